@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace lumora {
+
+// Truncates toward zero into a 32-bit signed integer. Values beyond the range saturate at its
+// ends and a value that is not a number gives 0, so the conversion is defined for every double.
+constexpr std::int32_t truncate_to_int32(double x) {
+    constexpr double lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr double highest = std::numeric_limits<std::int32_t>::max();
+    if (std::isnan(x)) {
+        return 0;
+    }
+    if (x <= lowest) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (x >= highest) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(x);
+}
+
+}  // namespace lumora

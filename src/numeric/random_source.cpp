@@ -1,0 +1,46 @@
+#include "numeric/random_source.h"
+
+#include <cassert>
+#include <ctime>
+
+namespace lumora {
+
+namespace {
+
+constexpr std::uint32_t multiplier = 663608941U;  // 0x278DDE6D
+// Slightly larger than 2^-32 (2.3283064365386963e-10); this exact constant is the scale.
+constexpr double scale = 2.32830643654e-10;
+
+}  // namespace
+
+std::uint32_t random_state = 1;
+
+std::uint32_t seed_from_time(std::int64_t t) {
+    auto state = static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) & 0xFFFFFFFFU);
+    if (state % 2 == 0) {
+        state += 1;
+    }
+    return state;
+}
+
+void seed_random_state(std::int64_t t) { random_state = seed_from_time(t); }
+
+void seed_random_state_from_clock() { seed_random_state(static_cast<std::int64_t>(std::time(nullptr))); }
+
+double next_uniform() {
+    random_state = random_state * multiplier;  // unsigned arithmetic wraps modulo 2^32
+    return static_cast<double>(random_state) * scale;
+}
+
+RealVector uniform_point(const RealVector& a, const RealVector& b) {
+    assert(b.size() >= a.size());
+    RealVector result;
+    result.reserve(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double u = next_uniform();
+        result.push_back(a[i] + (b[i] - a[i]) * u);
+    }
+    return result;
+}
+
+}  // namespace lumora

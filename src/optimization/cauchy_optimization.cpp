@@ -1,0 +1,199 @@
+#include "optimization/cauchy_optimization.h"
+
+#include <array>
+#include <bit>
+#include <cmath>
+#include <utility>
+
+#include "numeric/objective_functions.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
+
+bool is_usable_direction(double di) { return di > epsilon || di < -epsilon; }
+
+// Whether x + t d lies in [lo, hi] in every coordinate but `skipped`, both ends included.
+bool stays_in_other_coordinates(const RealVector& x, const RealVector& d, const RealVector& lo,
+                                const RealVector& hi, std::size_t skipped, double t) {
+    for (std::size_t j = 0; j < hi.size(); ++j) {
+        if (j == skipped) {
+            continue;
+        }
+        const double component = x[j] + t * d[j];
+        if (!(component >= lo[j] && component <= hi[j])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Scans the faces of each coordinate, upper then lower, and keeps the first two parameters at
+// which the line meets a face within the other coordinates' bounds. Returns how many it found.
+int scan_face_crossings(const RealVector& x, const RealVector& d, const RealVector& lo,
+                        const RealVector& hi, std::array<double, 2>& T) {
+    int k = 0;
+    for (std::size_t i = 0; i < hi.size(); ++i) {
+        if (k == 2) {
+            break;
+        }
+        if (!is_usable_direction(d[i])) {
+            continue;
+        }
+        const double t_upper = (hi[i] - x[i]) / d[i];
+        if (stays_in_other_coordinates(x, d, lo, hi, i, t_upper)) {
+            T[k++] = t_upper;
+        }
+        if (k == 2) {
+            break;
+        }
+        const double t_lower = (lo[i] - x[i]) / d[i];
+        if (stays_in_other_coordinates(x, d, lo, hi, i, t_lower)) {
+            T[k++] = t_lower;
+        }
+    }
+    return k;
+}
+
+// The standard slab rule: the line's parameter interval inside every slab lo[i] <= x[i] + t d[i]
+// <= hi[i], widened to contain 0 so that the search never runs behind the point.
+line_crossings slab_crossings(const RealVector& x, const RealVector& d, const RealVector& lo,
+                              const RealVector& hi) {
+    bool any_slab = false;
+    line_crossings c{-INFINITY, INFINITY};
+    for (std::size_t i = 0; i < hi.size(); ++i) {
+        if (!is_usable_direction(d[i])) {
+            continue;
+        }
+        const double t_lower = (lo[i] - x[i]) / d[i];
+        const double t_upper = (hi[i] - x[i]) / d[i];
+        const double near = t_upper < t_lower ? t_upper : t_lower;
+        const double far = t_upper < t_lower ? t_lower : t_upper;
+        if (near > c.T0) {
+            c.T0 = near;
+        }
+        if (far < c.T1) {
+            c.T1 = far;
+        }
+        any_slab = true;
+    }
+    if (!any_slab) {
+        return {};
+    }
+    if (c.T0 > 0.0) {
+        c.T0 = 0.0;
+    }
+    if (c.T1 < 0.0) {
+        c.T1 = 0.0;
+    }
+    return c;
+}
+
+}  // namespace
+
+line_crossings find_line_crossings(const RealVector& x, const RealVector& d, const RealVector& lo,
+                                   const RealVector& hi) {
+    std::array<double, 2> T{0.0, 0.0};
+    const int k = scan_face_crossings(x, d, lo, hi, T);
+    if (T[0] > T[1]) {
+        std::swap(T[0], T[1]);
+    }
+    // An edge or corner crossed by the line is met once per face, and rounding can hide a
+    // face: then the scan's two parameters do not bracket the point, and the slab rule decides.
+    if (k == 2 && T[0] <= 0.0 && 0.0 <= T[1]) {
+        return {T[0], T[1]};
+    }
+    return slab_crossings(x, d, lo, hi);
+}
+
+std::int32_t step_limit_divisor(std::size_t N) {
+    const auto r = static_cast<unsigned>(N % 32);
+    return std::bit_cast<std::int32_t>(2U << r);
+}
+
+RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
+    // Direction: the unit vector of steepest ascent, for both maximum and minimum.
+    const RealVector g = gradient(*objective, x);
+    const RealVector d = g / norm(g);
+
+    // Where the line leaves the rectangle.
+    const RealVector lo = lower_bounds();
+    const RealVector hi = upper_bounds();
+    const line_crossings crossing = find_line_crossings(x, d, lo, hi);
+
+    // Step limit: the mean side length over the divisor, at least ten times min_distance.
+    double S = 0.0;
+    for (double side : hi - lo) {
+        S += side;
+    }
+    const double m = std::fabs(S / static_cast<double>(lo.size()));
+    const std::int32_t D = step_limit_divisor(approximations.size());
+    double step_limit = m / static_cast<double>(D);
+    if (10.0 * min_distance > step_limit) {
+        step_limit = 10.0 * min_distance;
+    }
+
+    // Search interval: forward along d for a maximum, backward for a minimum.
+    double a = 0.0;
+    double b = 0.0;
+    if (seeks_maximum()) {
+        a = 0.0;
+        b = crossing.T1;
+        if (step_limit < crossing.T1) {
+            b = step_limit;
+        }
+    } else {
+        b = 0.0;
+        a = crossing.T0;
+        if (step_limit < -crossing.T0) {
+            a = -step_limit;
+        }
+    }
+
+    // Golden-section search for the best value of phi(t) = value(x + d t) on [a, b].
+    const double sqrt5 = std::sqrt(5.0);
+    const double c1 = (3.0 - sqrt5) * 0.5;
+    const double c2 = (sqrt5 - 1.0) * 0.5;
+    const auto phi = [&](double t) { return objective->value(x + d * t); };
+
+    const double W = b - a;
+    double lambda = a + c1 * W;
+    double mu = a + c2 * W;
+    double f_lambda = phi(lambda);
+    double f_mu = phi(mu);
+    // The interval must also stay non-empty: a negative min_distance would otherwise never
+    // end the search once lambda and mu meet.
+    while (mu - lambda > min_distance && mu - lambda > 0.0) {
+        if (is_better(f_lambda, f_mu) == 1) {
+            b = mu;
+            mu = lambda;
+            f_mu = f_lambda;
+            lambda = a + c1 * (b - a);
+            f_lambda = phi(lambda);
+        } else {
+            a = lambda;
+            lambda = mu;
+            f_lambda = f_mu;
+            mu = a + c2 * (b - a);
+            f_mu = phi(mu);
+        }
+    }
+    const double t = is_better(f_lambda, f_mu) == 1 ? lambda : mu;
+    return x + d * t;
+}
+
+bool Cauchy_optimization::should_continue() {
+    const RealVector& p = approximations[approximations.size() - 1];
+    const RealVector& q = approximations[approximations.size() - 2];
+    if (!(norm(gradient(*objective, p)) > gradient_tolerance)) {
+        return false;
+    }
+    if (!(norm(p - q) > min_distance)) {
+        return false;
+    }
+    return iteration_count < max_iterations;
+}
+
+}  // namespace lumora

@@ -1,0 +1,59 @@
+#include "optimization/random_optimization.h"
+
+#include <utility>
+
+#include "numeric/random_source.h"
+
+namespace lumora {
+
+RealVector random_optimization::next_approximation(const RealVector& x) {
+    iteration_count = 0;
+    const RealVector lo = lower_bounds();
+    const RealVector hi = upper_bounds();
+    const RealVector ones = filled_vector(static_cast<std::int32_t>(lo.size()), 1.0);
+    const bool maximum = seeks_maximum();
+    const double current_value = objective->value(x);
+
+    RealVector candidate;
+    while (true) {
+        const double u = next_uniform();
+        if (u <= mixture) {
+            candidate = uniform_point(rectangle[0], rectangle[1]);
+        } else {
+            const RealVector upper = x + ones * radius;
+            const RealVector lower = x - ones * radius;
+            candidate = uniform_point(lower, upper);
+            for (std::size_t i = 0; i < x.size(); ++i) {
+                if (hi[i] < candidate[i]) {
+                    candidate[i] = hi[i];
+                }
+                if (lo[i] > candidate[i]) {
+                    candidate[i] = lo[i];
+                }
+            }
+        }
+        iteration_count = saturating_increment(iteration_count);
+        if (iteration_count >= max_unsuccessful) {
+            break;  // the last trial is returned without comparison
+        }
+        // Only a strict improvement ends the step: accepting equal values would let a
+        // minimisation on a flat region or at a corner step forever.
+        const double candidate_value = objective->value(candidate);
+        const bool better =
+            maximum ? candidate_value > current_value : candidate_value < current_value;
+        if (better) {
+            break;
+        }
+    }
+    return candidate;
+}
+
+bool random_optimization::should_continue() {
+    if (iteration_count < max_unsuccessful) {
+        return true;
+    }
+    std::swap(approximations[approximations.size() - 1], approximations[approximations.size() - 2]);
+    return false;
+}
+
+}  // namespace lumora

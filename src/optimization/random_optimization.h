@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstdint>
+
+#include "optimization/optimization.h"
+
+namespace lumora {
+
+// Random search: each trial point comes from the whole rectangle with probability `mixture`,
+// otherwise from a box of half-width `radius` around the current point, cut back to the
+// rectangle. A step ends at the first strictly better trial or after max_unsuccessful trials.
+class random_optimization final : public optimization {
+public:
+    using optimization::optimization;
+
+    // Sets iteration_count to the number of trials this step made.
+    [[nodiscard]] RealVector next_approximation(const RealVector& x) override;
+    // When the run ends, swaps the last two approximations so that the point the last step
+    // started from comes last.
+    [[nodiscard]] bool should_continue() override;
+
+    double radius = 0.01;
+    std::int32_t max_unsuccessful = 100;
+    double mixture = 0.1;
+};
+
+}  // namespace lumora
