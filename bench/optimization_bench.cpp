@@ -23,8 +23,8 @@ BENCHMARK(BM_dome_value);
 
 void BM_cauchy_run_my_function_1(benchmark::State& state) {
     for (auto _ : state) {
-        lumora::Cauchy_optimization method(std::make_unique<lumora::my_function_1>(2),
-                                           {-2, -2}, {2, 2}, {-1, -1}, false);
+        lumora::Cauchy_optimization method(std::make_unique<lumora::my_function_1>(2), {-2, -2},
+                                           {2, 2}, {-1, -1}, false);
         benchmark::DoNotOptimize(method.run());
     }
 }

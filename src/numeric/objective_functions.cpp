@@ -18,11 +18,17 @@ double squared_norm(const RealVector& x) {
 
 }  // namespace
 
-dome_function::dome_function(std::int32_t n) : function(n) { name = "|x|^2"; }
+dome_function::dome_function(std::int32_t n) : function(n) {
+    name = "|x|^2";
+}
 
-double dome_function::value(const RealVector& x) const { return squared_norm(x); }
+double dome_function::value(const RealVector& x) const {
+    return squared_norm(x);
+}
 
-my_function_1::my_function_1(std::int32_t n) : function(n) { name = "x_0*exp(-|x|^2)"; }
+my_function_1::my_function_1(std::int32_t n) : function(n) {
+    name = "x_0*exp(-|x|^2)";
+}
 
 double my_function_1::value(const RealVector& x) const {
     assert(!x.empty());

@@ -9,7 +9,7 @@ namespace lumora {
 
 // An objective of n real variables with the formula shown to the user.
 class function {
-public:
+  public:
     explicit function(std::int32_t n) : dimension(n) {}
     function(const function&) = delete;
     function& operator=(const function&) = delete;
@@ -24,21 +24,21 @@ public:
 
 // |x|^2
 class dome_function final : public function {
-public:
+  public:
     explicit dome_function(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
 };
 
 // x_0 * exp(-|x|^2)
 class my_function_1 final : public function {
-public:
+  public:
     explicit my_function_1(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
 };
 
 // x_0 * exp(-|x|^2) + sin(10 * |x|^2)
 class my_function_2 final : public function {
-public:
+  public:
     explicit my_function_2(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
 };

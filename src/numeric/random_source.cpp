@@ -23,9 +23,13 @@ std::uint32_t seed_from_time(std::int64_t t) {
     return state;
 }
 
-void seed_random_state(std::int64_t t) { random_state = seed_from_time(t); }
+void seed_random_state(std::int64_t t) {
+    random_state = seed_from_time(t);
+}
 
-void seed_random_state_from_clock() { seed_random_state(static_cast<std::int64_t>(std::time(nullptr))); }
+void seed_random_state_from_clock() {
+    seed_random_state(static_cast<std::int64_t>(std::time(nullptr)));
+}
 
 double next_uniform() {
     random_state = random_state * multiplier;  // unsigned arithmetic wraps modulo 2^32

@@ -9,7 +9,7 @@ namespace lumora {
 
 // A point of R^n: an owned, growable array of doubles, copied by value.
 class RealVector {
-public:
+  public:
     RealVector() = default;
     RealVector(std::initializer_list<double> components) : components_(components) {}
 
@@ -28,7 +28,7 @@ public:
 
     friend bool operator==(const RealVector&, const RealVector&) = default;
 
-private:
+  private:
     std::vector<double> components_;
 };
 

@@ -13,7 +13,9 @@ namespace {
 
 constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
 
-bool is_usable_direction(double di) { return di > epsilon || di < -epsilon; }
+bool is_usable_direction(double di) {
+    return di > epsilon || di < -epsilon;
+}
 
 // Whether x + t d lies in [lo, hi] in every coordinate but `skipped`, both ends included.
 bool stays_in_other_coordinates(const RealVector& x, const RealVector& d, const RealVector& lo,

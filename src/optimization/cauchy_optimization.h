@@ -10,7 +10,7 @@ namespace lumora {
 // golden-section line search that stays inside the rectangle and within a step limit that
 // shrinks with each approximation and restarts every 32.
 class Cauchy_optimization final : public optimization {
-public:
+  public:
     using optimization::optimization;
 
     [[nodiscard]] RealVector next_approximation(const RealVector& x) override;

@@ -7,9 +7,13 @@
 
 namespace lumora {
 
-int greater(double a, double b) { return a > b ? 1 : 0; }
+int greater(double a, double b) {
+    return a > b ? 1 : 0;
+}
 
-int not_greater(double a, double b) { return a > b ? 0 : 1; }
+int not_greater(double a, double b) {
+    return a > b ? 0 : 1;
+}
 
 std::int32_t saturating_increment(std::int32_t count) {
     return count == std::numeric_limits<std::int32_t>::max() ? count : count + 1;

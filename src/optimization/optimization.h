@@ -21,7 +21,7 @@ using comparison = int (*)(double, double);
 // One problem and its last solution. The methods derive from it and supply one step
 // (next_approximation) and the decision whether to take another (should_continue).
 class optimization {
-public:
+  public:
     // Takes ownership of the objective and copies the three points. A start point outside
     // the rectangle in some coordinate is replaced by a random point of it.
     optimization(std::unique_ptr<function> objective_function, const RealVector& first_corner,
@@ -44,7 +44,7 @@ public:
     std::deque<RealVector> approximations;
     std::unique_ptr<function> objective;
 
-protected:
+  protected:
     // The rectangle's lower and upper bounds, coordinate by coordinate, whatever the order in
     // which its corners were given.
     [[nodiscard]] RealVector lower_bounds() const;

@@ -10,7 +10,7 @@ namespace lumora {
 // otherwise from a box of half-width `radius` around the current point, cut back to the
 // rectangle. A step ends at the first strictly better trial or after max_unsuccessful trials.
 class random_optimization final : public optimization {
-public:
+  public:
     using optimization::optimization;
 
     // Sets iteration_count to the number of trials this step made.

@@ -14,7 +14,7 @@ int main() {
     std::uniform_int_distribution<std::size_t> length(0, longest);
     // Mostly printable bytes, with line ends, blanks and signs more frequent than chance.
     const std::vector<std::uint8_t> common = {' ', '\t', '\n', '\r', '-', '+', '.', 'e', 'E',
-                                              '0', '1', '5', '9', 'x', 'n', 'i', 'a', 'f'};
+                                              '0', '1',  '5',  '9',  'x', 'n', 'i', 'a', 'f'};
     std::uniform_int_distribution<int> byte(0, 255);
     std::vector<std::uint8_t> input;
     for (int run = 0; run < runs; ++run) {

@@ -15,9 +15,17 @@ TEST(TruncateToInt32, TruncatesTowardZeroSaturatesAndMapsNanToZero) {
         double x;
         std::int32_t expected;
     } cases[] = {
-        {99.9, 99},          {-99.9, -99},        {1e8, 100000000},     {0.0, 0},
-        {2147483647.5, highest}, {1e300, highest}, {INFINITY, highest}, {-2147483648.9, lowest},
-        {-INFINITY, lowest}, {NAN, 0},           {-2147483647.9, -2147483647},
+        {99.9, 99},
+        {-99.9, -99},
+        {1e8, 100000000},
+        {0.0, 0},
+        {2147483647.5, highest},
+        {1e300, highest},
+        {INFINITY, highest},
+        {-2147483648.9, lowest},
+        {-INFINITY, lowest},
+        {NAN, 0},
+        {-2147483647.9, -2147483647},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(truncate_to_int32(c.x), c.expected) << c.x;

@@ -47,7 +47,7 @@ TEST(ObjectiveFunctions, FarFromTheOriginExpVanishes) {
 
 // Records every point at which it is evaluated.
 class recording_function final : public function {
-public:
+  public:
     explicit recording_function(std::int32_t n) : function(n) {}
     double value(const RealVector& x) const override {
         calls.push_back(x);

@@ -18,7 +18,8 @@ TEST(RandomSource, SequenceFromStateOne) {
         std::uint32_t state;
         double value;
     };
-    const Draw expected[] = {{663608941U, 0.1545085}, {4216535657U, 0.9817387}, {1508633781U, 0.3512562}};
+    const Draw expected[] = {
+        {663608941U, 0.1545085}, {4216535657U, 0.9817387}, {1508633781U, 0.3512562}};
     random_state = 1;
     for (const Draw& draw : expected) {
         const double u = next_uniform();

@@ -12,11 +12,9 @@ namespace {
 
 // A method that walks one unit along the first coordinate, `steps` times in all.
 class counting_method final : public optimization {
-public:
+  public:
     using optimization::optimization;
-    RealVector next_approximation(const RealVector& x) override {
-        return x + RealVector{1.0, 0.0};
-    }
+    RealVector next_approximation(const RealVector& x) override { return x + RealVector{1.0, 0.0}; }
     bool should_continue() override { return approximations.size() < steps + 1; }
     std::size_t steps = 3;
 };
@@ -68,7 +66,8 @@ TEST(OptimizationConstruction, StartPointCheck) {
 
 TEST(OptimizationConstruction, MaximizeSelectsTheComparison) {
     const RealVector c0{-2, -2}, c1{2, 2}, x{0, 0};
-    EXPECT_EQ(counting_method(std::make_unique<dome_function>(2), c0, c1, x, true).is_better, &greater);
+    EXPECT_EQ(counting_method(std::make_unique<dome_function>(2), c0, c1, x, true).is_better,
+              &greater);
     EXPECT_EQ(counting_method(std::make_unique<dome_function>(2), c0, c1, x, false).is_better,
               &not_greater);
 }
