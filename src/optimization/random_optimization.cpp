@@ -1,5 +1,6 @@
 #include "optimization/random_optimization.h"
 
+#include <optional>
 #include <utility>
 
 #include "numeric/random_source.h"
@@ -12,7 +13,7 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
     const RealVector hi = upper_bounds();
     const RealVector ones = filled_vector(static_cast<std::int32_t>(lo.size()), 1.0);
     const bool maximum = seeks_maximum();
-    const double current_value = objective->value(x);
+    std::optional<double> current_value;  // evaluated at the first comparison only
 
     RealVector candidate;
     while (true) {
@@ -39,8 +40,11 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         // Only a strict improvement ends the step: accepting equal values would let a
         // minimisation on a flat region or at a corner step forever.
         const double candidate_value = objective->value(candidate);
+        if (!current_value) {
+            current_value = objective->value(x);
+        }
         const bool better =
-            maximum ? candidate_value > current_value : candidate_value < current_value;
+            maximum ? candidate_value > *current_value : candidate_value < *current_value;
         if (better) {
             break;
         }

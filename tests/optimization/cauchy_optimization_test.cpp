@@ -1,1 +1,222 @@
+#include "optimization/cauchy_optimization.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+
+#include "numeric/random_source.h"
+
+namespace lumora {
+namespace {
+
+// f(x) = x[0]: a constant unit gradient, so a step goes exactly as far as its interval allows.
+class first_coordinate final : public function {
+  public:
+    using function::function;
+    double value(const RealVector& x) const override { return x[0]; }
+};
+
+std::unique_ptr<Cauchy_optimization> make_cauchy(std::unique_ptr<function> f, const RealVector& c0,
+                                                 const RealVector& c1, const RealVector& start,
+                                                 bool maximize) {
+    return std::make_unique<Cauchy_optimization>(std::move(f), c0, c1, start, maximize);
+}
+
+double distance(const RealVector& a, const RealVector& b) {
+    return norm(a - b);
+}
+
+TEST(CauchyOptimization, DomeMinimumReachesTheOriginInTwoSteps) {
+    auto method =
+        make_cauchy(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {-1, -1}, false);
+    method->run();
+    ASSERT_EQ(method->approximations.size(), 3U);
+    EXPECT_EQ(method->iteration_count, 1);
+    EXPECT_NEAR(method->approximations[1][0], -0.2928932, 1e-7);
+    EXPECT_NEAR(method->approximations[1][1], -0.2928932, 1e-7);
+    EXPECT_LT(norm(method->approximations[2]), 2e-11);
+}
+
+TEST(CauchyOptimization, FirstDomeStepCrossesTheRectangleAtTheStatedParameters) {
+    const RealVector x{-1, -1};
+    const RealVector g = gradient(dome_function(2), x);
+    const line_crossings c = find_line_crossings(x, g / norm(g), {-2, -2}, {2, 2});
+    EXPECT_NEAR(c.T0, -3 * std::sqrt(2.0), 1e-7);
+    EXPECT_NEAR(c.T1, std::sqrt(2.0), 1e-7);
+}
+
+TEST(CauchyOptimization, DomeMaximumRunsAlongTheDiagonalToTheCorner) {
+    auto method = make_cauchy(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {-1, -1}, true);
+    method->run();
+    EXPECT_LT(distance(method->approximations.back(), {-2, -2}), 4e-11);
+}
+
+TEST(CauchyOptimization, MyFunction1MinimumFromMinusOneMinusOne) {
+    auto method =
+        make_cauchy(std::make_unique<my_function_1>(2), {-2, -2}, {2, 2}, {-1, -1}, false);
+    method->run();
+    EXPECT_LT(distance(method->approximations.back(), {-std::sqrt(0.5), 0}), 1e-7);
+}
+
+TEST(StepLimitDivisor, IsTwoShiftedLeftInThirtyTwoBits) {
+    const struct {
+        std::size_t N;
+        std::int32_t D;
+    } cases[] = {{0, 2},  {1, 4},  {29, 1 << 30}, {30, std::numeric_limits<std::int32_t>::min()},
+                 {31, 0}, {32, 2}, {33, 4},       {62, std::numeric_limits<std::int32_t>::min()},
+                 {63, 0}, {64, 2}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(step_limit_divisor(c.N), c.D) << "N = " << c.N;
+    }
+}
+
+// One maximising step of x[0] from the centre of a 2000-wide square, after N approximations:
+// the golden-section search runs to the end of its interval, so the step shows the bound.
+TEST(CauchyOptimization, StepBoundCyclesWithPeriodThirtyTwo) {
+    const double min_distance = 1e-3;
+    const double rectangle_bound = 1000;  // distance to the face ahead
+    const struct {
+        std::size_t N;
+        double bound;
+    } cases[] = {
+        {1, 500},
+        {2, 250},
+        {10, 2000.0 / 2048.0},
+        {29, 10 * min_distance},  // 2000 / 2^30 lies below the floor
+        {30, 10 * min_distance},
+        {31, rectangle_bound},
+        {32, 1000},
+        {33, 500},
+        {62, 10 * min_distance},
+        {63, rectangle_bound},
+        {64, 1000},
+    };
+    for (const auto& c : cases) {
+        auto method = make_cauchy(std::make_unique<first_coordinate>(2), {-1000, -1000},
+                                  {1000, 1000}, {0, 0}, true);
+        method->min_distance = min_distance;
+        method->approximations.assign(c.N, RealVector{0, 0});
+        const RealVector next = method->next_approximation({0, 0});
+        EXPECT_LE(next[0], c.bound) << "N = " << c.N;
+        EXPECT_GE(next[0], c.bound - 2 * min_distance) << "N = " << c.N;
+        EXPECT_EQ(next[1], 0.0) << "N = " << c.N;
+    }
+}
+
+TEST(CauchyOptimization, MaxIterationsBoundsTheStepsAcrossReRuns) {
+    // Maximising x[0] in a long strip never meets the gradient or distance test early.
+    const auto make = [](std::int32_t max_iterations) {
+        auto method =
+            make_cauchy(std::make_unique<first_coordinate>(2), {-1e9, -1}, {1e9, 1}, {0, 0}, true);
+        method->max_iterations = max_iterations;
+        return method;
+    };
+    const struct {
+        std::int32_t max_iterations;
+        std::size_t approximations;
+    } cases[] = {{0, 2}, {-5, 2}, {1, 3}, {7, 9}};
+    for (const auto& c : cases) {
+        auto method = make(c.max_iterations);
+        method->run();
+        EXPECT_EQ(method->approximations.size(), c.approximations) << c.max_iterations;
+        // The count carries over, so a re-run once it is used up takes exactly one step.
+        method->start_point = {1, 0};
+        method->run();
+        EXPECT_EQ(method->approximations.size(), 2U) << c.max_iterations;
+        EXPECT_EQ(method->approximations.front(), (RealVector{1, 0}));
+    }
+}
+
+TEST(CauchyOptimization, ZeroGradientGivesANotANumberPointAndStops) {
+    auto method = make_cauchy(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {0, 0}, false);
+    method->run();
+    ASSERT_EQ(method->approximations.size(), 2U);
+    EXPECT_TRUE(std::isnan(method->approximations[1][0]));
+    EXPECT_TRUE(std::isnan(method->approximations[1][1]));
+}
+
+// Corners given in the other order describe the same rectangle: the run must be identical.
+TEST(CauchyOptimization, SwappedCornersGiveExactlyTheSameRun) {
+    const struct {
+        const char* label;
+        int function_index;
+        bool maximize;
+        RealVector c0, c1, swapped0, swapped1, start;
+    } cases[] = {
+        {"dome min, both swapped", 0, false, {-2, -2}, {2, 2}, {2, 2}, {-2, -2}, {-1, -1}},
+        {"dome max, mixed order", 0, true, {-2, -2}, {2, 2}, {2, -2}, {-2, 2}, {-1, -0.5}},
+        {"f1 min, mixed order", 1, false, {-2, -2}, {2, 2}, {-2, 2}, {2, -2}, {-1, -1}},
+        {"f2 max, both swapped", 2, true, {-1, -1}, {1.5, 1}, {1.5, 1}, {-1, -1}, {0.3, 0.2}},
+    };
+    const auto make_function = [](int index) -> std::unique_ptr<function> {
+        if (index == 1) {
+            return std::make_unique<my_function_1>(2);
+        }
+        if (index == 2) {
+            return std::make_unique<my_function_2>(2);
+        }
+        return std::make_unique<dome_function>(2);
+    };
+    for (const auto& c : cases) {
+        auto ordered =
+            make_cauchy(make_function(c.function_index), c.c0, c.c1, c.start, c.maximize);
+        auto swapped = make_cauchy(make_function(c.function_index), c.swapped0, c.swapped1, c.start,
+                                   c.maximize);
+        ordered->max_iterations = swapped->max_iterations = 200;
+        ordered->run();
+        swapped->run();
+        EXPECT_EQ(ordered->approximations, swapped->approximations) << c.label;
+        EXPECT_EQ(swapped->rectangle[0], c.swapped0) << c.label;
+    }
+}
+
+// Where the line runs through an edge or corner of the box, the face scan alone can give a
+// degenerate or one-sided interval; the step must still go forward inside the box.
+TEST(CauchyOptimization, LineThroughAnEdgeOrCornerStillStepsForward) {
+    const struct {
+        const char* label;
+        RealVector c0, c1, start;
+    } cases[] = {
+        {"edge of a box", {0, -4, -3}, {4, 0, 0}, {1.5, -2, -1.5}},
+        {"centre of the unit cube", {0, 0, 0}, {1, 1, 1}, {0.5, 0.5, 0.5}},
+    };
+    for (const auto& c : cases) {
+        Cauchy_optimization method(std::make_unique<dome_function>(3), c.c0, c.c1, c.start, true);
+        method.approximations.push_back(c.start);
+        const RealVector next = method.next_approximation(c.start);
+        EXPECT_GT(norm(next), norm(c.start)) << c.label;
+        for (std::size_t i = 0; i < 3; ++i) {
+            EXPECT_GE(next[i], std::min(c.c0[i], c.c1[i])) << c.label;
+            EXPECT_LE(next[i], std::max(c.c0[i], c.c1[i])) << c.label;
+        }
+    }
+}
+
+TEST(LineCrossings, SlabRuleBracketsThePointAndIsEmptyWithoutDirection) {
+    const RealVector lo{0, 0}, hi{4, 2};
+    const line_crossings along_x = find_line_crossings({1, 1}, {1, 0}, lo, hi);
+    EXPECT_EQ(along_x.T0, -1.0);
+    EXPECT_EQ(along_x.T1, 3.0);
+    const line_crossings none = find_line_crossings({1, 1}, {NAN, NAN}, lo, hi);
+    EXPECT_EQ(none.T0, 0.0);
+    EXPECT_EQ(none.T1, 0.0);
+    // A point outside: the interval is widened to contain 0, never reversed.
+    const line_crossings outside = find_line_crossings({5, 1}, {1, 0}, lo, hi);
+    EXPECT_LE(outside.T0, 0.0);
+    EXPECT_GE(outside.T1, 0.0);
+}
+
+TEST(CauchyOptimization, NegativeMinDistanceStillEndsTheLineSearch) {
+    auto method =
+        make_cauchy(std::make_unique<my_function_1>(2), {-2, -2}, {2, 2}, {-1, -1}, false);
+    method->min_distance = -1.0;
+    method->max_iterations = 5;
+    method->run();
+    EXPECT_LE(method->approximations.size(), 7U);
+    EXPECT_LT(distance(method->approximations.back(), {-std::sqrt(0.5), 0}), 1e-3);
+}
+
+}  // namespace
+}  // namespace lumora

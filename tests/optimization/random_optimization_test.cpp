@@ -1,1 +1,196 @@
+#include "optimization/random_optimization.h"
 
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+
+#include "numeric/random_source.h"
+
+namespace lumora {
+namespace {
+
+// The dome, counting its evaluations.
+class counted_dome final : public function {
+  public:
+    using function::function;
+    double value(const RealVector& x) const override {
+        ++evaluations;
+        return dome_function(dimension).value(x);
+    }
+    mutable int evaluations = 0;
+};
+
+struct random_setup {
+    RealVector c0{-2, -2};
+    RealVector c1{2, 2};
+    RealVector start{-1, -1};
+    bool maximize = false;
+    double radius = 0.01;
+    std::int32_t max_unsuccessful = 100;
+    double mixture = 0.1;
+};
+
+std::unique_ptr<random_optimization> make_random(const random_setup& s,
+                                                 std::unique_ptr<function> f = nullptr) {
+    if (!f) {
+        f = std::make_unique<dome_function>(static_cast<std::int32_t>(s.c0.size()));
+    }
+    auto method =
+        std::make_unique<random_optimization>(std::move(f), s.c0, s.c1, s.start, s.maximize);
+    method->radius = s.radius;
+    method->max_unsuccessful = s.max_unsuccessful;
+    method->mixture = s.mixture;
+    return method;
+}
+
+TEST(RandomOptimization, FirstTrialFromStateOne) {
+    auto method = make_random({});
+    random_state = 1;
+    method->approximations = {RealVector{-1, -1}};
+    const RealVector candidate = method->next_approximation({-1, -1});
+    EXPECT_NEAR(candidate[0], -0.990365, 1e-6);
+    EXPECT_NEAR(candidate[1], -1.002975, 1e-6);
+    EXPECT_EQ(method->iteration_count, 1);
+    method->approximations.push_back(candidate);
+    EXPECT_TRUE(method->should_continue());
+}
+
+TEST(RandomOptimization, SingleTrialBoundComparesNothingAndSwaps) {
+    random_setup setup;
+    setup.max_unsuccessful = 1;
+    auto counting = std::make_unique<counted_dome>(2);
+    const counted_dome* f = counting.get();
+    auto method = make_random(setup, std::move(counting));
+    method->run();
+    ASSERT_EQ(method->approximations.size(), 2U);
+    EXPECT_EQ(method->approximations.back(), (RealVector{-1, -1}));
+    EXPECT_EQ(f->evaluations, 0);
+    EXPECT_EQ(method->iteration_count, 1);
+}
+
+TEST(RandomOptimization, FailedFirstStepEndsWithTheUncomparedTrialThenTheStart) {
+    random_setup setup;
+    setup.start = {0, 0};  // the minimum itself: no trial is strictly better
+    setup.max_unsuccessful = 5;
+    auto method = make_random(setup);
+    random_state = 7;
+    method->run();
+    ASSERT_EQ(method->approximations.size(), 2U);
+    EXPECT_EQ(method->approximations.back(), (RealVector{0, 0}));
+    EXPECT_EQ(method->iteration_count, 5);
+    // Five trials of three draws each.
+    std::uint32_t expected_state = 7;
+    for (int draw = 0; draw < 15; ++draw) {
+        expected_state *= 663608941U;
+    }
+    EXPECT_EQ(random_state, expected_state);
+}
+
+TEST(RandomOptimization, ARunEndsOnAFailedLaterStepWithTheBestPointLast) {
+    random_setup setup;
+    setup.max_unsuccessful = 20;
+    auto method = make_random(setup);
+    random_state = 12345;
+    method->run();
+    ASSERT_GE(method->approximations.size(), 3U);
+    const dome_function dome(2);
+    const double last = dome.value(method->approximations.back());
+    for (const RealVector& x : method->approximations) {
+        EXPECT_LE(last, dome.value(x));
+    }
+    EXPECT_TRUE(method->iteration_count == 20 || method->iteration_count == 21);
+}
+
+TEST(RandomOptimization, MixtureChoosesTheDistribution) {
+    const struct {
+        double mixture;
+        bool small_box;
+    } cases[] = {{0.0, true}, {1.0, false}};
+    for (const auto& c : cases) {
+        random_setup setup;
+        setup.mixture = c.mixture;
+        setup.max_unsuccessful = 1;  // exactly one trial per step
+        setup.start = {0.5, 0.5};
+        setup.maximize = true;
+        auto method = make_random(setup);
+        for (std::uint32_t seed = 1; seed < 200; seed += 2) {
+            random_state = seed;
+            (void)next_uniform();  // the choice of distribution
+            const RealVector whole = uniform_point(setup.c0, setup.c1);
+            random_state = seed;
+            const RealVector candidate = method->next_approximation(setup.start);
+            const bool near =
+                std::fabs(candidate[0] - 0.5) <= 0.01 && std::fabs(candidate[1] - 0.5) <= 0.01;
+            EXPECT_EQ(near, c.small_box) << c.mixture;
+            if (!c.small_box) {
+                EXPECT_EQ(candidate, whole);
+            }
+        }
+    }
+}
+
+TEST(RandomOptimization, SmallBoxIsCutBackOntoTheRectangle) {
+    const struct {
+        const char* label;
+        RealVector c0, c1;
+    } cases[] = {{"ordered corners", {-2, -2}, {2, 2}}, {"swapped corners", {2, 2}, {-2, -2}}};
+    for (const auto& c : cases) {
+        random_setup setup;
+        setup.c0 = c.c0;
+        setup.c1 = c.c1;
+        setup.start = {-2, 0};  // on the lower face of the first coordinate
+        setup.mixture = 0;
+        setup.max_unsuccessful = 1;
+        auto method = make_random(setup);
+        for (std::uint32_t seed = 1; seed < 100; seed += 2) {
+            random_state = seed;
+            const RealVector candidate = method->next_approximation(setup.start);
+            EXPECT_GE(candidate[0], -2.0) << c.label;
+            EXPECT_LT(candidate[0], -1.99) << c.label;
+            EXPECT_GE(candidate[1], -0.01) << c.label;
+            EXPECT_LT(candidate[1], 0.01) << c.label;
+        }
+    }
+}
+
+// A minimisation needs a strictly smaller value: equal values at a corner minimum or on a flat
+// region must not count as progress, or the run would never end.
+TEST(RandomOptimization, MinimisationEndsWhereEveryTrialIsEqual) {
+    const struct {
+        const char* label;
+        bool f1;
+        RealVector c0, c1, start;
+    } cases[] = {
+        {"dome minimum on a corner", false, {1, 1}, {2, 2}, {1, 1}},
+        {"flat region of my_function_1", true, {30, 30}, {40, 40}, {35, 35}},
+    };
+    for (const auto& c : cases) {
+        random_setup setup;
+        setup.c0 = c.c0;
+        setup.c1 = c.c1;
+        setup.start = c.start;
+        auto method =
+            make_random(setup, c.f1 ? std::unique_ptr<function>(std::make_unique<my_function_1>(2))
+                                    : std::make_unique<dome_function>(2));
+        random_state = 1;
+        method->run();
+        EXPECT_LE(method->approximations.size(), 200U) << c.label;
+        EXPECT_EQ(method->approximations.back(), c.start) << c.label;
+    }
+}
+
+TEST(RandomOptimization, MaximisationNeedsAStrictIncrease) {
+    random_setup setup;
+    setup.maximize = true;
+    setup.start = {2, 2};  // the maximum sits on this corner
+    setup.max_unsuccessful = 10;
+    auto method = make_random(setup);
+    random_state = 3;
+    method->run();
+    EXPECT_EQ(method->approximations.size(), 2U);
+    EXPECT_EQ(method->approximations.back(), (RealVector{2, 2}));
+}
+
+}  // namespace
+}  // namespace lumora
