@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "numeric/objective_functions.h"
@@ -64,7 +65,8 @@ int scan_face_crossings(const RealVector& x, const RealVector& d, const RealVect
 line_crossings slab_crossings(const RealVector& x, const RealVector& d, const RealVector& lo,
                               const RealVector& hi) {
     bool any_slab = false;
-    line_crossings c{-INFINITY, INFINITY};
+    constexpr double unbounded = std::numeric_limits<double>::infinity();
+    line_crossings c{-unbounded, unbounded};
     for (std::size_t i = 0; i < hi.size(); ++i) {
         if (!is_usable_direction(d[i])) {
             continue;
