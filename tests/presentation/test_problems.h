@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "numeric/objective_functions.h"
+#include "optimization/optimization.h"
+
+namespace lumora::testing {
+
+// The sum of squares, counting its evaluations and recording the points asked for.
+class counting_function final : public function {
+  public:
+    counting_function() : function(2) {}
+    double value(const RealVector& x) const override {
+        ++evaluations;
+        points.push_back(x);
+        return x[0] * x[0] + x[1] * x[1];
+    }
+    mutable std::int64_t evaluations = 0;
+    mutable std::vector<RealVector> points;
+};
+
+// Any function of a point, given as a plain function.
+class formula_function final : public function {
+  public:
+    explicit formula_function(double (*formula)(const RealVector&))
+        : function(2), formula_(formula) {}
+    double value(const RealVector& x) const override { return formula_(x); }
+
+  private:
+    double (*formula_)(const RealVector&);
+};
+
+// A method whose run walks from the start point through a fixed list of further points.
+class fixed_path final : public optimization {
+  public:
+    fixed_path(std::unique_ptr<function> f, const RealVector& c0, const RealVector& c1,
+               std::vector<RealVector> path)
+        : optimization(std::move(f), c0, c1, c0, true), path_(std::move(path)) {}
+    RealVector next_approximation(const RealVector& /*x*/) override {
+        return path_[approximations.size() - 1];
+    }
+    bool should_continue() override { return approximations.size() <= path_.size(); }
+
+  private:
+    std::vector<RealVector> path_;
+};
+
+}  // namespace lumora::testing
