@@ -76,9 +76,14 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
         }
     }
 
-    colours_.reserve(samples.size());
-    for (const double v : samples) {
-        colours_.push_back(to_rgb32(sample_colour(v, largest, smallest)));
+    // Stored row by row, the image's own order, so painting writes memory in sequence.
+    colours_.resize(samples.size());
+    std::size_t k = 0;
+    for (std::int64_t i = 0; i < W; ++i) {
+        for (std::int64_t r = 0; r < H; ++r, ++k) {
+            colours_[static_cast<std::size_t>(r * W + i)] =
+                to_rgb32(sample_colour(samples[k], largest, smallest));
+        }
     }
     width_ = static_cast<std::int32_t>(W);
     height_ = static_cast<std::int32_t>(H);
@@ -86,14 +91,15 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
 
 rgb32 colour_cache::colour_at(std::int32_t i, std::int32_t r) const {
     assert(0 <= i && i < width_ && 0 <= r && r < height_);
-    return colours_[static_cast<std::size_t>(i) * static_cast<std::size_t>(height_) +
-                    static_cast<std::size_t>(r)];
+    return colours_[static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(i)];
 }
 
+// Every pixel gets its stored colour; the order of the writes makes no difference to the image.
 void colour_cache::paint(raster_surface& surface) const {
     std::size_t index = 0;
-    for (std::int32_t i = 0; i < width_; ++i) {
-        for (std::int32_t r = 0; r < height_; ++r) {
+    for (std::int32_t r = 0; r < height_; ++r) {
+        for (std::int32_t i = 0; i < width_; ++i) {
             surface.set_pixel(i, r, colours_[index]);
             ++index;
         }

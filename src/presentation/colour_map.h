@@ -48,7 +48,7 @@ class colour_cache {
   private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
-    std::vector<rgb32> colours_;  // column by column, rows from the top
+    std::vector<rgb32> colours_;  // row by row from the top, columns from the left
 };
 
 // Paints the colour map of optimizer into surface (whose origin is the area's top-left

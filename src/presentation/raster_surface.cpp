@@ -31,17 +31,6 @@ rgb32 raster_surface::pixel_at(std::int32_t x, std::int32_t y) const {
                    static_cast<std::size_t>(x)];
 }
 
-void raster_surface::put(std::int64_t x, std::int64_t y, rgb32 colour) {
-    if (0 <= x && x < width_ && 0 <= y && y < height_) {
-        pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
-                static_cast<std::size_t>(x)] = colour;
-    }
-}
-
-void raster_surface::set_pixel(std::int32_t x, std::int32_t y, rgb32 colour) {
-    put(x, y, colour);
-}
-
 void raster_surface::move_to(std::int32_t x, std::int32_t y) {
     position_ = pixel{x, y};
 }

@@ -36,7 +36,7 @@ class raster_surface {
     [[nodiscard]] rgb32 pixel_at(std::int32_t x, std::int32_t y) const;
 
     // Sets the pixel at column x, row y; nothing outside the image.
-    void set_pixel(std::int32_t x, std::int32_t y, rgb32 colour);
+    void set_pixel(std::int32_t x, std::int32_t y, rgb32 colour) { put(x, y, colour); }
 
     // Sets the current position, drawing nothing.
     void move_to(std::int32_t x, std::int32_t y);
@@ -56,7 +56,12 @@ class raster_surface {
     [[nodiscard]] pixel current_position() const { return position_; }
 
   private:
-    void put(std::int64_t x, std::int64_t y, rgb32 colour);
+    void put(std::int64_t x, std::int64_t y, rgb32 colour) {
+        if (0 <= x && x < width_ && 0 <= y && y < height_) {
+            pixels_[static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) +
+                    static_cast<std::size_t>(x)] = colour;
+        }
+    }
     void trace_line(std::int64_t major0, std::int64_t minor0, std::int64_t major_delta,
                     std::int64_t minor_delta, std::int64_t major_extent, bool major_is_y);
 

@@ -2,11 +2,25 @@
 
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <utility>
 #include <vector>
 
 #include "numeric/objective_functions.h"
 #include "optimization/optimization.h"
+
+namespace lumora {
+
+// Shows a vector in test failures as its components.
+inline void PrintTo(const RealVector& x, std::ostream* out) {
+    *out << "(";
+    for (const double component : x) {
+        *out << component << " ";
+    }
+    *out << ")";
+}
+
+}  // namespace lumora
 
 namespace lumora::testing {
 

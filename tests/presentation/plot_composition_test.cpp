@@ -1,0 +1,171 @@
+#include "presentation/plot_composition.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <utility>
+
+#include "problem/clumora_doc.h"
+#include "test_problems.h"
+
+namespace lumora {
+namespace {
+
+using testing::counting_function;
+using testing::fixed_path;
+
+constexpr rgb32 white = make_rgb32(255, 255, 255);
+
+using pixel_colours = std::map<std::pair<std::int32_t, std::int32_t>, rgb32>;
+
+// The pixels of surface that are not white, with their colours.
+pixel_colours drawn(const raster_surface& surface) {
+    pixel_colours result;
+    for (std::int32_t y = 0; y < surface.height(); ++y) {
+        for (std::int32_t x = 0; x < surface.width(); ++x) {
+            if (surface.pixel_at(x, y) != white) {
+                result[{x, y}] = surface.pixel_at(x, y);
+            }
+        }
+    }
+    return result;
+}
+
+// The path of approximations on a white 500 x 500 plot of the rectangle (-2, -2) ... (2, 2).
+pixel_colours path_pixels(std::initializer_list<RealVector> approximations) {
+    fixed_path problem(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {});
+    problem.approximations = approximations;
+    raster_surface surface(500, 500);
+    surface.fill_solid_rect(0, 0, 500, 500, white);
+    draw_approximations(surface, problem, view_plot_area);
+    return drawn(surface);
+}
+
+TEST(DrawApproximations, MarkersOnTheCornersShowOnlyTheirVisiblePixels) {
+    constexpr rgb32 red = red_rgb32;
+    constexpr rgb32 black = black_rgb32;
+    const struct {
+        const char* label;
+        std::initializer_list<RealVector> approximations;
+        pixel_colours expected;
+    } cases[] = {
+        {"start on the first corner",
+         {{-2, -2}},
+         {{{0, 498}, red}, {{1, 498}, red}, {{0, 499}, red}, {{1, 499}, red}}},
+        {"start on the second corner",
+         {{2, 2}},
+         {{{498, 0}, red}, {{499, 0}, red}, {{498, 1}, red}, {{499, 1}, red}}},
+        {"from the second corner to one outside the plot",
+         {{2, 2}, {3, 2}},
+         {{{498, 0}, red}, {{499, 0}, red}, {{498, 1}, red}, {{499, 1}, red}}},
+        {"from outside the plot to the first corner",
+         {{-2, -3}, {-2, -2}},
+         {{{0, 498}, black}, {{1, 498}, black}, {{0, 499}, black}, {{1, 499}, black}}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(path_pixels(c.approximations), c.expected) << c.label;
+    }
+}
+
+TEST(DrawApproximations, RedMarkerFirstThenEachSegmentAndItsBlackMarker) {
+    // (0, 0) maps to (250, 250) and (1, 0) to (375, 250).
+    const pixel_colours pixels = path_pixels({{0, 0}, {1, 0}});
+    std::size_t red = 0;
+    for (const auto& [at, colour] : pixels) {
+        red += colour == red_rgb32 ? 1 : 0;
+    }
+    EXPECT_EQ(red, 14U);  // the segment runs over two of the red marker's 16 pixels
+    EXPECT_EQ(pixels.at({249, 249}), red_rgb32);
+    EXPECT_EQ(pixels.at({251, 251}), red_rgb32);
+    EXPECT_EQ(pixels.at({250, 250}), black_rgb32);
+    EXPECT_EQ(pixels.at({251, 250}), black_rgb32);
+    EXPECT_EQ(pixels.at({300, 250}), black_rgb32);
+    EXPECT_EQ(pixels.at({376, 251}), black_rgb32);  // the last marker's bottom-right pixel
+    EXPECT_EQ(pixels.count({377, 250}), 0U);
+    EXPECT_EQ(pixels.count({300, 251}), 0U);
+    EXPECT_EQ(pixels.size(), 14U + (373 - 250) + 16U);
+
+    // A path back to its start covers the red marker with a black one.
+    for (const auto& [at, colour] : path_pixels({{0, 0}, {1, 0}, {0, 0}})) {
+        EXPECT_EQ(colour, black_rgb32) << at.first << ", " << at.second;
+    }
+}
+
+TEST(DrawApproximations, PointsFarOutsideOrNotFiniteAreDrawnWithoutHarm) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    // Not a number maps to offset 0 (column 0, row 500); infinities saturate.
+    const pixel_colours pixels = path_pixels({{nan, nan}, {inf, -inf}, {-1e300, 1e300}, {0, 0}});
+    EXPECT_EQ(pixels.at({0, 499}), red_rgb32);
+    EXPECT_EQ(pixels.at({1, 498}), red_rgb32);
+    EXPECT_EQ(pixels.at({251, 251}), black_rgb32);
+}
+
+TEST(ComposePlot, ColourMapWithThePathOverIt) {
+    fixed_path problem(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {{1, 1}});
+    problem.start_point = RealVector{0, 0};
+    static_cast<void>(problem.run());
+    colour_cache cache;
+    const raster_surface plot = compose_plot(view_plot_area, cache, problem);
+    ASSERT_EQ(plot.width(), 500);
+    ASSERT_EQ(plot.height(), 500);
+    EXPECT_EQ(plot.pixel_at(249, 249), red_rgb32);    // the start marker
+    EXPECT_EQ(plot.pixel_at(300, 200), black_rgb32);  // on the segment to (1, 1)
+    EXPECT_EQ(plot.pixel_at(0, 0), make_rgb32(255, 0, 0));
+    EXPECT_EQ(plot.pixel_at(100, 300), cache.colour_at(100, 300));
+}
+
+TEST(RefreshColourCache, EmptiesTheCacheOnlyForAnOutdatedTwoVariableMap) {
+    fixed_path problem(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {{1, 1}});
+    const struct {
+        std::int32_t two_dimensional, map_outdated;
+        bool emptied;
+        std::int32_t flag_after;
+    } cases[] = {
+        {1, 1, true, 0},
+        {1, 0, false, 0},
+        {0, 1, false, 1},
+        {0, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        colour_cache cache;
+        cache.fill(plot_area{0, 0, 2, 2}, problem);
+        std::int32_t flag = c.map_outdated;
+        refresh_colour_cache(c.two_dimensional, flag, cache);
+        EXPECT_EQ(cache.empty(), c.emptied) << c.two_dimensional << c.map_outdated;
+        EXPECT_EQ(flag, c.flag_after) << c.two_dimensional << c.map_outdated;
+    }
+}
+
+TEST(PaintPlot, FollowsTheDocumentAndReusesTheCache) {
+    ClumoraDoc doc;
+    colour_cache cache;
+    EXPECT_FALSE(paint_plot(doc, cache, view_plot_area).has_value());  // no run yet
+    EXPECT_EQ(doc.settings.map_outdated, 1);
+
+    auto counting = std::make_unique<counting_function>();
+    const counting_function& f = *counting;
+    doc.optimizer = std::make_unique<fixed_path>(std::move(counting), RealVector{-2, -2},
+                                                 RealVector{2, 2}, std::vector<RealVector>{});
+    doc.two_dimensional = 0;
+    EXPECT_FALSE(paint_plot(doc, cache, view_plot_area).has_value());
+    EXPECT_EQ(doc.settings.map_outdated, 1);  // left for the next two-variable paint
+
+    doc.two_dimensional = 1;
+    const auto first = paint_plot(doc, cache, view_plot_area);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(doc.settings.map_outdated, 0);
+    EXPECT_EQ(f.evaluations, 250'000);
+
+    const auto second = paint_plot(doc, cache, view_plot_area);
+    EXPECT_EQ(f.evaluations, 250'000);
+    EXPECT_TRUE(std::equal(first->data(), first->data() + 250'000, second->data()));
+
+    doc.settings.map_outdated = 1;
+    static_cast<void>(paint_plot(doc, cache, view_plot_area));
+    EXPECT_EQ(f.evaluations, 500'000);
+}
+
+}  // namespace
+}  // namespace lumora
