@@ -21,7 +21,9 @@ class ClumoraDoc {
 
     // The command "Function and Method": shows the setup through show_setup; on confirmation
     // builds the objective and the method from the committed settings, replaces the previous
-    // optimizer, runs it and asks the views to repaint.
+    // optimizer, runs it and asks the views to repaint. Nothing changes when show_setup returns
+    // false. If building or running the new method throws (memory ran out), the document is
+    // left with no optimizer and two_dimensional 0, and the exception propagates.
     void OnFunctionAndMethod(const setup_dialog& show_setup);
 
     // Tells every view to repaint.

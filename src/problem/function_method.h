@@ -16,6 +16,9 @@ namespace lumora {
 // A text field holds at most this many characters; longer texts are cut when read.
 inline constexpr std::size_t field_text_limit = 249;
 
+// Shown when a problem file cannot be opened or has fewer than three lines.
+inline constexpr std::string_view insufficient_file_message = "Insufficient file information!";
+
 // The entries of the function box, in list order; function_index selects one of them.
 inline constexpr std::array<std::string_view, 3> function_entries = {
     "sum(x*x)", "x_1*exp(-|x|^2)", "x_1*exp(-|x|^2)+sin(10*|x|^2)"};
@@ -38,7 +41,8 @@ class Function_Method {
     void commit_settings(std::string_view first_corner_field, std::string_view second_corner_field,
                          std::string_view initial_field, std::string_view function_box_text);
 
-    // Replaces the three points by the lock-step parse of the three committed texts.
+    // Replaces the three points by the lock-step parse of the three committed texts (see
+    // point_text_parsing.h): they always come out with the same length, at least 1.
     void parse_point_texts();
 
     // The "Square" preset: the texts for the three fields; empties file_path.
@@ -46,7 +50,8 @@ class Function_Method {
 
     // "Choose a file": sets file_path to path and reads its first three lines into the
     // buffers. Returns the texts for the three fields, or nothing after showing
-    // "Insufficient file information!" through messages (file_path is then emptied).
+    // "Insufficient file information!" through messages (file_path is then emptied). Each line
+    // is cut like a field's text; how lines are found is told in problem_file.h.
     std::optional<point_texts> load_problem_file(const std::filesystem::path& path,
                                                  message_sink& messages);
 
@@ -77,7 +82,8 @@ class Function_Method {
     random_properties random_dialog;
 };
 
-// The first field_text_limit characters of text.
+// The first field_text_limit bytes of text, one to three fewer when the cut would split a
+// UTF-8 character.
 std::string cut_to_field(std::string_view text);
 
 }  // namespace lumora

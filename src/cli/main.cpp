@@ -1,0 +1,15 @@
+// lumora-cli: runs one optimization problem from the shell and prints its results report.
+#include <iostream>
+#include <variant>
+
+#include "cli/cli_options.h"
+#include "cli/run_cli.h"
+
+int main(int argc, char* argv[]) {
+    const lumora::parsed_command_line parsed =
+        lumora::parse_command_line(argc, argv, std::cout, std::cerr);
+    if (const int* status = std::get_if<int>(&parsed)) {
+        return *status;
+    }
+    return lumora::run_cli(std::get<lumora::cli_options>(parsed), std::cout, std::cerr);
+}

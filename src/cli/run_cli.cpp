@@ -1,0 +1,141 @@
+#include "cli/run_cli.h"
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "cli/trace_file.h"
+#include "numeric/random_source.h"
+#include "presentation/results_report.h"
+#include "problem/clumora_doc.h"
+#include "problem/message_sink.h"
+#include "problem/property_exchange.h"
+
+namespace lumora {
+
+namespace {
+
+// Messages meant for a message box go to standard error.
+class stream_sink final : public message_sink {
+  public:
+    explicit stream_sink(std::ostream& stream) : stream_(stream) {}
+    void show_message(std::string_view text) override { stream_ << text << "\n"; }
+
+  private:
+    std::ostream& stream_;
+};
+
+using field_options = std::array<const std::optional<std::string>*, 3>;
+
+// As if the property dialog were opened, the given fields typed over, and OK pressed: the
+// fields not given show the current values and are read back like the rest. A dialog none of
+// whose fields is given is not opened. True when the exchange succeeded.
+template <typename Properties>
+bool exchange_properties(Properties& properties, const field_options& given,
+                         const std::array<const char*, 3>& names, std::ostream& err) {
+    if (!given[0]->has_value() && !given[1]->has_value() && !given[2]->has_value()) {
+        return true;
+    }
+    property_field_texts texts = texts_for_fields(properties);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (given[i]->has_value()) {
+            texts[i] = **given[i];
+        }
+    }
+    const std::optional<exchange_failure> failure = exchange_from_fields(properties, texts);
+    if (failure) {
+        err << failure->message << "\n"
+            << "lumora-cli: " << names[failure->field] << " \"" << texts[failure->field]
+            << "\" was not accepted.\n";
+        return false;
+    }
+    return true;
+}
+
+// The setup dialog's part: the method properties, the problem file or the three point texts,
+// the function, Max/Min and the method. Returns the texts of the point fields as OK reads
+// them, or nothing after a rejected input.
+std::optional<point_texts> set_up(Function_Method& settings, const cli_options& options,
+                                  std::ostream& err) {
+    if (!exchange_properties(
+            settings.cauchy_dialog,
+            {&options.gradient_tolerance, &options.min_distance, &options.max_iterations},
+            {"--gradient-tolerance", "--min-distance", "--max-iterations"}, err)) {
+        return std::nullopt;
+    }
+    if (!exchange_properties(settings.random_dialog,
+                             {&options.mixture, &options.max_unsuccessful, &options.radius},
+                             {"--mixture", "--max-unsuccessful", "--radius"}, err)) {
+        return std::nullopt;
+    }
+
+    point_texts fields{options.first_corner.value_or(settings.first_corner_text),
+                       options.second_corner.value_or(settings.second_corner_text),
+                       options.initial.value_or(settings.initial_text)};
+    if (options.problem_file) {
+        stream_sink messages(err);
+        std::optional<point_texts> loaded =
+            settings.load_problem_file(*options.problem_file, messages);
+        if (!loaded) {
+            return std::nullopt;
+        }
+        // The loaded lines become the fields' texts, which drops the pending file.
+        fields = std::move(*loaded);
+        settings.on_point_text_changed();
+    }
+
+    settings.function_index = options.function_index;
+    settings.extremum_kind = options.extremum_kind;
+    settings.method_index = options.method_index;
+    return fields;
+}
+
+// The function box's text for an index: its entry, or empty when none is selected.
+std::string function_box_text(std::int32_t function_index) {
+    if (function_index >= 0 && static_cast<std::size_t>(function_index) < function_entries.size()) {
+        return std::string(function_entries[static_cast<std::size_t>(function_index)]);
+    }
+    return {};
+}
+
+}  // namespace
+
+int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
+    if (options.seed) {
+        seed_random_state(*options.seed);
+    } else {
+        seed_random_state_from_clock();
+    }
+
+    ClumoraDoc document;
+    const std::optional<point_texts> fields = set_up(document.settings, options, err);
+    if (!fields) {
+        return 2;
+    }
+    const std::string function_text = function_box_text(options.function_index);
+    document.OnFunctionAndMethod([&](Function_Method& settings) {
+        settings.commit_settings(fields->first_corner, fields->second_corner, fields->initial,
+                                 function_text);
+        return true;
+    });
+    const optimization& result = *document.optimizer;
+
+    std::ofstream trace;
+    if (options.trace_path) {
+        trace.open(*options.trace_path);
+        if (!trace) {
+            err << "lumora-cli: cannot write the trace file \"" << *options.trace_path << "\".\n";
+            return 2;
+        }
+        trace.imbue(std::locale::classic());
+    }
+
+    write_results_file(result, options.report_path);
+    write_results_report(out, result);
+    if (trace.is_open()) {
+        write_trace(trace, result);
+    }
+    return 0;
+}
+
+}  // namespace lumora

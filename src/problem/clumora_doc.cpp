@@ -1,0 +1,113 @@
+#include "problem/clumora_doc.h"
+
+#include <algorithm>
+#include <cassert>
+#include <limits>
+#include <utility>
+
+#include "numeric/checked_conversion.h"
+#include "numeric/objective_functions.h"
+#include "numeric/random_source.h"
+#include "optimization/cauchy_optimization.h"
+#include "optimization/random_optimization.h"
+
+namespace lumora {
+
+namespace {
+
+// The objective of dimension n by the function box's index; -1 (no entry selected) and any
+// other index give the dome.
+std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32_t n) {
+    switch (function_index) {
+        case 1:
+            return std::make_unique<my_function_1>(n);
+        case 2:
+            return std::make_unique<my_function_2>(n);
+        default:
+            return std::make_unique<dome_function>(n);
+    }
+}
+
+// The method by its index (0 Cauchy, anything else the random search) with its three
+// parameters; the counts held as reals are truncated toward zero, saturating at the ends of
+// the 32-bit range, and NaN gives 0.
+std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
+                                             std::unique_ptr<function> objective,
+                                             const RealVector& c0, const RealVector& c1,
+                                             const RealVector& start) {
+    const bool maximize = settings.extremum_kind == 0;
+    if (settings.method_index == 0) {
+        auto method =
+            std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start, maximize);
+        method->gradient_tolerance = settings.cauchy_dialog.gradient_tolerance;
+        method->min_distance = settings.cauchy_dialog.min_distance;
+        method->max_iterations = truncate_to_int32(settings.cauchy_dialog.max_iterations);
+        return method;
+    }
+    auto method =
+        std::make_unique<random_optimization>(std::move(objective), c0, c1, start, maximize);
+    method->radius = settings.random_dialog.radius;
+    method->max_unsuccessful = truncate_to_int32(settings.random_dialog.max_unsuccessful);
+    method->mixture = settings.random_dialog.mixture;
+    return method;
+}
+
+// True when x lies outside the closed rectangle of corners c0 and c1 in some coordinate; the
+// corners may come in either order.
+bool outside_rectangle(const RealVector& x, const RealVector& c0, const RealVector& c1) {
+    for (std::size_t i = 0; i < c1.size(); ++i) {
+        if ((x[i] < c0[i] && x[i] < c1[i]) || (x[i] > c0[i] && x[i] > c1[i])) {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+void ClumoraDoc::OnFunctionAndMethod(const setup_dialog& show_setup) {
+    if (!show_setup(settings)) {
+        return;
+    }
+
+    const RealVector c0 = settings.first_corner;
+    const RealVector c1 = settings.second_corner;
+    const std::size_t n = c1.size();
+    // The committed points always share one length of at least 1.
+    assert(n >= 1 && c0.size() == n && settings.initial_point.size() == n);
+
+    run_start_point = settings.initial_point;
+    if (outside_rectangle(run_start_point, c0, c1)) {
+        run_start_point = uniform_point(c0, c1);
+    }
+
+    const auto dimension = static_cast<std::int32_t>(
+        std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
+    try {
+        std::unique_ptr<function> objective = make_objective(settings.function_index, dimension);
+        optimizer.reset();
+        optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point);
+        (void)optimizer->run();
+        two_dimensional = n == 2 ? 1 : 0;
+    } catch (...) {
+        // Memory ran out with the previous result already gone: leave no result at all rather
+        // than a half-built or half-run one, and let the failure end the command.
+        optimizer.reset();
+        two_dimensional = 0;
+        throw;
+    }
+
+    update_all_views();
+}
+
+void ClumoraDoc::update_all_views() const {
+    for (const auto& repaint : views_) {
+        repaint();
+    }
+}
+
+void ClumoraDoc::add_view(std::function<void()> repaint) {
+    views_.push_back(std::move(repaint));
+}
+
+}  // namespace lumora
