@@ -142,7 +142,10 @@ TEST(RasterSurface, LinesMatchTheTextbookAlgorithmInEveryOctantAndClipped) {
                range / 3;
     };
     for (int i = 0; i < 2000; ++i) {
-        const std::int32_t x0 = next(60), y0 = next(45), x1 = next(60), y1 = next(45);
+        const std::int32_t x0 = next(60);
+        const std::int32_t y0 = next(45);
+        const std::int32_t x1 = next(60);
+        const std::int32_t y1 = next(45);
         raster_surface surface = white_surface(20, 15);
         surface.move_to(x0, y0);
         surface.line_to(x1, y1);

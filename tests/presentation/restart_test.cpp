@@ -1,0 +1,146 @@
+#include "presentation/restart.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <utility>
+
+#include "presentation/colour_map.h"
+#include "presentation/plot_composition.h"
+#include "problem/clumora_doc.h"
+#include "test_problems.h"
+
+namespace lumora {
+namespace {
+
+using testing::fixed_path;
+
+constexpr auto int32_min = std::numeric_limits<std::int32_t>::min();
+constexpr auto int32_max = std::numeric_limits<std::int32_t>::max();
+
+// A document holding a run of a method that steps from its start point to (1, 1), over the
+// rectangle (-2, -2) ... (2, 2), with one view that counts its repaints.
+struct restart_fixture {
+    restart_fixture() {
+        doc.optimizer =
+            std::make_unique<fixed_path>(std::make_unique<dome_function>(2), RealVector{-2, -2},
+                                         RealVector{2, 2}, std::vector<RealVector>{{1, 1}});
+        static_cast<void>(doc.optimizer->run());
+        doc.two_dimensional = 1;
+        doc.add_view([this] { ++repaints; });
+    }
+    ClumoraDoc doc;
+    int repaints = 0;
+};
+
+TEST(RestartAt, RunsFromThePointTheClickedPixelShows) {
+    const struct {
+        std::int32_t x, y;
+        RealVector start;
+    } cases[] = {
+        {250, 250, {0, 0}},
+        {1, 499, {-2 + (1 / 500.0) * 4, -2 + (1 / 500.0) * 4}},
+        {499, 1, {-2 + (499 / 500.0) * 4, -2 + (499 / 500.0) * 4}},
+    };
+    for (const auto& c : cases) {
+        restart_fixture f;
+        const RealVector initial = f.doc.settings.initial_point;
+        EXPECT_TRUE(restart_at(f.doc, view_plot_area, c.x, c.y));
+        EXPECT_EQ(f.doc.optimizer->start_point, c.start);
+        ASSERT_EQ(f.doc.optimizer->approximations.size(), 2U);
+        EXPECT_EQ(f.doc.optimizer->approximations.front(), c.start);
+        EXPECT_EQ(f.repaints, 1);
+        EXPECT_EQ(f.doc.settings.initial_point, initial);
+        EXPECT_EQ(f.doc.settings.map_outdated, 1);
+        EXPECT_EQ(f.doc.two_dimensional, 1);
+    }
+    // The same pixel offsets in an area placed elsewhere give the same points.
+    restart_fixture f;
+    EXPECT_TRUE(restart_at(f.doc, plot_area{100, 50, 600, 550}, 350, 300));
+    EXPECT_EQ(f.doc.optimizer->start_point, (RealVector{0, 0}));
+}
+
+TEST(RestartAt, RefusedClicksChangeNothing) {
+    const struct {
+        const char* label;
+        std::int32_t x, y;
+    } cases[] = {
+        {"left edge column", 0, 250},
+        {"top edge row", 250, 0},
+        {"right edge column", 500, 250},
+        {"bottom edge row", 250, 500},
+        {"the first corner's label", 0, 500},
+        {"the results block", 520, 60},
+        {"left of the plot", -1, 250},
+        {"below the plot", 250, 501},
+        {"32-bit extremes", int32_min, int32_max},
+        {"32-bit extremes, reversed", int32_max, int32_min},
+    };
+    for (const auto& c : cases) {
+        restart_fixture f;
+        const auto approximations = f.doc.optimizer->approximations;
+        const RealVector start = f.doc.optimizer->start_point;
+        EXPECT_FALSE(restart_at(f.doc, view_plot_area, c.x, c.y)) << c.label;
+        EXPECT_EQ(f.doc.optimizer->start_point, start) << c.label;
+        EXPECT_EQ(f.doc.optimizer->approximations, approximations) << c.label;
+        EXPECT_EQ(f.repaints, 0) << c.label;
+    }
+}
+
+TEST(RestartAt, RefusedWithoutARunOrWithOtherThanTwoVariables) {
+    ClumoraDoc no_run;
+    int repaints = 0;
+    no_run.add_view([&repaints] { ++repaints; });
+    EXPECT_FALSE(restart_at(no_run, view_plot_area, 250, 250));
+    EXPECT_FALSE(no_run.optimizer);
+
+    // The test is on the first corner's size, even with two_dimensional set.
+    restart_fixture three;
+    three.doc.optimizer =
+        std::make_unique<fixed_path>(std::make_unique<dome_function>(3), RealVector{-2, -2, -2},
+                                     RealVector{2, 2, 2}, std::vector<RealVector>{{1, 1, 1}});
+    static_cast<void>(three.doc.optimizer->run());
+    EXPECT_FALSE(restart_at(three.doc, view_plot_area, 250, 250));
+    EXPECT_EQ(three.doc.optimizer->start_point, (RealVector{-2, -2, -2}));
+    EXPECT_EQ(three.repaints + repaints, 0);
+}
+
+TEST(RestartAt, KeepsTheColourMapPixelForPixel) {
+    // The default problem: the sum of squares, Max, Cauchy, from (-1, -1).
+    ClumoraDoc doc;
+    doc.OnFunctionAndMethod([](Function_Method&) { return true; });
+    colour_cache cache;
+    const auto before = paint_plot(doc, cache, view_plot_area);
+    ASSERT_TRUE(before.has_value());
+    raster_surface map_before(500, 500);
+    cache.paint(map_before);
+
+    ASSERT_TRUE(restart_at(doc, view_plot_area, 400, 100));
+    EXPECT_EQ(doc.optimizer->approximations.front(),
+              pixel_to_point(view_plot_area, 400, 400, doc.optimizer->rectangle));
+    const auto after = paint_plot(doc, cache, view_plot_area);
+    ASSERT_TRUE(after.has_value());
+    raster_surface map_after(500, 500);
+    cache.paint(map_after);
+
+    std::int64_t path_changes = 0;
+    for (std::int32_t r = 0; r < 500; ++r) {
+        for (std::int32_t i = 0; i < 500; ++i) {
+            ASSERT_EQ(map_after.pixel_at(i, r), map_before.pixel_at(i, r)) << i << ", " << r;
+            if (after->pixel_at(i, r) != before->pixel_at(i, r)) {
+                // Only the path differs: drawn pixels, or map pixels where the old path was.
+                const rgb32 now = after->pixel_at(i, r);
+                EXPECT_TRUE(now == black_rgb32 || now == red_rgb32 ||
+                            now == map_after.pixel_at(i, r))
+                    << i << ", " << r;
+                ++path_changes;
+            }
+        }
+    }
+    EXPECT_GT(path_changes, 0);
+    EXPECT_EQ(after->pixel_at(399, 99), red_rgb32);  // the start marker at the clicked pixel
+}
+
+}  // namespace
+}  // namespace lumora
