@@ -16,8 +16,10 @@ inline constexpr std::size_t parameter_field_limit = 399;
 // are skipped, a real number must follow, whatever follows it is ignored ("0.5 abc" is 0.5).
 // Nothing when no number can be read. The number is a decimal real in the classic "C" locale
 // (see scan_decimal_number): a value beyond the range of a double reads as an infinity of its
-// sign, one too small as a zero of its sign. "inf", "nan" and hexadecimal forms are not numbers
-// here, so a parameter is never NaN ("0x10" reads as 0, its leading digit).
+// sign, one too small as a zero of its sign. "inf" with an optional sign, in any case, reads as
+// an infinity, so that a field showing an infinite value ("inf", "-inf") reads back. "nan" is
+// not a number here, so a parameter is never NaN, and hexadecimal forms are not read ("0x10"
+// reads as 0, its leading digit).
 std::optional<double> read_parameter_field(std::string_view text);
 
 // The text a field shows for x: "%.*g" with precision 15, in the classic "C" locale.

@@ -1,0 +1,106 @@
+// Makes the n-th allocation of a command fail, for every n until the command succeeds, and
+// checks that the document is then either unchanged or holds no result: never a half-built or
+// half-run optimizer.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <new>
+
+#include "problem/clumora_doc.h"
+
+namespace {
+
+// Allocations left before the one that fails; negative while no failure is planned.
+long allocations_before_failure = -1;
+
+void* allocate(std::size_t size) {
+    if (allocations_before_failure == 0) {
+        allocations_before_failure = -1;
+        throw std::bad_alloc();
+    }
+    if (allocations_before_failure > 0) {
+        --allocations_before_failure;
+    }
+    if (void* p = std::malloc(size == 0 ? 1 : size)) {
+        return p;
+    }
+    throw std::bad_alloc();
+}
+
+}  // namespace
+
+void* operator new(std::size_t size) {
+    return allocate(size);
+}
+void* operator new[](std::size_t size) {
+    return allocate(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
+
+namespace lumora {
+namespace {
+
+TEST(RunDriverAllocationFailure, LeavesEitherThePreviousResultOrNone) {
+    int failures = 0;
+    for (long n = 0;; ++n) {
+        ClumoraDoc document;
+        int repaints = 0;
+        document.add_view([&] { ++repaints; });
+        // A finished two-variable result, then a one-variable random search that fails.
+        document.settings.cauchy_dialog.max_iterations = 2;
+        document.OnFunctionAndMethod([](Function_Method& settings) {
+            settings.commit_settings("-2 -2", "2 2", "-1 -1", "sum(x*x)");
+            return true;
+        });
+        const optimization* previous = document.optimizer.get();
+        ASSERT_NE(previous, nullptr);
+        const ClumoraDoc::setup_dialog one_variable = [](Function_Method& settings) {
+            settings.method_index = 1;
+            settings.random_dialog.max_unsuccessful = 5;
+            settings.commit_settings("-1", "1", "0.5", "sum(x*x)");
+            return true;
+        };
+
+        bool failed = false;
+        allocations_before_failure = n;
+        try {
+            document.OnFunctionAndMethod(one_variable);
+        } catch (const std::bad_alloc&) {
+            failed = true;
+        }
+        allocations_before_failure = -1;
+
+        if (!failed) {
+            ASSERT_NE(document.optimizer, nullptr);
+            EXPECT_EQ(document.two_dimensional, 0);
+            EXPECT_EQ(repaints, 2);
+            break;
+        }
+        ++failures;
+        EXPECT_EQ(repaints, 1) << n;
+        if (document.optimizer) {
+            // Failed before the previous result was released: it is still whole.
+            EXPECT_EQ(document.optimizer.get(), previous) << n;
+            EXPECT_EQ(document.two_dimensional, 1) << n;
+            EXPECT_GE(document.optimizer->approximations.size(), 2U) << n;
+        } else {
+            EXPECT_EQ(document.two_dimensional, 0) << n;
+        }
+        ASSERT_LT(n, 100000) << "the command never succeeded";
+    }
+    EXPECT_GT(failures, 5);
+}
+
+}  // namespace
+}  // namespace lumora

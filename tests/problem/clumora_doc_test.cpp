@@ -1,0 +1,206 @@
+#include "problem/clumora_doc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+
+#include "numeric/random_source.h"
+#include "optimization/cauchy_optimization.h"
+#include "optimization/random_optimization.h"
+
+namespace lumora {
+namespace {
+
+// A setup dialog closed with OK on the given point texts and the first function entry.
+ClumoraDoc::setup_dialog confirm(std::string first, std::string second, std::string initial) {
+    return [=](Function_Method& settings) {
+        settings.commit_settings(first, second, initial, "sum(x*x)");
+        return true;
+    };
+}
+
+// A short Cauchy run, so that the cases stay fast whatever they ask.
+ClumoraDoc short_run_document() {
+    ClumoraDoc document;
+    document.settings.cauchy_dialog.max_iterations = 3;
+    return document;
+}
+
+TEST(RunDriver, CancelledDialogChangesNothingAndAsksNoRepaint) {
+    ClumoraDoc document = short_run_document();
+    int repaints = 0;
+    document.add_view([&] { ++repaints; });
+    document.OnFunctionAndMethod([](Function_Method&) { return false; });
+    EXPECT_EQ(document.optimizer, nullptr);
+    EXPECT_EQ(document.two_dimensional, 0);
+    EXPECT_EQ(repaints, 0);
+
+    document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+    ASSERT_NE(document.optimizer, nullptr);
+    EXPECT_EQ(repaints, 1);
+    const optimization* first_result = document.optimizer.get();
+    document.OnFunctionAndMethod([](Function_Method&) { return false; });
+    EXPECT_EQ(document.optimizer.get(), first_result);
+    EXPECT_EQ(document.two_dimensional, 1);
+    EXPECT_EQ(repaints, 1);
+}
+
+TEST(RunDriver, StartPointIsCheckedAgainstTheClosedRectangle) {
+    const struct {
+        const char* label;
+        const char* first;
+        const char* second;
+        const char* initial;
+        bool kept;
+    } cases[] = {
+        {"inside", "-2 -2", "2 2", "-1 -1", true},
+        {"outside", "-2 -2", "2 2", "5 0", false},
+        {"outside below", "-2 -2", "2 2", "0 -2.5", false},
+        {"on a face", "-2 -2", "2 2", "2 0", true},
+        {"on a corner", "-2 -2", "2 2", "-2 2", true},
+        {"corners in the other order, inside", "2 2", "-2 -2", "-1 -1", true},
+        {"corners in the other order, outside", "2 2", "-2 -2", "5 0", false},
+    };
+    for (const auto& c : cases) {
+        ClumoraDoc document = short_run_document();
+        random_state = 12345;
+        document.OnFunctionAndMethod(confirm(c.first, c.second, c.initial));
+        const RealVector& initial = document.settings.initial_point;
+        if (c.kept) {
+            EXPECT_EQ(document.run_start_point, initial) << c.label;
+        } else {
+            random_state = 12345;
+            const RealVector expected =
+                uniform_point(document.settings.first_corner, document.settings.second_corner);
+            EXPECT_EQ(document.run_start_point, expected) << c.label;
+        }
+        ASSERT_NE(document.optimizer, nullptr) << c.label;
+        EXPECT_EQ(document.optimizer->start_point, document.run_start_point) << c.label;
+        EXPECT_EQ(document.optimizer->approximations.front(), document.run_start_point) << c.label;
+    }
+}
+
+TEST(RunDriver, FunctionIndexChoosesTheObjective) {
+    const struct {
+        std::int32_t index;
+        const char* name;
+    } cases[] = {
+        {0, "|x|^2"},  {1, "x_0*exp(-|x|^2)"}, {2, "x_0*exp(-|x|^2)+sin(10*|x|^2)"},
+        {-1, "|x|^2"}, {7, "|x|^2"},
+    };
+    for (const auto& c : cases) {
+        ClumoraDoc document = short_run_document();
+        document.settings.function_index = c.index;
+        document.OnFunctionAndMethod(confirm("-1 -1 -1", "1 1 1", "0.5 0.5 0.5"));
+        ASSERT_NE(document.optimizer, nullptr) << c.index;
+        EXPECT_EQ(document.optimizer->objective->name, c.name) << c.index;
+        EXPECT_EQ(document.optimizer->objective->dimension, 3) << c.index;
+    }
+}
+
+TEST(RunDriver, MethodAndExtremumKindChooseTheOptimization) {
+    const struct {
+        std::int32_t method_index;
+        std::int32_t extremum_kind;
+        bool cauchy;
+        comparison is_better;
+    } cases[] = {
+        {0, 0, true, greater},      {0, 1, true, not_greater},    {1, 0, false, greater},
+        {1, 1, false, not_greater}, {-1, -1, false, not_greater},
+    };
+    for (const auto& c : cases) {
+        ClumoraDoc document = short_run_document();
+        document.settings.method_index = c.method_index;
+        document.settings.extremum_kind = c.extremum_kind;
+        document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+        const optimization* result = document.optimizer.get();
+        ASSERT_NE(result, nullptr);
+        EXPECT_EQ(dynamic_cast<const Cauchy_optimization*>(result) != nullptr, c.cauchy);
+        EXPECT_EQ(dynamic_cast<const random_optimization*>(result) != nullptr, !c.cauchy);
+        EXPECT_EQ(result->is_better, c.is_better);
+    }
+}
+
+TEST(RunDriver, ParametersReachTheMethodWithCountsTruncated) {
+    constexpr std::int32_t highest = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int32_t lowest = std::numeric_limits<std::int32_t>::min();
+    const struct {
+        double count;
+        std::int32_t expected;
+    } cases[] = {
+        {99.9, 99},      {-99.9, -99},
+        {1e10, highest}, {std::numeric_limits<double>::infinity(), highest},
+        {-1e10, lowest}, {std::nan(""), 0},
+    };
+    for (const auto& c : cases) {
+        ClumoraDoc document;
+        document.settings.cauchy_dialog = {0.5, 0.25, c.count};
+        document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+        const auto* cauchy = dynamic_cast<const Cauchy_optimization*>(document.optimizer.get());
+        ASSERT_NE(cauchy, nullptr) << c.count;
+        EXPECT_EQ(cauchy->gradient_tolerance, 0.5);
+        EXPECT_EQ(cauchy->min_distance, 0.25);
+        EXPECT_EQ(cauchy->max_iterations, c.expected) << c.count;
+    }
+
+    ClumoraDoc document;
+    document.settings.method_index = 1;
+    document.settings.random_dialog = {0.75, 99.9, 0.125};
+    document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+    const auto* random = dynamic_cast<const random_optimization*>(document.optimizer.get());
+    ASSERT_NE(random, nullptr);
+    EXPECT_EQ(random->mixture, 0.75);
+    EXPECT_EQ(random->max_unsuccessful, 99);
+    EXPECT_EQ(random->radius, 0.125);
+}
+
+TEST(RunDriver, TwoDimensionalOnlyForTwoVariables) {
+    const struct {
+        const char* first;
+        const char* second;
+        const char* initial;
+        std::int32_t two_dimensional;
+    } cases[] = {
+        {"-2", "2", "1", 0},
+        {"-2 -2", "2 2", "1 1", 1},
+        {"-2 -2 -2", "2 2 2", "1 1 1", 0},
+        {"", "", "", 0},
+    };
+    for (const auto& c : cases) {
+        ClumoraDoc document = short_run_document();
+        document.OnFunctionAndMethod(confirm(c.first, c.second, c.initial));
+        EXPECT_EQ(document.two_dimensional, c.two_dimensional) << c.first;
+    }
+}
+
+TEST(RunDriver, ANewRunReplacesThePreviousResult) {
+    ClumoraDoc document = short_run_document();
+    int repaints = 0;
+    document.add_view([&] { ++repaints; });
+    document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+    ASSERT_EQ(document.two_dimensional, 1);
+    document.OnFunctionAndMethod(confirm("-3 -3 -3", "3 3 3", "1 1 1"));
+    ASSERT_NE(document.optimizer, nullptr);
+    EXPECT_EQ(document.two_dimensional, 0);
+    EXPECT_EQ(repaints, 2);
+    EXPECT_EQ(document.optimizer->rectangle[1], (RealVector{3, 3, 3}));
+    EXPECT_GE(document.optimizer->approximations.size(), 2U);
+    for (const RealVector& point : document.optimizer->approximations) {
+        EXPECT_EQ(point.size(), 3U);
+    }
+    EXPECT_EQ(document.optimizer->approximations.front(), (RealVector{1, 1, 1}));
+}
+
+TEST(RunDriver, DefaultProblemDrawsNoRandomPoint) {
+    ClumoraDoc document;
+    random_state = 777;
+    document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+    EXPECT_EQ(document.run_start_point, (RealVector{-1, -1}));
+    EXPECT_EQ(random_state, 777U);
+}
+
+}  // namespace
+}  // namespace lumora
