@@ -20,6 +20,8 @@ const char* const cli_usage =
   --seed T                    seed the random source as if the clock read T seconds (an even T gives the state T+1)
   --report PATH               where the report goes (default "results.txt" in the working directory)
   --trace PATH                every element of the final approximations, one per line, coordinates separated by one blank, each printed with "%.17g"
+  --restart X,Y               after the run, a double-click at client position (X, Y), handled exactly as the view handles it (a refused click changes nothing); repeatable, applied in order; the report and the trace show the final run
+  --image PATH                the 500 x 500 plot (colour map with the path) as a PNG, pixel for pixel what the window shows there; only for a two-variable problem
   --help, --version
 )usage";
 
@@ -67,6 +69,9 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
                                           [&options](std::int64_t t) { options.seed = t; });
     app.add_option("--report", options.report_path);
     add_text_option(app, "--trace", options.trace_path);
+    std::vector<std::string> restarts;
+    app.add_option("--restart", restarts)->allow_extra_args(false);
+    add_text_option(app, "--image", options.image_path);
 
     try {
         app.parse(argc, argv);
@@ -83,6 +88,15 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
         return 0;
     }
     options.method_index = method == "cauchy" ? 0 : 1;
+    for (const std::string& text : restarts) {
+        const std::optional<client_point> click = parse_client_point(text);
+        if (!click) {
+            err << "lumora-cli: --restart \"" << text
+                << "\" is not a client position X,Y of two whole numbers.\n";
+            return 2;
+        }
+        options.restarts.push_back(*click);
+    }
     return options;
 }
 

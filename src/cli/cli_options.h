@@ -5,6 +5,9 @@
 #include <ostream>
 #include <string>
 #include <variant>
+#include <vector>
+
+#include "cli/plot_options.h"
 
 namespace lumora {
 
@@ -33,6 +36,10 @@ struct cli_options {
     std::optional<std::int64_t> seed;
     std::string report_path = "results.txt";
     std::optional<std::string> trace_path;
+
+    // Double-clicks on the view after the run, in order.
+    std::vector<client_point> restarts;
+    std::optional<std::string> image_path;
 };
 
 // The text --help prints.

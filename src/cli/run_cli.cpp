@@ -6,6 +6,8 @@
 
 #include "cli/trace_file.h"
 #include "numeric/random_source.h"
+#include "presentation/plot_mapping.h"
+#include "presentation/restart.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
 #include "problem/message_sink.h"
@@ -118,6 +120,12 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
                                  function_text);
         return true;
     });
+    for (const client_point& click : options.restarts) {
+        restart_at(document, view_plot_area, click.x, click.y);
+    }
+    if (options.image_path && !check_plot_exists(document, err)) {
+        return 2;
+    }
     const optimization& result = *document.optimizer;
 
     std::ofstream trace;
@@ -128,6 +136,9 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
             return 2;
         }
         trace.imbue(std::locale::classic());
+    }
+    if (options.image_path && !write_plot_image(document, *options.image_path, err)) {
+        return 2;
     }
 
     write_results_file(result, options.report_path);

@@ -1,11 +1,10 @@
 #include "presentation/png_export.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
-#include <cstring>
 #include <filesystem>
-#include <vector>
+
+#include "png_reading.h"
 
 namespace lumora {
 namespace {
@@ -22,27 +21,10 @@ TEST(WritePng, WritesExactlyThePixels) {
     }
     const auto path = std::filesystem::temp_directory_path() / "lumora_png_export_test.png";
     ASSERT_TRUE(write_png(path, surface));
-
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    ASSERT_NE(png_image_begin_read_from_file(&image, path.c_str()), 0) << image.message;
-    EXPECT_EQ(image.width, 7U);
-    EXPECT_EQ(image.height, 5U);
-    EXPECT_EQ(image.format, static_cast<png_uint_32>(PNG_FORMAT_RGB));
-    image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
-    ASSERT_NE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr), 0) << image.message;
+    const std::optional<raster_surface> read = testing::read_png(path);
     std::filesystem::remove(path);
-
-    for (std::int32_t y = 0; y < 5; ++y) {
-        for (std::int32_t x = 0; x < 7; ++x) {
-            const std::size_t at =
-                (static_cast<std::size_t>(y) * 7 + static_cast<std::size_t>(x)) * 3;
-            EXPECT_EQ(make_rgb32(rgb[at], rgb[at + 1], rgb[at + 2]), surface.pixel_at(x, y))
-                << x << ", " << y;
-        }
-    }
+    ASSERT_TRUE(read.has_value());
+    EXPECT_TRUE(testing::same_pixels(*read, surface));
 }
 
 TEST(WritePng, ReportsAFileThatCannotBeWritten) {
