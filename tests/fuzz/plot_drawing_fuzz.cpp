@@ -102,7 +102,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 for (std::int32_t row = 0; row < height; ++row) {
                     for (std::int32_t column = 0; column < width; ++column) {
                         const bool drawn = surface.pixel_at(column, row) != white;
-                        if (drawn != expected[static_cast<std::size_t>(row * width + column)]) {
+                        if (drawn != expected[(static_cast<std::size_t>(row) * width) +
+                                              static_cast<std::size_t>(column)]) {
                             std::abort();
                         }
                     }
