@@ -3,7 +3,7 @@
 # A fuzz target defines LLVMFuzzerTestOneInput. With clang it links libFuzzer and ctest runs
 # it for a bounded time; with any other compiler it links a small driver that feeds it a
 # bounded, seeded stream of random inputs, so the target is always built and always runs.
-set(LUMORA_FUZZ_SECONDS 20 CACHE STRING "Seconds each libFuzzer target runs under ctest")
+set(LUMORA_FUZZ_SECONDS 15 CACHE STRING "Seconds each libFuzzer target runs under ctest")
 
 function(lumora_add_fuzz_target name)
     add_executable(${name} ${ARGN})

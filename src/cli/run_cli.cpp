@@ -1,5 +1,6 @@
 #include "cli/run_cli.h"
 
+#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -138,6 +139,12 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
         trace.imbue(std::locale::classic());
     }
     if (options.image_path && !write_plot_image(document, *options.image_path, err)) {
+        // A failed run leaves no output behind: drop the trace file opened above.
+        if (trace.is_open()) {
+            trace.close();
+            std::error_code ignored;
+            std::filesystem::remove(*options.trace_path, ignored);
+        }
         return 2;
     }
 

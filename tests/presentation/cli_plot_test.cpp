@@ -127,8 +127,10 @@ TEST_F(LumoraCli, RejectsBadRestartsAndAnUnwritableImage) {
               "whole numbers.\n");
     EXPECT_FALSE(fs::exists(file("results.txt")));
 
-    EXPECT_EQ(run({"--image", "no-such-directory/plot.png"}), 2);
+    EXPECT_EQ(run({"--image", "no-such-directory/plot.png", "--trace", "trace.txt"}), 2);
     EXPECT_EQ(err(), "lumora-cli: cannot write the image file \"no-such-directory/plot.png\".\n");
+    EXPECT_FALSE(fs::exists(file("trace.txt")));
+    EXPECT_FALSE(fs::exists(file("results.txt")));
 }
 
 TEST(ParseClientPoint, TwoWholeNumbersAndAComma) {
