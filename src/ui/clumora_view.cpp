@@ -1,0 +1,85 @@
+#include "ui/clumora_view.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <sstream>
+
+#include "presentation/plot_composition.h"
+#include "presentation/restart.h"
+#include "presentation/results_report.h"
+#include "problem/clumora_doc.h"
+
+namespace lumora {
+
+namespace {
+
+// Writes text with its top-left corner at (x, y) in the painter's font and pen. A glyph that
+// reaches left of its origin (an underscore often does) is cut at x, so that a text never
+// draws over what lies left of or above its corner.
+void text_out(QPainter& painter, int x, int y, const std::string& text) {
+    const QFontMetrics metrics(painter.font());
+    const QString shown = QString::fromStdString(text);
+    painter.save();
+    painter.setClipRect(
+        QRect(x, y, metrics.horizontalAdvance(shown) + metrics.maxWidth(), metrics.height()));
+    painter.drawText(QPoint(x, y + metrics.ascent()), shown);
+    painter.restore();
+}
+
+std::string vector_text(const RealVector& v) {
+    std::ostringstream text;
+    write_vector(text, v);
+    return text.str();
+}
+
+}  // namespace
+
+ClumoraView::ClumoraView(ClumoraDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+    // The erased background: the window colour of the desktop theme.
+    setBackgroundRole(QPalette::Base);
+    setAutoFillBackground(true);
+    doc_.add_view([view = QPointer<ClumoraView>(this)] {
+        if (view) {
+            view->update();
+        }
+    });
+}
+
+QSize ClumoraView::sizeHint() const {
+    return {900, 530};
+}
+
+void ClumoraView::paintEvent(QPaintEvent* /*event*/) {
+    QPainter painter(this);
+    OnDraw(painter);
+}
+
+void ClumoraView::OnDraw(QPainter& painter) {
+    if (const std::optional<raster_surface> plot = paint_plot(doc_, colour_cache_, plot_area_)) {
+        // The composed plot is shown in one piece, straight from the surface's buffer.
+        const QImage image(reinterpret_cast<const uchar*>(plot->data()), plot->width(),
+                           plot->height(), static_cast<qsizetype>(plot->bytes_per_line()),
+                           QImage::Format_RGB32);
+        painter.drawImage(QPoint(plot_area_.left, plot_area_.top), image);
+        const auto& rectangle = doc_.optimizer->rectangle;
+        text_out(painter, 0, 500, vector_text(rectangle[0]));
+        text_out(painter, 500, 0, vector_text(rectangle[1]));
+    }
+    if (doc_.optimizer) {
+        write_results_file(*doc_.optimizer);
+        for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
+            text_out(painter, line.x, line.y, line.text);
+        }
+    }
+}
+
+void ClumoraView::mouseDoubleClickEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    restart_at(doc_, plot_area_, position.x(), position.y());
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+}  // namespace lumora

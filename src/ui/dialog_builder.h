@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+
+#include "ui/dialog_units.h"
+
+class QDialog;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace lumora {
+
+// Builds a dialog's controls from their positions and sizes in dialog units. Controls are
+// created in tab order; group boxes go behind the controls they frame.
+class dialog_builder {
+  public:
+    // Fixes the dialog's size, given in dialog units of its font.
+    dialog_builder(QDialog& dialog, int width, int height);
+
+    [[nodiscard]] const dialog_base_units& base() const { return base_; }
+
+    // OK is the default button; the caller connects it. Cancel rejects the dialog, as Escape
+    // does.
+    QPushButton* add_ok_button(const dialog_rect& rect);
+    QPushButton* add_cancel_button(const dialog_rect& rect);
+    QPushButton* add_button(const QString& text, const dialog_rect& rect);
+    QLabel* add_label(const QString& text, const dialog_rect& rect);
+    // A single-line edit field named control_<id>.
+    QLineEdit* add_field(int id, const dialog_rect& rect);
+    QGroupBox* add_group(const QString& title, const dialog_rect& rect);
+    // A radio button that is no tab stop; a click still focuses it.
+    QRadioButton* add_radio(const QString& text, const dialog_rect& rect);
+
+  private:
+    QDialog& dialog_;
+    dialog_base_units base_;
+};
+
+// The name given to the control with this id, for finding it: control_<id>.
+QString control_name(int id);
+
+}  // namespace lumora

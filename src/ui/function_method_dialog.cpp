@@ -1,0 +1,192 @@
+#include "ui/function_method_dialog.h"
+
+#include <QAbstractButton>
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <filesystem>
+
+#include "ui/dialog_builder.h"
+#include "ui/message_box_sink.h"
+#include "ui/method_properties_dialogs.h"
+
+namespace lumora {
+
+namespace {
+
+// A field's text as the settings take it: at most field_text_limit characters.
+std::string field_text(const QString& text) {
+    return text.left(static_cast<qsizetype>(field_text_limit)).toStdString();
+}
+
+// Checks the button with index id of group, or none when no button has that index.
+void check_button(QButtonGroup& group, int id) {
+    // An exclusive group keeps one button checked; unchecking all takes a pause of that rule.
+    group.setExclusive(false);
+    for (QAbstractButton* button : group.buttons()) {
+        button->setChecked(group.id(button) == id);
+    }
+    group.setExclusive(true);
+}
+
+}  // namespace
+
+Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidget* parent)
+    : QDialog(parent), settings_(settings) {
+    dialog_builder build(*this, 349, 137);
+    QPushButton* ok = build.add_ok_button({205, 116, 50, 14});
+    build.add_cancel_button({292, 116, 50, 14});
+    first_corner_field_ = build.add_field(1012, {25, 65, 94, 14});
+    second_corner_field_ = build.add_field(1013, {129, 65, 96, 14});
+    build.add_group(QStringLiteral("Domain"), {14, 16, 217, 67});
+    build.add_label(QStringLiteral("Two point uniquely identify rectangle, threfore input it to "
+                                   "define function domain. Example for input vector (1.1,1.2): "
+                                   "1.1 1.2"),
+                    {24, 29, 205, 18});
+    QPushButton* square = build.add_button(QStringLiteral("Square"), {124, 48, 50, 14});
+
+    function_box_ = new QComboBox(this);
+    function_box_->setObjectName(control_name(1015));
+    function_box_->setEditable(true);
+    function_box_->setInsertPolicy(QComboBox::NoInsert);
+    function_box_->setCompleter(nullptr);
+    // The drop-down list takes the height given; the box itself keeps its natural height.
+    QRect box_rect = to_pixels({24, 93, 192, 127}, build.base());
+    box_rect.setHeight(function_box_->sizeHint().height());
+    function_box_->setGeometry(box_rect);
+
+    build.add_group(QStringLiteral("Functions"), {14, 82, 217, 28});
+    build.add_group(QStringLiteral("Function properties"), {10, 8, 225, 105});
+
+    extremum_group_ = new QButtonGroup(this);
+    extremum_group_->addButton(build.add_radio(QStringLiteral("Max"), {248, 30, 29, 10}), 0);
+    extremum_group_->addButton(build.add_radio(QStringLiteral("Min"), {287, 30, 27, 10}), 1);
+    method_group_ = new QButtonGroup(this);
+    method_group_->addButton(
+        build.add_radio(QStringLiteral("Cauchy optimization"), {245, 58, 80, 10}), 0);
+    method_group_->addButton(
+        build.add_radio(QStringLiteral("Random optimization"), {245, 69, 82, 10}), 1);
+    build.add_group(QStringLiteral("Max or min"), {242, 21, 91, 22});
+    build.add_group(QStringLiteral("Method"), {242, 48, 91, 58});
+    build.add_group(QStringLiteral("Method propeties"), {239, 8, 97, 105});
+    QPushButton* properties =
+        build.add_button(QStringLiteral("Method properties"), {254, 84, 67, 14});
+    QPushButton* choose_file = build.add_button(QStringLiteral("Choose a file"), {178, 48, 50, 14});
+    initial_field_ = build.add_field(1021, {50, 48, 57, 14});
+    build.add_label(QStringLiteral("Initial:"), {27, 50, 22, 8});
+
+    connect(ok, &QPushButton::clicked, this, &Function_Method_dialog::OnOkClicked);
+    connect(square, &QPushButton::clicked, this, &Function_Method_dialog::OnSquare);
+    connect(properties, &QPushButton::clicked, this, &Function_Method_dialog::OnMethodProperties);
+    connect(choose_file, &QPushButton::clicked, this, &Function_Method_dialog::OnChooseFile);
+    for (QLineEdit* field : {initial_field_, first_corner_field_, second_corner_field_}) {
+        connect(field, &QLineEdit::textChanged, this,
+                [this] { settings_.on_point_text_changed(); });
+    }
+
+    OnInitDialog();
+}
+
+void Function_Method_dialog::OnInitDialog() {
+    // The list is still empty here, so the function index selects nothing yet.
+    update_to_controls();
+    for (const std::string_view entry : function_entries) {
+        function_box_->addItem(
+            QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
+    }
+    function_box_->model()->sort(0);
+    select_entry_with_prefix(QString::fromStdString(settings_.function_text));
+    set_point_fields(
+        {settings_.first_corner_text, settings_.second_corner_text, settings_.initial_text});
+}
+
+void Function_Method_dialog::select_entry_with_prefix(const QString& prefix) {
+    const int count = function_box_->count();
+    for (int step = 1; step <= count; ++step) {
+        const int index = step % count;
+        if (function_box_->itemText(index).startsWith(prefix, Qt::CaseInsensitive)) {
+            function_box_->setCurrentIndex(index);
+            function_box_->setEditText(function_box_->itemText(index));
+            return;
+        }
+    }
+    function_box_->setCurrentIndex(-1);
+    function_box_->setEditText({});
+}
+
+void Function_Method_dialog::set_point_fields(const point_texts& texts) {
+    const std::pair<QLineEdit*, const std::string*> fields[] = {
+        {first_corner_field_, &texts.first_corner},
+        {second_corner_field_, &texts.second_corner},
+        {initial_field_, &texts.initial},
+    };
+    for (const auto& [field, text] : fields) {
+        field->setText(QString::fromStdString(*text));
+        // Setting a field counts as a change even when its text stays the same.
+        settings_.on_point_text_changed();
+    }
+}
+
+void Function_Method_dialog::update_from_controls() {
+    settings_.function_index = function_box_->currentIndex();
+    settings_.extremum_kind = extremum_group_->checkedId();
+    settings_.method_index = method_group_->checkedId();
+}
+
+void Function_Method_dialog::update_to_controls() {
+    const int index = settings_.function_index;
+    if (index >= 0 && index < function_box_->count()) {
+        function_box_->setCurrentIndex(index);
+        function_box_->setEditText(function_box_->itemText(index));
+    } else {
+        function_box_->setCurrentIndex(-1);
+        function_box_->setEditText({});
+    }
+    check_button(*extremum_group_, settings_.extremum_kind);
+    check_button(*method_group_, settings_.method_index);
+}
+
+void Function_Method_dialog::OnOkClicked() {
+    update_from_controls();
+    settings_.commit_settings(
+        field_text(first_corner_field_->text()), field_text(second_corner_field_->text()),
+        field_text(initial_field_->text()), field_text(function_box_->currentText()));
+    update_from_controls();
+    accept();
+}
+
+void Function_Method_dialog::OnSquare() {
+    update_from_controls();
+    set_point_fields(settings_.square_preset());
+    update_to_controls();
+}
+
+void Function_Method_dialog::OnChooseFile() {
+    update_from_controls();
+    const QString path = QFileDialog::getOpenFileName(this);
+    if (!path.isEmpty()) {
+        message_box_sink messages(this);
+        if (const std::optional<point_texts> texts = settings_.load_problem_file(
+                std::filesystem::path(path.toStdU16String()), messages)) {
+            set_point_fields(*texts);
+        }
+    }
+    update_to_controls();
+}
+
+void Function_Method_dialog::OnMethodProperties() {
+    update_from_controls();
+    if (settings_.method_index == 0) {
+        Cauchy_properties_dialog dialog(settings_.cauchy_dialog, this);
+        dialog.exec();
+    } else if (settings_.method_index == 1) {
+        random_properties_dialog dialog(settings_.random_dialog, this);
+        dialog.exec();
+    }
+    update_to_controls();
+}
+
+}  // namespace lumora

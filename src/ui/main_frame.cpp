@@ -1,0 +1,280 @@
+#include "ui/main_frame.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QToolBar>
+
+#include "problem/clumora_doc.h"
+#include "ui/about_dialog.h"
+#include "ui/application_icon.h"
+#include "ui/clumora_view.h"
+#include "ui/command_table.h"
+#include "ui/function_method_dialog.h"
+#include "ui/message_box_sink.h"
+
+namespace lumora {
+
+namespace {
+
+QString to_qstring(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The file dialogs list every file: documents have no file type of their own.
+const QString all_files_filter = QStringLiteral("All Files (*)");
+
+}  // namespace
+
+CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), doc_(doc) {
+    setWindowIcon(application_icon());
+    view_ = new ClumoraView(doc_, this);
+    setCentralWidget(view_);
+
+    createActions();
+    createMenus();
+    createToolBars();
+    createStatusBar();
+
+    set_document_path({});
+    resize(sizeHint());
+}
+
+QAction* CMainFrame::make_action(int id, const QString& menu_text,
+                                 const QList<QKeySequence>& shortcuts) {
+    auto* action = new QAction(menu_text, this);
+    action->setShortcuts(shortcuts);
+    const command_prompt prompt = command_prompt_of(id);
+    action->setStatusTip(to_qstring(prompt.status_tip));
+    if (!prompt.tool_tip.empty()) {
+        action->setToolTip(to_qstring(prompt.tool_tip));
+    }
+    action->setData(id);
+    return action;
+}
+
+void CMainFrame::createActions() {
+    using QKS = QKeySequence;
+    actions_.file_new = make_action(command::file_new, "&New\tCtrl+N", {QKS(Qt::CTRL | Qt::Key_N)});
+    actions_.file_new->setIcon(toolbar_icon("document-new", "new"));
+    connect(actions_.file_new, &QAction::triggered, this, &CMainFrame::OnFileNew);
+
+    actions_.file_open =
+        make_action(command::file_open, "&Open...\tCtrl+O", {QKS(Qt::CTRL | Qt::Key_O)});
+    actions_.file_open->setIcon(toolbar_icon("document-open", "open"));
+    connect(actions_.file_open, &QAction::triggered, this, &CMainFrame::OnFileOpen);
+
+    actions_.file_save =
+        make_action(command::file_save, "&Save\tCtrl+S", {QKS(Qt::CTRL | Qt::Key_S)});
+    actions_.file_save->setIcon(toolbar_icon("document-save", "save"));
+    connect(actions_.file_save, &QAction::triggered, this, &CMainFrame::OnFileSave);
+
+    actions_.file_save_as = make_action(command::file_save_as, "Save &As...", {});
+    connect(actions_.file_save_as, &QAction::triggered, this, &CMainFrame::OnFileSaveAs);
+
+    actions_.app_exit = make_action(command::app_exit, "E&xit", {});
+    connect(actions_.app_exit, &QAction::triggered, this, &QWidget::close);
+
+    // Undo, Cut, Copy, Paste and Print have nothing to act on in this program: they stay
+    // disabled, accelerators included.
+    actions_.edit_undo = make_action(command::edit_undo, "&Undo\tCtrl+Z",
+                                     {QKS(Qt::CTRL | Qt::Key_Z), QKS(Qt::ALT | Qt::Key_Backspace)});
+    actions_.edit_cut = make_action(command::edit_cut, "Cu&t\tCtrl+X",
+                                    {QKS(Qt::CTRL | Qt::Key_X), QKS(Qt::SHIFT | Qt::Key_Delete)});
+    actions_.edit_cut->setIcon(toolbar_icon("edit-cut", "cut"));
+    actions_.edit_copy = make_action(command::edit_copy, "&Copy\tCtrl+C",
+                                     {QKS(Qt::CTRL | Qt::Key_C), QKS(Qt::CTRL | Qt::Key_Insert)});
+    actions_.edit_copy->setIcon(toolbar_icon("edit-copy", "copy"));
+    actions_.edit_paste = make_action(command::edit_paste, "&Paste\tCtrl+V",
+                                      {QKS(Qt::CTRL | Qt::Key_V), QKS(Qt::SHIFT | Qt::Key_Insert)});
+    actions_.edit_paste->setIcon(toolbar_icon("edit-paste", "paste"));
+    actions_.file_print = make_action(command::file_print, "&Print", {});
+    actions_.file_print->setIcon(toolbar_icon("document-print", "print"));
+    for (QAction* idle : {actions_.edit_undo, actions_.edit_cut, actions_.edit_copy,
+                          actions_.edit_paste, actions_.file_print}) {
+        idle->setEnabled(false);
+    }
+
+    actions_.view_toolbar = make_action(command::view_toolbar, "&Toolbar", {});
+    actions_.view_toolbar->setCheckable(true);
+    actions_.view_status_bar = make_action(command::view_status_bar, "&Status Bar", {});
+    actions_.view_status_bar->setCheckable(true);
+
+    actions_.app_about = make_action(command::app_about, "&About lumora...", {});
+    actions_.app_about->setIcon(toolbar_icon("help-about", "about"));
+    connect(actions_.app_about, &QAction::triggered, this, &CMainFrame::OnAbout);
+
+    actions_.function_and_method =
+        make_action(command::function_and_method, "Function and Method", {});
+    connect(actions_.function_and_method, &QAction::triggered, this,
+            &CMainFrame::OnFunctionAndMethod);
+
+    // F6 and Shift+F6 move between the panes of a split window; the frame has only one pane,
+    // so the two commands stay disabled.
+    actions_.next_pane = make_action(command::next_pane, "Next Pane", {QKS(Qt::Key_F6)});
+    actions_.prev_pane =
+        make_action(command::prev_pane, "Previous Pane", {QKS(Qt::SHIFT | Qt::Key_F6)});
+    for (QAction* pane : {actions_.next_pane, actions_.prev_pane}) {
+        pane->setEnabled(false);
+        addAction(pane);
+    }
+}
+
+void CMainFrame::createMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(actions_.file_new);
+    file->addAction(actions_.file_open);
+    file->addAction(actions_.file_save);
+    file->addAction(actions_.file_save_as);
+    file->addSeparator();
+    file->addAction(actions_.app_exit);
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    edit->addAction(actions_.edit_undo);
+    edit->addSeparator();
+    edit->addAction(actions_.edit_cut);
+    edit->addAction(actions_.edit_copy);
+    edit->addAction(actions_.edit_paste);
+
+    QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
+    view->addAction(actions_.view_toolbar);
+    view->addAction(actions_.view_status_bar);
+
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(actions_.app_about);
+
+    menuBar()->addAction(actions_.function_and_method);
+}
+
+void CMainFrame::createToolBars() {
+    toolbar_ = addToolBar(QStringLiteral("Standard"));
+    toolbar_->setObjectName(QStringLiteral("toolbar"));
+    toolbar_->setIconSize(QSize(16, 16));
+    toolbar_->addAction(actions_.file_new);
+    toolbar_->addAction(actions_.file_open);
+    toolbar_->addAction(actions_.file_save);
+    toolbar_->addSeparator();
+    toolbar_->addAction(actions_.edit_cut);
+    toolbar_->addAction(actions_.edit_copy);
+    toolbar_->addAction(actions_.edit_paste);
+    toolbar_->addSeparator();
+    toolbar_->addAction(actions_.file_print);
+    toolbar_->addAction(actions_.app_about);
+
+    actions_.view_toolbar->setChecked(true);
+    connect(actions_.view_toolbar, &QAction::toggled, toolbar_, &QWidget::setVisible);
+    // Keeps the check mark right however the bar is hidden or shown.
+    connect(toolbar_, &QToolBar::visibilityChanged, actions_.view_toolbar, &QAction::setChecked);
+}
+
+void CMainFrame::createStatusBar() {
+    // The message pane shows "Ready" while no command's prompt is shown over it.
+    auto* ready = new QLabel(to_qstring(string_resource(string_id::idle_message)));
+    statusBar()->addWidget(ready, 1);
+    // The lock-key indicators: their texts stand in sunken panes, greyed, as the state of the
+    // lock keys cannot be read the same way on every desktop.
+    for (const int id :
+         {string_id::indicator_caps, string_id::indicator_num, string_id::indicator_scrl}) {
+        auto* indicator = new QLabel(to_qstring(string_resource(id)));
+        indicator->setFrameShape(QFrame::Panel);
+        indicator->setFrameShadow(QFrame::Sunken);
+        indicator->setEnabled(false);
+        statusBar()->addPermanentWidget(indicator);
+    }
+    actions_.view_status_bar->setChecked(true);
+    connect(actions_.view_status_bar, &QAction::toggled, statusBar(), &QWidget::setVisible);
+}
+
+void CMainFrame::set_document_path(const QString& path) {
+    document_path_ = path;
+    const QString title = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
+    setWindowTitle(title + QStringLiteral(" - ") +
+                   to_qstring(string_resource(string_id::application_title)));
+}
+
+void CMainFrame::OnFileNew() {
+    // The one document is reused with its settings and result; only its name goes.
+    set_document_path({});
+    view_->update();
+}
+
+bool CMainFrame::open_document(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        show_warning_box(this, QStringLiteral("Cannot open the file %1.")
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .toStdString());
+        return false;
+    }
+    set_document_path(QFileInfo(path).absoluteFilePath());
+    view_->update();
+    return true;
+}
+
+void CMainFrame::OnFileOpen() {
+    const QString path = QFileDialog::getOpenFileName(this, {}, {}, all_files_filter);
+    if (!path.isEmpty()) {
+        open_document(path);
+    }
+}
+
+bool CMainFrame::save_document_to(const QString& path) {
+    // A document holds no data: saving writes an empty file.
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        show_warning_box(this, QStringLiteral("Cannot save the file %1.")
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .toStdString());
+        return false;
+    }
+    file.close();
+    set_document_path(QFileInfo(path).absoluteFilePath());
+    return true;
+}
+
+void CMainFrame::OnFileSave() {
+    if (document_path_.isEmpty()) {
+        OnFileSaveAs();
+        return;
+    }
+    save_document_to(document_path_);
+}
+
+void CMainFrame::OnFileSaveAs() {
+    const QString proposed = document_path_.isEmpty() ? QStringLiteral("Untitled") : document_path_;
+    const QString path = QFileDialog::getSaveFileName(this, {}, proposed, all_files_filter);
+    if (!path.isEmpty()) {
+        save_document_to(path);
+    }
+}
+
+void CMainFrame::OnAbout() {
+    CAboutDlg about(this);
+    about.exec();
+}
+
+void CMainFrame::OnFunctionAndMethod() {
+    bool running = false;
+    doc_.OnFunctionAndMethod([this, &running](Function_Method& settings) {
+        Function_Method_dialog dialog(settings, this);
+        const bool accepted = dialog.exec() == QDialog::Accepted;
+        if (accepted) {
+            // The run happens inside this command; the wait cursor shows that meanwhile.
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+            running = true;
+        }
+        return accepted;
+    });
+    if (running) {
+        QGuiApplication::restoreOverrideCursor();
+    }
+}
+
+}  // namespace lumora

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <QMainWindow>
+#include <QString>
+
+class QAction;
+class QLabel;
+class QToolBar;
+
+namespace lumora {
+
+class ClumoraDoc;
+class ClumoraView;
+
+// The main window: menu, toolbar, status bar and the view of the one document.
+class CMainFrame : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    explicit CMainFrame(ClumoraDoc& doc, QWidget* parent = nullptr);
+
+    [[nodiscard]] ClumoraView& view() const { return *view_; }
+
+    // The document's file: it holds no data, so opening only checks that the file can be read
+    // and takes its name as the title. Shows a message and returns false when it cannot.
+    bool open_document(const QString& path);
+    [[nodiscard]] const QString& document_path() const { return document_path_; }
+
+  public slots:
+    void OnFileNew();
+    void OnFileOpen();
+    void OnFileSave();
+    void OnFileSaveAs();
+    void OnAbout();
+    void OnFunctionAndMethod();
+
+  protected:
+    // No context menu of bars: the View menu shows and hides them.
+    QMenu* createPopupMenu() override { return nullptr; }
+
+  private:
+    void createActions();
+    void createMenus();
+    void createToolBars();
+    void createStatusBar();
+
+    // An action for command id with the menu text (mnemonic and accelerator text included),
+    // its shortcuts, and the status tip and tool tip of the command's string.
+    QAction* make_action(int id, const QString& menu_text, const QList<QKeySequence>& shortcuts);
+    bool save_document_to(const QString& path);
+    void set_document_path(const QString& path);
+
+    ClumoraDoc& doc_;
+    ClumoraView* view_ = nullptr;
+    QString document_path_;
+
+    struct actions {
+        QAction* file_new = nullptr;
+        QAction* file_open = nullptr;
+        QAction* file_save = nullptr;
+        QAction* file_save_as = nullptr;
+        QAction* file_print = nullptr;
+        QAction* app_exit = nullptr;
+        QAction* edit_undo = nullptr;
+        QAction* edit_cut = nullptr;
+        QAction* edit_copy = nullptr;
+        QAction* edit_paste = nullptr;
+        QAction* view_toolbar = nullptr;
+        QAction* view_status_bar = nullptr;
+        QAction* app_about = nullptr;
+        QAction* function_and_method = nullptr;
+        QAction* next_pane = nullptr;
+        QAction* prev_pane = nullptr;
+    } actions_;
+    QToolBar* toolbar_ = nullptr;
+};
+
+}  // namespace lumora

@@ -1,0 +1,86 @@
+#include "ui/method_properties_dialogs.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "ui/dialog_builder.h"
+#include "ui/message_box_sink.h"
+
+namespace lumora {
+
+void property_dialog::show_texts(const property_field_texts& texts) {
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        fields_[i]->setText(QString::fromStdString(texts[i]));
+    }
+}
+
+property_field_texts property_dialog::field_texts() const {
+    property_field_texts texts;
+    for (std::size_t i = 0; i < fields_.size(); ++i) {
+        texts[i] = fields_[i]->text().toStdString();
+    }
+    return texts;
+}
+
+bool property_dialog::report(const std::optional<exchange_failure>& failure) {
+    if (!failure) {
+        return true;
+    }
+    show_warning_box(this, failure->message);
+    QLineEdit& field = *fields_.at(failure->field);
+    field.setFocus(Qt::OtherFocusReason);
+    field.selectAll();
+    return false;
+}
+
+void property_dialog::on_ok() {
+    if (exchange_from_controls()) {
+        accept();
+    }
+}
+
+Cauchy_properties_dialog::Cauchy_properties_dialog(Cauchy_properties& properties, QWidget* parent)
+    : property_dialog(parent), properties_(properties) {
+    dialog_builder build(*this, 198, 88);
+    QPushButton* ok = build.add_ok_button({76, 67, 50, 14});
+    build.add_cancel_button({141, 67, 50, 14});
+    build.add_label(QStringLiteral("Norm of the gradient"), {13, 15, 68, 8});
+    build.add_label(QStringLiteral("Minimal distance between approximations"), {13, 29, 133, 8});
+    build.add_label(QStringLiteral("Number of the unsuccessful simulations"), {13, 44, 126, 8});
+    fields_[0] = build.add_field(1012, {148, 12, 40, 14});
+    fields_[1] = build.add_field(1013, {148, 27, 40, 14});
+    fields_[2] = build.add_field(1021, {148, 42, 40, 14});
+    build.add_group(QStringLiteral("Cauchy optimization properties"), {7, 4, 183, 55});
+    connect(ok, &QPushButton::clicked, this, &Cauchy_properties_dialog::on_ok);
+
+    show_texts(texts_for_fields(properties_));
+}
+
+random_properties_dialog::random_properties_dialog(random_properties& properties, QWidget* parent)
+    : property_dialog(parent), properties_(properties) {
+    dialog_builder build(*this, 186, 87);
+    QPushButton* ok = build.add_ok_button({55, 66, 50, 14});
+    build.add_cancel_button({129, 66, 50, 14});
+    fields_[0] = build.add_field(1012, {133, 14, 40, 14});
+    build.add_label(QStringLiteral("Mixture of uniforms parameter"), {14, 18, 98, 8});
+    build.add_label(QStringLiteral("Number of unsuccessful simulations"), {14, 49, 113, 8});
+    build.add_label(QStringLiteral("Radius of the small 'uniform' area"), {14, 33, 108, 8});
+    // The count stands in the bottom row and the radius in the middle one, while both are read
+    // in the order 1013, 1021.
+    fields_[1] = build.add_field(1013, {133, 46, 40, 14});
+    fields_[2] = build.add_field(1021, {133, 30, 40, 14});
+    build.add_group(QStringLiteral("Random optimization parameters"), {9, 6, 167, 57});
+    connect(ok, &QPushButton::clicked, this, &random_properties_dialog::on_ok);
+
+    show_texts(texts_for_fields(properties_));
+}
+
+bool Cauchy_properties_dialog::exchange_from_controls() {
+    return report(lumora::exchange_from_fields(properties_, field_texts()));
+}
+
+bool random_properties_dialog::exchange_from_controls() {
+    return report(lumora::exchange_from_fields(properties_, field_texts()));
+}
+
+}  // namespace lumora

@@ -1,0 +1,263 @@
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QRadioButton>
+#include <QTest>
+
+#include "problem/function_method.h"
+#include "ui/dialog_builder.h"
+#include "ui/function_method_dialog.h"
+#include "ui/method_properties_dialogs.h"
+#include "ui_test_support.h"
+
+namespace lumora {
+
+using testing::button_with_text;
+using testing::when_shown;
+
+class function_method_dialog_test : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void first_opening_shows_the_defaults();
+    void opening_selects_the_entry_beginning_with_the_function_text_data();
+    void opening_selects_the_entry_beginning_with_the_function_text();
+    void ok_commits_the_texts_and_the_choices();
+    void ok_without_a_selected_entry_gives_index_minus_one();
+    void square_presets_the_fields_and_keeps_the_choices();
+    void cancel_keeps_the_committed_texts_but_not_the_button_choices();
+    void a_problem_file_fills_the_fields_data();
+    void a_problem_file_fills_the_fields();
+    void method_properties_opens_the_dialog_of_the_checked_method_data();
+    void method_properties_opens_the_dialog_of_the_checked_method();
+    void every_point_text_change_drops_a_pending_file();
+};
+
+namespace {
+
+QLineEdit* field(const QDialog& dialog, int id) {
+    return dialog.findChild<QLineEdit*>(control_name(id));
+}
+
+QComboBox* function_box(const QDialog& dialog) {
+    return dialog.findChild<QComboBox*>(control_name(1015));
+}
+
+QStringList point_fields(const QDialog& dialog) {
+    return {field(dialog, 1012)->text(), field(dialog, 1013)->text(), field(dialog, 1021)->text()};
+}
+
+QRadioButton* radio(const QDialog& dialog, const QString& text) {
+    return qobject_cast<QRadioButton*>(button_with_text(dialog, text));
+}
+
+void click(const QDialog& dialog, const QString& text) {
+    QAbstractButton* button = button_with_text(dialog, text);
+    QVERIFY2(button != nullptr, qPrintable(text));
+    button->click();
+}
+
+}  // namespace
+
+void function_method_dialog_test::first_opening_shows_the_defaults() {
+    Function_Method settings;
+    const Function_Method_dialog dialog(settings);
+    QCOMPARE(point_fields(dialog), QStringList({"-2 -2", "2 2", "-1 -1"}));
+    QCOMPARE(function_box(dialog)->currentText(), QString("sum(x*x)"));
+    QCOMPARE(function_box(dialog)->count(), 3);
+    QCOMPARE(function_box(dialog)->itemText(2), QString("x_1*exp(-|x|^2)+sin(10*|x|^2)"));
+    QVERIFY(radio(dialog, "Max")->isChecked());
+    QVERIFY(radio(dialog, "Cauchy optimization")->isChecked());
+    QVERIFY(button_with_text(dialog, "Method properties") != nullptr);
+    QVERIFY(button_with_text(dialog, "Choose a file") != nullptr);
+    QVERIFY(dialog.windowTitle().isEmpty());
+}
+
+void function_method_dialog_test::
+    opening_selects_the_entry_beginning_with_the_function_text_data() {
+    QTest::addColumn<QString>("function_text");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("first entry") << "sum(x*x)" << 0;
+    QTest::newRow("second entry") << "x_1*exp(-|x|^2)" << 1;
+    QTest::newRow("third entry") << "x_1*exp(-|x|^2)+sin(10*|x|^2)" << 2;
+    QTest::newRow("prefix, case ignored") << "SUM" << 0;
+    QTest::newRow("shared prefix finds entry 1 first") << "x_1" << 1;
+    QTest::newRow("empty text finds entry 1 first") << "" << 1;
+    QTest::newRow("no entry") << "cos(x)" << -1;
+}
+
+void function_method_dialog_test::opening_selects_the_entry_beginning_with_the_function_text() {
+    QFETCH(QString, function_text);
+    QFETCH(int, selected);
+    Function_Method settings;
+    settings.function_text = function_text.toStdString();
+    const Function_Method_dialog dialog(settings);
+    QCOMPARE(function_box(dialog)->currentIndex(), selected);
+    QCOMPARE(function_box(dialog)->currentText(),
+             selected < 0 ? QString() : function_box(dialog)->itemText(selected));
+}
+
+void function_method_dialog_test::ok_commits_the_texts_and_the_choices() {
+    Function_Method settings;
+    settings.map_outdated = 0;
+    Function_Method_dialog dialog(settings);
+    dialog.show();
+    field(dialog, 1012)->setText("-1 -3");
+    field(dialog, 1013)->setText("3 1");
+    field(dialog, 1021)->setText("0.5 0.25 9");
+    function_box(dialog)->setCurrentIndex(2);
+    radio(dialog, "Min")->click();
+    radio(dialog, "Random optimization")->click();
+    click(dialog, "OK");
+
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(settings.first_corner_text, std::string("-1 -3"));
+    QCOMPARE(settings.second_corner_text, std::string("3 1"));
+    QCOMPARE(settings.initial_point, (RealVector{0.5, 0.25}));
+    QCOMPARE(settings.function_text, std::string("x_1*exp(-|x|^2)+sin(10*|x|^2)"));
+    QCOMPARE(settings.function_index, 2);
+    QCOMPARE(settings.extremum_kind, 1);
+    QCOMPARE(settings.method_index, 1);
+    QCOMPARE(settings.map_outdated, 1);
+}
+
+void function_method_dialog_test::ok_without_a_selected_entry_gives_index_minus_one() {
+    Function_Method settings;
+    settings.function_text = "nothing like it";
+    Function_Method_dialog dialog(settings);
+    function_box(dialog)->setEditText("typed text");
+    click(dialog, "OK");
+    QCOMPARE(settings.function_index, -1);
+    QCOMPARE(settings.function_text, std::string("typed text"));
+}
+
+void function_method_dialog_test::square_presets_the_fields_and_keeps_the_choices() {
+    Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    radio(dialog, "Min")->click();
+    field(dialog, 1012)->setText("5 5");
+    function_box(dialog)->setEditText("typed text");
+    click(dialog, "Square");
+    QCOMPARE(point_fields(dialog), QStringList({"-2 -2", "2 2", "1 1"}));
+    QVERIFY(radio(dialog, "Min")->isChecked());
+    // The exchange towards the controls selects the entry of function_index again.
+    QCOMPARE(function_box(dialog)->currentText(), QString("sum(x*x)"));
+    QCOMPARE(settings.initial_text, std::string("-1 -1"));
+}
+
+void function_method_dialog_test::cancel_keeps_the_committed_texts_but_not_the_button_choices() {
+    Function_Method settings;
+    settings.map_outdated = 0;
+    {
+        Function_Method_dialog dialog(settings);
+        dialog.show();
+        radio(dialog, "Min")->click();
+        click(dialog, "Square");
+        QTest::keyClick(&dialog, Qt::Key_Escape);
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    }
+    QCOMPARE(settings.initial_text, std::string("-1 -1"));
+    QCOMPARE(settings.initial_point, (RealVector{-1, -1}));
+    QCOMPARE(settings.map_outdated, 0);
+    const Function_Method_dialog reopened(settings);
+    QVERIFY(radio(reopened, "Min")->isChecked());
+    QCOMPARE(point_fields(reopened), QStringList({"-2 -2", "2 2", "-1 -1"}));
+}
+
+void function_method_dialog_test::a_problem_file_fills_the_fields_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("fields");  // empty: "Insufficient file information!"
+    QTest::newRow("three lines") << QByteArray("0 0\n3 4\n1 1\n")
+                                 << QStringList{"0 0", "3 4", "1 1"};
+    QTest::newRow("carriage returns, a fourth line")
+        << QByteArray("-1 -1\r\n1 1\r\n0.5 0.5\r\nletters\r\n")
+        << QStringList{"-1 -1", "1 1", "0.5 0.5"};
+    QTest::newRow("two lines") << QByteArray("0 0\n3 4\n") << QStringList{};
+}
+
+void function_method_dialog_test::a_problem_file_fills_the_fields() {
+    QFETCH(QByteArray, content);
+    QFETCH(QStringList, fields);
+    const testing::temporary_working_directory directory;
+    const QString path = directory.file("problem.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+    file.close();
+
+    Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    dialog.show();
+    QString message;
+    const bool too_short = fields.isEmpty();
+    when_shown<QFileDialog>([&path, &message, too_short](QFileDialog& chooser) {
+        if (too_short) {
+            when_shown<QMessageBox>([&message](QMessageBox& box) {
+                message = box.text();
+                box.button(QMessageBox::Ok)->click();
+            });
+        }
+        testing::choose_file(chooser, path);
+    });
+    click(dialog, "Choose a file");
+
+    if (too_short) {
+        QCOMPARE(message, QString("Insufficient file information!"));
+        QCOMPARE(point_fields(dialog), QStringList({"-2 -2", "2 2", "-1 -1"}));
+    } else {
+        QCOMPARE(point_fields(dialog), fields);
+        QVERIFY(message.isEmpty());
+    }
+    QVERIFY(settings.file_path.empty());
+}
+
+void function_method_dialog_test::method_properties_opens_the_dialog_of_the_checked_method_data() {
+    QTest::addColumn<QString>("checked");
+    QTest::addColumn<QString>("group_title");
+    QTest::newRow("Cauchy") << "Cauchy optimization"
+                            << "Cauchy optimization properties";
+    QTest::newRow("random search") << "Random optimization"
+                                   << "Random optimization parameters";
+}
+
+void function_method_dialog_test::method_properties_opens_the_dialog_of_the_checked_method() {
+    QFETCH(QString, checked);
+    QFETCH(QString, group_title);
+    Function_Method settings;
+    settings.method_index = checked == "Cauchy optimization" ? 1 : 0;  // the other one at first
+    Function_Method_dialog dialog(settings);
+    dialog.show();
+    radio(dialog, checked)->click();
+    QString shown_group;
+    when_shown<property_dialog>([&shown_group](property_dialog& properties) {
+        const auto groups = properties.findChildren<QGroupBox*>();
+        shown_group = groups.isEmpty() ? QString() : groups.front()->title();
+        field(properties, 1021)->setText("42");
+        click(properties, "OK");
+    });
+    click(dialog, "Method properties");
+    QCOMPARE(shown_group, group_title);
+    QCOMPARE(checked == "Cauchy optimization" ? settings.cauchy_dialog.max_iterations
+                                              : settings.random_dialog.radius,
+             42.0);
+    QVERIFY(radio(dialog, checked)->isChecked());
+}
+
+void function_method_dialog_test::every_point_text_change_drops_a_pending_file() {
+    Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    for (const int id : {1012, 1013, 1021}) {
+        settings.file_path = "pending.txt";
+        field(dialog, id)->setText(field(dialog, id)->text() + " 1");
+        QVERIFY(settings.file_path.empty());
+    }
+}
+
+}  // namespace lumora
+
+LUMORA_QTEST_MAIN(lumora::function_method_dialog_test)
+#include "function_method_dialog_test.moc"

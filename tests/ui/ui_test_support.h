@@ -1,0 +1,98 @@
+#pragma once
+
+// Shared pieces of the GUI tests: a main() that runs on the offscreen platform unless another
+// is chosen, a temporary working directory for "results.txt", and the driving of modal dialogs
+// as Qt's own dialog tests do it: a timer finds the dialog once it is shown and acts on it.
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QDialog>
+#include <QDir>
+#include <QFileDialog>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "ui/clumora_app.h"
+
+namespace lumora::testing {
+
+// Runs action on the next modal dialog of type Dialog that is shown over the current one (or
+// over none). Gives up after a few seconds: then the test fails and whatever modal widget is
+// open is rejected, so that the test cannot hang.
+template <typename Dialog>
+void when_shown(std::function<void(Dialog&)> action) {
+    const QPointer<QWidget> outer = QApplication::activeModalWidget();
+    auto* poll = new QTimer(qApp);
+    const QDeadlineTimer deadline(5000);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, outer, deadline, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* dialog = qobject_cast<Dialog*>(modal);
+        if (dialog != nullptr && modal != outer.data() && dialog->isVisible()) {
+            poll->deleteLater();
+            poll->stop();
+            action(*dialog);
+            return;
+        }
+        if (deadline.hasExpired()) {
+            poll->deleteLater();
+            poll->stop();
+            QTest::qFail("the expected modal dialog was not shown", __FILE__, __LINE__);
+            if (auto* open = qobject_cast<QDialog*>(modal)) {
+                open->reject();
+            }
+        }
+    });
+    poll->start(5);
+}
+
+// The push button of parent with this text.
+inline QAbstractButton* button_with_text(const QWidget& parent, const QString& text) {
+    for (auto* button : parent.findChildren<QAbstractButton*>()) {
+        if (button->text() == text) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+// Picks path in a file dialog and confirms it (the dialog's own accept, through its base).
+inline void choose_file(QFileDialog& chooser, const QString& path) {
+    chooser.selectFile(path);
+    static_cast<QDialog&>(chooser).accept();
+}
+
+// A fresh temporary directory made the working directory while it lives.
+class temporary_working_directory {
+  public:
+    temporary_working_directory() : previous_(QDir::currentPath()) {
+        QDir::setCurrent(directory_.path());
+    }
+    ~temporary_working_directory() { QDir::setCurrent(previous_); }
+    temporary_working_directory(const temporary_working_directory&) = delete;
+    temporary_working_directory& operator=(const temporary_working_directory&) = delete;
+
+    [[nodiscard]] QString path() const { return directory_.path(); }
+    [[nodiscard]] QString file(const QString& name) const { return directory_.filePath(name); }
+
+  private:
+    QTemporaryDir directory_;
+    QString previous_;
+};
+
+}  // namespace lumora::testing
+
+// A test main() that selects the offscreen platform unless QT_QPA_PLATFORM is set.
+#define LUMORA_QTEST_MAIN(TestClass)                          \
+    int main(int argc, char* argv[]) {                        \
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) { \
+            qputenv("QT_QPA_PLATFORM", "offscreen");          \
+        }                                                     \
+        QApplication application(argc, argv);                 \
+        lumora::ClumoraApp::configure();                      \
+        TestClass test;                                       \
+        return QTest::qExec(&test, argc, argv);               \
+    }
