@@ -13,6 +13,23 @@ QString control_name(int id) {
     return QStringLiteral("control_%1").arg(id);
 }
 
+namespace {
+
+// The dialog units follow the font's average character width, but a font's texts are not all
+// average: where a text does not fit the size its control is given, the control's font is made
+// smaller, half a point at a time and to no less than three quarters of its size.
+template <typename Fits>
+void shrink_font_to_fit(QWidget& widget, Fits fits) {
+    QFont font = widget.font();
+    const qreal smallest = font.pointSizeF() * 0.75;
+    while (!fits() && font.pointSizeF() - 0.5 >= smallest) {
+        font.setPointSizeF(font.pointSizeF() - 0.5);
+        widget.setFont(font);
+    }
+}
+
+}  // namespace
+
 dialog_builder::dialog_builder(QDialog& dialog, int width, int height)
     : dialog_(dialog), base_(base_units_of(dialog.font())) {
     dialog_.setFixedSize(to_pixels({0, 0, width, height}, base_).size());
@@ -36,14 +53,23 @@ QPushButton* dialog_builder::add_button(const QString& text, const dialog_rect& 
     auto* button = new QPushButton(text, &dialog_);
     button->setAutoDefault(false);
     place_in_dialog_units(*button, rect, base_);
+    shrink_font_to_fit(*button, [button] { return button->sizeHint().width() <= button->width(); });
     return button;
 }
 
 QLabel* dialog_builder::add_label(const QString& text, const dialog_rect& rect) {
     auto* label = new QLabel(text, &dialog_);
-    label->setWordWrap(true);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     place_in_dialog_units(*label, rect, base_);
+    // A text given room for more than one line wraps at word boundaries.
+    const bool several_lines = label->height() >= 2 * label->fontMetrics().height();
+    label->setWordWrap(several_lines);
+    if (several_lines) {
+        shrink_font_to_fit(
+            *label, [label] { return label->heightForWidth(label->width()) <= label->height(); });
+    } else {
+        shrink_font_to_fit(*label, [label] { return label->sizeHint().width() <= label->width(); });
+    }
     return label;
 }
 
@@ -67,6 +93,7 @@ QRadioButton* dialog_builder::add_radio(const QString& text, const dialog_rect& 
     auto* radio = new QRadioButton(text, &dialog_);
     radio->setFocusPolicy(Qt::ClickFocus);
     place_in_dialog_units(*radio, rect, base_);
+    shrink_font_to_fit(*radio, [radio] { return radio->sizeHint().width() <= radio->width(); });
     return radio;
 }
 

@@ -35,6 +35,7 @@ class view_test : public QObject {
     void cancel_keeps_the_result_and_asks_for_no_repaint();
     void a_double_click_inside_the_plot_restarts_data();
     void a_double_click_inside_the_plot_restarts();
+    void the_window_after_a_run_can_be_captured();
 
   private:
     // Runs the command "Function and Method" with these field texts and presses OK, or Cancel.
@@ -216,6 +217,19 @@ void view_test::a_double_click_inside_the_plot_restarts() {
     // The colour map stays; the settings keep their initial point.
     QCOMPARE(after.pixel(0, 0), before.pixel(0, 0));
     QCOMPARE(doc_->settings.initial_text, std::string("-1 -1"));
+}
+
+// The picture of the whole window after a run of the default problem; with LUMORA_SCREENSHOT
+// set it is also saved there (that is how docs/screenshot.png is made).
+void view_test::the_window_after_a_run_can_be_captured() {
+    run_command(default_fields);
+    const QImage window = frame_->grab().toImage();
+    QVERIFY(window.width() >= 900);
+    QVERIFY(window.height() >= 530);
+    const QString target = qEnvironmentVariable("LUMORA_SCREENSHOT");
+    if (!target.isEmpty()) {
+        QVERIFY(window.save(target, "PNG"));
+    }
 }
 
 }  // namespace lumora

@@ -39,7 +39,7 @@ echo "window $window: \"Untitled - lumora\""
 # arrives, as it would on a desktop where the window manager sends plenty; so the request is
 # repeated until the program ends.
 requests=0
-while kill -0 "$pid" 2>/dev/null && [ "$requests" -lt 80 ]; do
+while kill -0 "$pid" 2>/dev/null && [ "$requests" -lt 240 ]; do
     "$close_window" "$window" 2>/dev/null || true
     requests=$((requests + 1))
     sleep 0.25
