@@ -24,6 +24,7 @@ class function_method_dialog_test : public QObject {
 
   private slots:
     void first_opening_shows_the_defaults();
+    void tab_visits_the_controls_in_order();
     void opening_selects_the_entry_beginning_with_the_function_text_data();
     void opening_selects_the_entry_beginning_with_the_function_text();
     void ok_commits_the_texts_and_the_choices();
@@ -75,6 +76,15 @@ void function_method_dialog_test::first_opening_shows_the_defaults() {
     QVERIFY(button_with_text(dialog, "Method properties") != nullptr);
     QVERIFY(button_with_text(dialog, "Choose a file") != nullptr);
     QVERIFY(dialog.windowTitle().isEmpty());
+}
+
+void function_method_dialog_test::tab_visits_the_controls_in_order() {
+    Function_Method settings;
+    const Function_Method_dialog dialog(settings);
+    // The radio buttons are no tab stops.
+    QCOMPARE(testing::tab_order(dialog),
+             QStringList({"OK", "Cancel", "control_1012", "control_1013", "Square", "control_1015",
+                          "Method properties", "Choose a file", "control_1021"}));
 }
 
 void function_method_dialog_test::

@@ -39,7 +39,11 @@ void property_dialogs_test::first_opening_shows_the_defaults() {
     QCOMPARE(field_texts(Cauchy_properties_dialog(cauchy)),
              QStringList({"1e-07", "1e-10", "100000000"}));
     random_properties random;
-    QCOMPARE(field_texts(random_properties_dialog(random)), QStringList({"0.1", "100", "0.01"}));
+    const random_properties_dialog dialog(random);
+    QCOMPARE(field_texts(dialog), QStringList({"0.1", "100", "0.01"}));
+    // The radius stands above the count, yet Tab reaches the count first.
+    QCOMPARE(testing::tab_order(dialog),
+             QStringList({"OK", "Cancel", "control_1012", "control_1013", "control_1021"}));
 }
 
 void property_dialogs_test::ok_reads_the_fields_until_the_first_failure_data() {

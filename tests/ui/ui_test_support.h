@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -63,6 +64,25 @@ inline QAbstractButton* button_with_text(const QWidget& parent, const QString& t
 inline void choose_file(QFileDialog& chooser, const QString& path) {
     chooser.selectFile(path);
     static_cast<QDialog&>(chooser).accept();
+}
+
+// The controls that Tab visits in dialog, in order: a button by its text, any other control by
+// its object name.
+inline QStringList tab_order(const QWidget& dialog) {
+    QStringList order;
+    for (QWidget* widget = dialog.nextInFocusChain(); widget != &dialog;
+         widget = widget->nextInFocusChain()) {
+        if ((widget->focusPolicy() & Qt::TabFocus) == 0 || !widget->isVisibleTo(&dialog)) {
+            continue;
+        }
+        // The edit part of a combo box is reached through the box.
+        if (qobject_cast<QComboBox*>(widget->parentWidget()) != nullptr) {
+            continue;
+        }
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        order << (button != nullptr ? button->text() : widget->objectName());
+    }
+    return order;
 }
 
 // A fresh temporary directory made the working directory while it lives.
