@@ -26,7 +26,7 @@ class CMainFrame : public QMainWindow {
     bool open_document(const QString& path);
     [[nodiscard]] const QString& document_path() const { return document_path_; }
 
-  public slots:
+    // The commands of the menus and the toolbar.
     void OnFileNew();
     void OnFileOpen();
     void OnFileSave();

@@ -37,7 +37,7 @@ class view_test : public QObject {
     void a_double_click_inside_the_plot_restarts();
     void the_window_after_a_run_can_be_captured();
 
-  private:
+  private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // Runs the command "Function and Method" with these field texts and presses OK, or Cancel.
     void run_command(const QStringList& fields, bool confirm = true);
     QImage painted_view() const { return frame_->view().grab().toImage(); }
