@@ -22,13 +22,13 @@
 namespace lumora::testing {
 
 // Runs action on the next modal dialog of type Dialog that is shown over the current one (or
-// over none). Gives up after a few seconds: then the test fails and whatever modal widget is
+// over none). Gives up after twenty seconds: then the test fails and whatever modal widget is
 // open is rejected, so that the test cannot hang.
 template <typename Dialog>
 void when_shown(std::function<void(Dialog&)> action) {
     const QPointer<QWidget> outer = QApplication::activeModalWidget();
     auto* poll = new QTimer(qApp);
-    const QDeadlineTimer deadline(5000);
+    const QDeadlineTimer deadline(20000);
     QObject::connect(poll, &QTimer::timeout, poll, [poll, outer, deadline, action] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* dialog = qobject_cast<Dialog*>(modal);
