@@ -53,13 +53,17 @@ class Cli : public ::testing::Test {
     [[nodiscard]] std::filesystem::path work() const { return root.path() / "work"; }
 
     cli_run run(const std::vector<std::string>& arguments) const {
-        std::string command = "cd " + quoted(work().string()) + " && " + quoted(LUMORA_CLI_PATH);
+        // Built by appending piece by piece: gcc 12's optimiser reports a false overlap
+        // (-Wrestrict) for "literal" + std::string temporaries.
+        std::string command = "cd ";
+        command.append(quoted(work().string())).append(" && ").append(quoted(LUMORA_CLI_PATH));
         for (const std::string& argument : arguments) {
-            command += " " + quoted(argument);
+            command.append(" ").append(quoted(argument));
         }
         const std::filesystem::path out = root.path() / "stdout";
         const std::filesystem::path err = root.path() / "stderr";
-        command += " >" + quoted(out.string()) + " 2>" + quoted(err.string());
+        command.append(" >").append(quoted(out.string()));
+        command.append(" 2>").append(quoted(err.string()));
         const int status = std::system(command.c_str());
         return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, read_file(out), read_file(err)};
     }
