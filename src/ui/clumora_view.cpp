@@ -77,8 +77,11 @@ void ClumoraView::OnDraw(QPainter& painter) {
 }
 
 void ClumoraView::mouseDoubleClickEvent(QMouseEvent* event) {
-    const QPoint position = event->position().toPoint();
-    restart_at(doc_, plot_area_, position.x(), position.y());
+    // Only the left button's double-click restarts the method.
+    if (event->button() == Qt::LeftButton) {
+        const QPoint position = event->position().toPoint();
+        restart_at(doc_, plot_area_, position.x(), position.y());
+    }
     QWidget::mouseDoubleClickEvent(event);
 }
 

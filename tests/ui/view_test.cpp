@@ -183,19 +183,25 @@ void view_test::cancel_keeps_the_result_and_asks_for_no_repaint() {
 
 void view_test::a_double_click_inside_the_plot_restarts_data() {
     QTest::addColumn<QPoint>("click");
+    QTest::addColumn<Qt::MouseButton>("button");
     QTest::addColumn<bool>("restarts");
     QTest::addColumn<QList<double>>("start");
-    QTest::newRow("middle") << QPoint(250, 250) << true << QList<double>{0.0, 0.0};
+    const Qt::MouseButton left = Qt::LeftButton;
+    QTest::newRow("middle") << QPoint(250, 250) << left << true << QList<double>{0.0, 0.0};
     QTest::newRow("one step inside the first corner")
-        << QPoint(1, 499) << true << QList<double>{-2 + (1.0 / 500) * 4, -2 + (1.0 / 500) * 4};
-    QTest::newRow("left edge column") << QPoint(0, 250) << false << QList<double>{};
-    QTest::newRow("top edge row") << QPoint(250, 0) << false << QList<double>{};
-    QTest::newRow("first corner's label") << QPoint(10, 505) << false << QList<double>{};
-    QTest::newRow("results block") << QPoint(520, 60) << false << QList<double>{};
+        << QPoint(1, 499) << left << true
+        << QList<double>{-2 + (1.0 / 500) * 4, -2 + (1.0 / 500) * 4};
+    QTest::newRow("left edge column") << QPoint(0, 250) << left << false << QList<double>{};
+    QTest::newRow("top edge row") << QPoint(250, 0) << left << false << QList<double>{};
+    QTest::newRow("first corner's label") << QPoint(10, 505) << left << false << QList<double>{};
+    QTest::newRow("results block") << QPoint(520, 60) << left << false << QList<double>{};
+    QTest::newRow("right button") << QPoint(250, 250) << Qt::RightButton << false
+                                  << QList<double>{};
 }
 
 void view_test::a_double_click_inside_the_plot_restarts() {
     QFETCH(QPoint, click);
+    QFETCH(Qt::MouseButton, button);
     QFETCH(bool, restarts);
     QFETCH(QList<double>, start);
     run_command(default_fields);
@@ -203,7 +209,7 @@ void view_test::a_double_click_inside_the_plot_restarts() {
     const RealVector start_before = doc_->optimizer->start_point;
     const optimization* optimizer = doc_->optimizer.get();
 
-    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, click);
+    QTest::mouseDClick(&frame_->view(), button, {}, click);
     const QImage after = painted_view();
 
     QCOMPARE(doc_->optimizer.get(), optimizer);
