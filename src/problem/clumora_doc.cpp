@@ -83,8 +83,8 @@ void ClumoraDoc::OnFunctionAndMethod(const setup_dialog& show_setup) {
 
     const auto dimension = static_cast<std::int32_t>(
         std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
+    std::unique_ptr<function> objective = make_objective(settings.function_index, dimension);
     try {
-        std::unique_ptr<function> objective = make_objective(settings.function_index, dimension);
         optimizer.reset();
         optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point);
         (void)optimizer->run();
