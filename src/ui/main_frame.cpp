@@ -1,5 +1,8 @@
 #include "ui/main_frame.h"
 
+#include <new>
+#include <optional>
+
 #include <QAction>
 #include <QApplication>
 #include <QDir>
@@ -261,19 +264,30 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnFunctionAndMethod() {
-    bool running = false;
-    doc_.OnFunctionAndMethod([this, &running](Function_Method& settings) {
-        Function_Method_dialog dialog(settings, this);
-        const bool accepted = dialog.exec() == QDialog::Accepted;
-        if (accepted) {
-            // The run happens inside this command; the wait cursor shows that meanwhile.
-            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-            running = true;
-        }
-        return accepted;
-    });
-    if (running) {
-        QGuiApplication::restoreOverrideCursor();
+    // The run happens inside this command; a wait cursor shows that meanwhile, and is taken
+    // back however the command ends.
+    struct wait_cursor {
+        wait_cursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+        wait_cursor(const wait_cursor&) = delete;
+        wait_cursor& operator=(const wait_cursor&) = delete;
+        ~wait_cursor() { QGuiApplication::restoreOverrideCursor(); }
+    };
+    std::optional<wait_cursor> running;
+    try {
+        doc_.OnFunctionAndMethod([this, &running](Function_Method& settings) {
+            Function_Method_dialog dialog(settings, this);
+            const bool accepted = dialog.exec() == QDialog::Accepted;
+            if (accepted) {
+                running.emplace();
+            }
+            return accepted;
+        });
+    } catch (const std::bad_alloc&) {
+        // A run that fills memory (a very long Cauchy run keeps every approximation) ends the
+        // command; the document then holds no result, and the view shows none.
+        running.reset();
+        view_->update();
+        show_warning_box(this, out_of_memory_message);
     }
 }
 

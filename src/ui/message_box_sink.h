@@ -8,6 +8,8 @@ class QWidget;
 
 namespace lumora {
 
+inline constexpr std::string_view out_of_memory_message = "Out of memory.";
+
 // Shows each message in a modal warning box with an OK button, titled with the application's
 // name, over parent.
 void show_warning_box(QWidget* parent, std::string_view text);
