@@ -32,6 +32,12 @@ std::ostream& write_vector(std::ostream& stream, const RealVector& v) {
     return stream << ")";
 }
 
+std::string vector_text(std::string_view prefix, const RealVector& v) {
+    std::ostringstream text = text_stream();
+    write_vector(text << prefix, v);
+    return text.str();
+}
+
 void write_results_report(std::ostream& stream, const optimization& result) {
     const RealVector& p = final_point(result);
     const double v = result.objective->value(p);
@@ -60,21 +66,9 @@ std::array<results_block_line, 7> results_block_lines(const optimization& result
     texts[0] = "_________";
     texts[1] = "Results:";
     texts[2] = "Function name: " + result.objective->name;
-    {
-        std::ostringstream line = text_stream();
-        write_vector(line << "Hyper rectangle: ", result.rectangle[0]);
-        texts[3] = line.str();
-    }
-    {
-        std::ostringstream line = text_stream();
-        write_vector(line << std::string(21, ' '), result.rectangle[1]);
-        texts[4] = line.str();
-    }
-    {
-        std::ostringstream line = text_stream();
-        write_vector(line << "Extremum at: ", p);
-        texts[5] = line.str();
-    }
+    texts[3] = vector_text("Hyper rectangle: ", result.rectangle[0]);
+    texts[4] = vector_text(std::string(21, ' '), result.rectangle[1]);
+    texts[5] = vector_text("Extremum at: ", p);
     {
         std::ostringstream line = text_stream();
         line << "Function value: " << v;

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 #include "numeric/real_vector.h"
 #include "optimization/optimization.h"
@@ -15,6 +16,9 @@ namespace lumora {
 // numbers use the stream's formatting, which the program never changes (general notation
 // with six significant digits). Returns stream so that more output can follow.
 std::ostream& write_vector(std::ostream& stream, const RealVector& v);
+
+// prefix followed by the text form of v, formatted as write_vector does, in the classic locale.
+std::string vector_text(std::string_view prefix, const RealVector& v);
 
 // Writes the six-line results report of the last run of result to stream: the function's
 // name, the rectangle, the last approximation and the function value there, computed afresh.

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
-#include <sstream>
 
 #include "presentation/plot_composition.h"
 #include "presentation/restart.h"
@@ -27,12 +26,6 @@ void text_out(QPainter& painter, int x, int y, const std::string& text) {
         QRect(x, y, metrics.horizontalAdvance(shown) + metrics.maxWidth(), metrics.height()));
     painter.drawText(QPoint(x, y + metrics.ascent()), shown);
     painter.restore();
-}
-
-std::string vector_text(const RealVector& v) {
-    std::ostringstream text;
-    write_vector(text, v);
-    return text.str();
 }
 
 }  // namespace
@@ -65,8 +58,8 @@ void ClumoraView::OnDraw(QPainter& painter) {
                            QImage::Format_RGB32);
         painter.drawImage(QPoint(plot_area_.left, plot_area_.top), image);
         const auto& rectangle = doc_.optimizer->rectangle;
-        text_out(painter, 0, 500, vector_text(rectangle[0]));
-        text_out(painter, 500, 0, vector_text(rectangle[1]));
+        text_out(painter, 0, 500, vector_text("", rectangle[0]));
+        text_out(painter, 500, 0, vector_text("", rectangle[1]));
     }
     if (doc_.optimizer) {
         write_results_file(*doc_.optimizer);
