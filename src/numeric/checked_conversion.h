@@ -23,4 +23,11 @@ constexpr std::int32_t truncate_to_int32(double x) {
     return static_cast<std::int32_t>(x);
 }
 
+// The nearest 32-bit value to x.
+constexpr std::int32_t clamp_to_int32(std::int64_t x) {
+    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+    return static_cast<std::int32_t>(x < lowest ? lowest : (x > highest ? highest : x));
+}
+
 }  // namespace lumora

@@ -1,5 +1,6 @@
 #include "presentation/plot_composition.h"
 
+#include "numeric/checked_conversion.h"
 #include "problem/clumora_doc.h"
 
 namespace lumora {

@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <limits>
 
 #include "numeric/real_vector.h"
 
@@ -29,13 +28,6 @@ struct pixel {
     std::int32_t row = 0;
     friend bool operator==(const pixel&, const pixel&) = default;
 };
-
-// The nearest 32-bit value to x.
-constexpr std::int32_t clamp_to_int32(std::int64_t x) {
-    constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
-    constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
-    return static_cast<std::int32_t>(x < lowest ? lowest : (x > highest ? highest : x));
-}
 
 // The point of the rectangle that the pixel offset (a, b) stands for: a counts right from the
 // left edge of the area, b counts up from its bottom edge, so the first corner lies at the
