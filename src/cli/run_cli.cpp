@@ -116,11 +116,9 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
         return 2;
     }
     const std::string function_text = function_box_text(options.function_index);
-    document.OnFunctionAndMethod([&](Function_Method& settings) {
-        settings.commit_settings(fields->first_corner, fields->second_corner, fields->initial,
-                                 function_text);
-        return true;
-    });
+    document.settings.commit_settings(fields->first_corner, fields->second_corner, fields->initial,
+                                      function_text);
+    document.run_committed_settings();
     for (const client_point& click : options.restarts) {
         restart_at(document, view_plot_area, click.x, click.y);
     }

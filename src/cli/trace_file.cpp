@@ -17,9 +17,11 @@ void write_coordinate(std::ostream& stream, double x) {
 }  // namespace
 
 void write_trace(std::ostream& stream, const optimization& result) {
-    for (const RealVector& point : result.approximations) {
+    const path_store& path = result.approximations;
+    const std::size_t count = path.size();
+    for (std::size_t i = 0; i < count; ++i) {
         const char* separator = "";
-        for (const double x : point) {
+        for (const double x : path[i]) {
             stream << separator;
             write_coordinate(stream, x);
             separator = " ";

@@ -189,15 +189,21 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
 }
 
 bool Cauchy_optimization::should_continue() {
-    const RealVector& p = approximations[approximations.size() - 1];
-    const RealVector& q = approximations[approximations.size() - 2];
+    const RealVector p = approximations.point(approximations.size() - 1);
+    const RealVector q = approximations.point(approximations.size() - 2);
     if (!(norm(gradient(*objective, p)) > gradient_tolerance)) {
+        record_stop(run_end::gradient_small);
         return false;
     }
     if (!(norm(p - q) > min_distance)) {
+        record_stop(run_end::step_too_short);
         return false;
     }
-    return iteration_count < max_iterations;
+    if (!(iteration_count < max_iterations)) {
+        record_stop(run_end::iteration_bound);
+        return false;
+    }
+    return true;
 }
 
 }  // namespace lumora

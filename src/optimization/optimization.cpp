@@ -1,11 +1,77 @@
 #include "optimization/optimization.h"
 
+#include <chrono>
 #include <limits>
+#include <string>
 #include <utility>
 
 #include "numeric/random_source.h"
 
 namespace lumora {
+
+namespace {
+
+// The objective seen through a counter of its evaluations.
+class counting_function final : public function {
+  public:
+    counting_function(std::int32_t n, std::string shown_name) : function(n) {
+        name = std::move(shown_name);
+    }
+    [[nodiscard]] double value(const RealVector& x) const override {
+        ++evaluations_;
+        return counted_->value(x);
+    }
+    void attach(std::unique_ptr<function> counted) noexcept { counted_ = std::move(counted); }
+    std::unique_ptr<function> detach() noexcept { return std::move(counted_); }
+    [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
+
+  private:
+    std::unique_ptr<function> counted_;
+    mutable std::uint64_t evaluations_ = 0;
+};
+
+// Sets the run's controls back to none when the run ends, however it ends.
+class forget_on_exit {
+  public:
+    explicit forget_on_exit(const run_controls*& controls) : controls_(controls) {}
+    forget_on_exit(const forget_on_exit&) = delete;
+    forget_on_exit& operator=(const forget_on_exit&) = delete;
+    ~forget_on_exit() { controls_ = nullptr; }
+
+  private:
+    const run_controls*& controls_;
+};
+
+}  // namespace
+
+// For the length of a run, puts a counter in front of the objective and gives the objective
+// back however the run ends.
+class optimization::evaluation_counter {
+  public:
+    explicit evaluation_counter(std::unique_ptr<function>& objective) : objective_(objective) {
+        if (!objective_) {
+            return;
+        }
+        auto counter = std::make_unique<counting_function>(objective_->dimension, objective_->name);
+        counter->attach(std::move(objective_));
+        counter_ = counter.get();
+        objective_ = std::move(counter);
+    }
+    evaluation_counter(const evaluation_counter&) = delete;
+    evaluation_counter& operator=(const evaluation_counter&) = delete;
+    ~evaluation_counter() {
+        if (counter_ != nullptr) {
+            objective_ = counter_->detach();
+        }
+    }
+    [[nodiscard]] std::uint64_t evaluations() const {
+        return counter_ != nullptr ? counter_->evaluations() : 0;
+    }
+
+  private:
+    std::unique_ptr<function>& objective_;
+    counting_function* counter_ = nullptr;
+};
 
 int greater(double a, double b) {
     return a > b ? 1 : 0;
@@ -38,19 +104,66 @@ optimization::optimization(std::unique_ptr<function> objective_function,
     }
 }
 
-RealVector optimization::run() {
+RealVector optimization::run(const run_controls& controls) {
+    const auto started = std::chrono::steady_clock::now();
+    const evaluation_counter counter(objective);
+    controls_ = &controls;
+    const forget_on_exit forget_controls{controls_};
+    summary_ = {};
+    method_end_ = run_end::method_finished;
+    step_abandoned_ = false;
+
     approximations.clear();
-    RealVector current = start_point;
-    approximations.push_back(current);
-    RealVector result = next_approximation(current);
-    approximations.push_back(result);
-    while (should_continue()) {
-        current = result;
-        result = next_approximation(current);
-        approximations.push_back(result);
-        iteration_count = saturating_increment(iteration_count);
+    approximations.push_back(start_point);
+    RealVector result = start_point;
+    run_end reason = run_end::stop_requested;
+    // The first step is taken without asking should_continue; iteration_count counts every
+    // step but the first.
+    if (!controls.stop.stop_requested() && take_step(result, counter, controls)) {
+        while (true) {
+            if (!should_continue()) {
+                reason = method_end_;
+                break;
+            }
+            if (controls.stop.stop_requested()) {
+                reason = run_end::stop_requested;
+                break;
+            }
+            if (!approximations.make_room(controls.memory_limit)) {
+                reason = run_end::memory_limit;
+                break;
+            }
+            if (!take_step(result, counter, controls)) {
+                reason = run_end::stop_requested;
+                break;
+            }
+            iteration_count = saturating_increment(iteration_count);
+        }
     }
+    summary_.reason = reason;
+    summary_.evaluations = counter.evaluations();
+    summary_.elapsed = std::chrono::steady_clock::now() - started;
     return result;
+}
+
+bool optimization::take_step(RealVector& result, const evaluation_counter& counter,
+                             const run_controls& controls) {
+    RealVector next = next_approximation(result);
+    if (step_abandoned_) {
+        step_abandoned_ = false;
+        return false;
+    }
+    approximations.push_back(next);
+    result = std::move(next);
+    ++summary_.steps;
+    if (controls.observer) {
+        controls.observer(run_progress{summary_.steps, counter.evaluations()});
+    }
+    return true;
+}
+
+bool optimization::stop_requested() const {
+    return controls_ != nullptr && controls_->stop.stop_requested();
 }
 
 RealVector optimization::lower_bounds() const {

@@ -2,11 +2,12 @@
 
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <memory>
 
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
+#include "optimization/path_store.h"
+#include "optimization/run_control.h"
 
 namespace lumora {
 
@@ -31,8 +32,17 @@ class optimization {
     virtual ~optimization() = default;
 
     // Runs the method from start_point, replacing approximations; returns the last point
-    // produced by next_approximation.
-    RealVector run();
+    // produced by next_approximation (the start point when no step was taken).
+    //
+    // The first step is always taken unless a stop was requested before it. After each step
+    // the observer is told; then the run ends when the method's should_continue says so, when
+    // a stop is requested, or when one more element would take the path past the memory
+    // limit. A run that ends early holds exactly the first points of the run it would have
+    // been; summary() says how it ended. Called without controls, it runs as it always has.
+    RealVector run(const run_controls& controls = {});
+
+    // How the last run ended; meaningful after a run.
+    [[nodiscard]] const run_summary& summary() const { return summary_; }
 
     [[nodiscard]] virtual RealVector next_approximation(const RealVector& x) = 0;
     [[nodiscard]] virtual bool should_continue() = 0;
@@ -41,7 +51,7 @@ class optimization {
     std::int32_t iteration_count = 0;
     std::array<RealVector, 2> rectangle;
     RealVector start_point;
-    std::deque<RealVector> approximations;
+    path_store approximations;
     std::unique_ptr<function> objective;
 
   protected:
@@ -52,6 +62,23 @@ class optimization {
 
     // Whether is_better asks for the maximum.
     [[nodiscard]] bool seeks_maximum() const { return is_better(1.0, 0.0) == 1; }
+
+    // should_continue names the test that failed before it returns false.
+    void record_stop(run_end reason) { method_end_ = reason; }
+    // For a long step: whether the running run's stop token asks to stop. The step may then
+    // call abandon_step and return at once; its point is dropped and the run ends stopped.
+    [[nodiscard]] bool stop_requested() const;
+    void abandon_step() { step_abandoned_ = true; }
+
+  private:
+    class evaluation_counter;
+    bool take_step(RealVector& result, const evaluation_counter& counter,
+                   const run_controls& controls);
+
+    run_summary summary_;
+    run_end method_end_ = run_end::method_finished;
+    const run_controls* controls_ = nullptr;  // during a run only
+    bool step_abandoned_ = false;
 };
 
 // Adds one to a counter, staying at the largest value instead of overflowing.

@@ -1,7 +1,6 @@
 #include "optimization/random_optimization.h"
 
 #include <optional>
-#include <utility>
 
 #include "numeric/random_source.h"
 
@@ -17,6 +16,11 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
 
     RealVector candidate;
     while (true) {
+        // A step may try up to max_unsuccessful points: a stop is honoured between trials.
+        if (stop_requested()) {
+            abandon_step();
+            return x;
+        }
         const double u = next_uniform();
         if (u <= mixture) {
             candidate = uniform_point(rectangle[0], rectangle[1]);
@@ -56,7 +60,8 @@ bool random_optimization::should_continue() {
     if (iteration_count < max_unsuccessful) {
         return true;
     }
-    std::swap(approximations[approximations.size() - 1], approximations[approximations.size() - 2]);
+    approximations.swap_last_two();
+    record_stop(run_end::trials_used_up);
     return false;
 }
 

@@ -19,16 +19,17 @@ void draw_marker(raster_surface& surface, pixel at, rgb32 colour) {
 
 void draw_approximations(raster_surface& surface, const optimization& optimizer,
                          const plot_area& area) {
-    if (optimizer.approximations.empty()) {
+    const path_store& path = optimizer.approximations;
+    const std::size_t count = path.size();
+    if (count == 0) {
         return;
     }
     surface.set_pen(black_rgb32);
-    auto element = optimizer.approximations.begin();
-    const pixel first = point_to_pixel(area, *element, optimizer.rectangle);
+    const pixel first = point_to_pixel(area, path[0], optimizer.rectangle);
     surface.move_to(first.column, first.row);
     draw_marker(surface, first, red_rgb32);
-    for (++element; element != optimizer.approximations.end(); ++element) {
-        const pixel next = point_to_pixel(area, *element, optimizer.rectangle);
+    for (std::size_t i = 1; i < count; ++i) {
+        const pixel next = point_to_pixel(area, path[i], optimizer.rectangle);
         surface.line_to(next.column, next.row);
         draw_marker(surface, next, black_rgb32);
     }

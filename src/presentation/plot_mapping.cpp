@@ -17,6 +17,11 @@ RealVector pixel_to_point(const plot_area& area, std::int64_t a, std::int64_t b,
 
 pixel point_to_pixel(const plot_area& area, const RealVector& p,
                      const std::array<RealVector, 2>& rectangle) {
+    return point_to_pixel(area, std::span<const double>(p.begin(), p.end()), rectangle);
+}
+
+pixel point_to_pixel(const plot_area& area, std::span<const double> p,
+                     const std::array<RealVector, 2>& rectangle) {
     const auto W = static_cast<double>(area.width());
     const auto H = static_cast<double>(area.height());
     const RealVector& c0 = rectangle[0];

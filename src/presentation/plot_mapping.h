@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "numeric/real_vector.h"
 
@@ -48,6 +49,8 @@ RealVector pixel_to_point(const plot_area& area, std::int64_t a, std::int64_t b,
 // and saturated, so it cannot overflow either. Every point therefore gets a pixel; one far
 // outside simply lands off the image, where drawing clips it.
 pixel point_to_pixel(const plot_area& area, const RealVector& p,
+                     const std::array<RealVector, 2>& rectangle);
+pixel point_to_pixel(const plot_area& area, std::span<const double> p,
                      const std::array<RealVector, 2>& rectangle);
 
 }  // namespace lumora

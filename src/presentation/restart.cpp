@@ -4,7 +4,7 @@
 
 namespace lumora {
 
-bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y) {
+bool prepare_restart(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y) {
     if (!doc.optimizer) {
         return false;
     }
@@ -20,7 +20,23 @@ bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int
     }
     optimizer.start_point = pixel_to_point(area, std::int64_t{x} - area.left,
                                            std::int64_t{area.bottom} - y, optimizer.rectangle);
-    static_cast<void>(optimizer.run());
+    // The run would empty the path too; doing it here, on the caller's thread, means that a
+    // reader of the old path is done before the run begins.
+    optimizer.approximations.clear();
+    return true;
+}
+
+bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y,
+                const run_controls& controls) {
+    if (!prepare_restart(doc, area, x, y)) {
+        return false;
+    }
+    try {
+        static_cast<void>(doc.run_optimizer(controls));
+    } catch (...) {
+        doc.run_failed();
+        throw;
+    }
     doc.update_all_views();
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "optimization/run_control.h"
 #include "presentation/plot_mapping.h"
 
 namespace lumora {
@@ -13,7 +14,15 @@ class ClumoraDoc;
 // strictly inside the area (left < x < right and top < y < bottom), the optimizer runs again
 // from pixel_to_point(area, x - left, bottom - y, rectangle), the point whose value the
 // clicked pixel shows, and every view is told to repaint. Otherwise nothing changes.
-// Returns whether the method was restarted.
-bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y);
+// Returns whether the method was restarted. If the run throws (memory ran out), the document
+// is left without a result, as after a failed command, and the exception propagates.
+bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y,
+                const run_controls& controls = {});
+
+// restart_at in parts, so that the run may happen on another thread: when the click is
+// accepted, sets the optimizer's start point, empties its path and returns true; the caller
+// then calls doc.run_optimizer(controls) and, once it returned, doc.update_all_views() (or
+// doc.run_failed() when it threw).
+bool prepare_restart(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y);
 
 }  // namespace lumora

@@ -10,7 +10,7 @@ namespace lumora {
 namespace {
 
 // The run's result: its last approximation.
-const RealVector& final_point(const optimization& result) {
+RealVector final_point(const optimization& result) {
     assert(!result.approximations.empty());
     return result.approximations.back();
 }
@@ -39,7 +39,7 @@ std::string vector_text(std::string_view prefix, const RealVector& v) {
 }
 
 void write_results_report(std::ostream& stream, const optimization& result) {
-    const RealVector& p = final_point(result);
+    const RealVector p = final_point(result);
     const double v = result.objective->value(p);
     stream << "Results:\n";
     stream << "Function name: " << result.objective->name << "\n";
@@ -59,7 +59,7 @@ void write_results_file(const optimization& result, const std::filesystem::path&
 }
 
 std::array<results_block_line, 7> results_block_lines(const optimization& result) {
-    const RealVector& p = final_point(result);
+    const RealVector p = final_point(result);
     const double v = result.objective->value(p);
 
     std::array<std::string, 7> texts;

@@ -13,10 +13,6 @@
 
 namespace lumora {
 
-namespace {
-
-// The objective of dimension n by the function box's index; -1 (no entry selected) and any
-// other index give the dome.
 std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32_t n) {
     switch (function_index) {
         case 1:
@@ -27,6 +23,8 @@ std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32
             return std::make_unique<dome_function>(n);
     }
 }
+
+namespace {
 
 // The method by its index (0 Cauchy, anything else the random search) with its three
 // parameters; the counts held as reals are truncated toward zero, saturating at the ends of
@@ -65,11 +63,20 @@ bool outside_rectangle(const RealVector& x, const RealVector& c0, const RealVect
 
 }  // namespace
 
-void ClumoraDoc::OnFunctionAndMethod(const setup_dialog& show_setup) {
-    if (!show_setup(settings)) {
-        return;
+run_summary ClumoraDoc::run_committed_settings(const run_controls& controls) {
+    build_optimizer();
+    run_summary summary;
+    try {
+        summary = run_optimizer(controls);
+    } catch (...) {
+        run_failed();
+        throw;
     }
+    finish_run();
+    return summary;
+}
 
+void ClumoraDoc::build_optimizer() {
     const RealVector c0 = settings.first_corner;
     const RealVector c1 = settings.second_corner;
     const std::size_t n = c1.size();
@@ -84,20 +91,30 @@ void ClumoraDoc::OnFunctionAndMethod(const setup_dialog& show_setup) {
     const auto dimension = static_cast<std::int32_t>(
         std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
     std::unique_ptr<function> objective = make_objective(settings.function_index, dimension);
-    try {
-        optimizer.reset();
-        optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point);
-        (void)optimizer->run();
-        two_dimensional = n == 2 ? 1 : 0;
-    } catch (...) {
-        // Memory ran out with the previous result already gone: leave no result at all rather
-        // than a half-built or half-run one, and let the failure end the command.
-        optimizer.reset();
-        two_dimensional = 0;
-        throw;
-    }
+    // From here on the previous result is gone: if memory runs out, no result at all is left
+    // rather than a half-built one, and the failure ends the command.
+    optimizer.reset();
+    two_dimensional = 0;
+    optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point);
+}
 
+run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
+    assert(optimizer);
+    (void)optimizer->run(controls);
+    return optimizer->summary();
+}
+
+void ClumoraDoc::finish_run() {
+    if (!optimizer) {
+        return;
+    }
+    two_dimensional = optimizer->rectangle[1].size() == 2 ? 1 : 0;
     update_all_views();
+}
+
+void ClumoraDoc::run_failed() {
+    optimizer.reset();
+    two_dimensional = 0;
 }
 
 void ClumoraDoc::update_all_views() const {

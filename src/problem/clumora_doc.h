@@ -7,6 +7,7 @@
 
 #include "numeric/real_vector.h"
 #include "optimization/optimization.h"
+#include "optimization/run_control.h"
 #include "problem/function_method.h"
 
 namespace lumora {
@@ -15,16 +16,33 @@ namespace lumora {
 // Method" is the run driver.
 class ClumoraDoc {
   public:
-    // Shows the settings for editing; returns true when the user confirmed them (the dialog's
-    // OK, which has committed them through commit_settings).
-    using setup_dialog = std::function<bool(Function_Method&)>;
+    // The command "Function and Method" once its dialog has been confirmed (which committed the
+    // settings through commit_settings): builds the objective and the method from the
+    // committed settings, replaces the previous optimizer, runs it and asks the views to
+    // repaint. The three parts below, in this order, do the same; the caller may run the
+    // middle one on another thread.
+    run_summary run_committed_settings(const run_controls& controls = {});
 
-    // The command "Function and Method": shows the setup through show_setup; on confirmation
-    // builds the objective and the method from the committed settings, replaces the previous
-    // optimizer, runs it and asks the views to repaint. Nothing changes when show_setup returns
-    // false. If building or running the new method throws (memory ran out), the document is
-    // left with no optimizer and two_dimensional 0, and the exception propagates.
-    void OnFunctionAndMethod(const setup_dialog& show_setup);
+    // Builds the objective and the optimizer from the committed settings and replaces the
+    // previous optimizer with it: run_start_point is the initial point, or a random point of
+    // the rectangle when the initial point lies outside it. The new optimizer has not run yet.
+    // If building the objective fails nothing changes; if building the method fails the
+    // document holds no optimizer and two_dimensional is 0. The exception propagates.
+    void build_optimizer();
+
+    // Runs the optimizer (there must be one) with the given controls, and changes nothing else
+    // in the document, so it may run on another thread. Nothing else may touch the optimizer
+    // meanwhile; its path may be read as path_store allows. An exception (memory ran out)
+    // propagates; the caller then calls run_failed on the document's thread.
+    run_summary run_optimizer(const run_controls& controls = {});
+
+    // After run_optimizer of a new optimizer: sets two_dimensional from the run's dimension
+    // and asks the views to repaint.
+    void finish_run();
+
+    // After run_optimizer threw: a half-run result is not kept, so the document holds no
+    // optimizer and two_dimensional is 0. The caller shows the failure and repaints.
+    void run_failed();
 
     // Tells every view to repaint.
     void update_all_views() const;
@@ -39,5 +57,10 @@ class ClumoraDoc {
   private:
     std::vector<std::function<void()>> views_;
 };
+
+// The objective of dimension n by the function box's index: 1 and 2 the two exp functions,
+// any other index (-1: no entry selected) the dome. A caller that shows values while a run
+// goes on evaluates its own copy, since the running optimizer must not be touched.
+std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32_t n);
 
 }  // namespace lumora

@@ -264,6 +264,10 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnFunctionAndMethod() {
+    Function_Method_dialog dialog(doc_.settings, this);
+    if (dialog.exec() != QDialog::Accepted) {
+        return;
+    }
     // The run happens inside this command; a wait cursor shows that meanwhile, and is taken
     // back however the command ends.
     struct wait_cursor {
@@ -273,18 +277,12 @@ void CMainFrame::OnFunctionAndMethod() {
         ~wait_cursor() { QGuiApplication::restoreOverrideCursor(); }
     };
     std::optional<wait_cursor> running;
+    running.emplace();
     try {
-        doc_.OnFunctionAndMethod([this, &running](Function_Method& settings) {
-            Function_Method_dialog dialog(settings, this);
-            const bool accepted = dialog.exec() == QDialog::Accepted;
-            if (accepted) {
-                running.emplace();
-            }
-            return accepted;
-        });
+        doc_.run_committed_settings();
     } catch (const std::bad_alloc&) {
-        // A run that fills memory (a very long Cauchy run keeps every approximation) ends the
-        // command; the document then holds no result, and the view shows none.
+        // A run that fills memory ends the command; the document then holds no result, and
+        // the view shows none.
         running.reset();
         view_->update();
         show_warning_box(this, out_of_memory_message);

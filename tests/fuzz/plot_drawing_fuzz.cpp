@@ -124,7 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             given_path path(std::make_unique<lumora::dome_function>(2),
                             lumora::RealVector{v[0], v[1]}, lumora::RealVector{v[2], v[3]},
                             lumora::RealVector{v[4], v[5]}, true);
-            path.approximations = {lumora::RealVector{v[4], v[5]}, lumora::RealVector{v[5], v[4]}};
+            path.approximations.clear();
+            path.approximations.push_back(lumora::RealVector{v[4], v[5]});
+            path.approximations.push_back(lumora::RealVector{v[5], v[4]});
             lumora::draw_approximations(surface, path, lumora::plot_area{0, 0, width, height});
         } else {
             break;

@@ -36,7 +36,7 @@ TEST(CauchyOptimization, DomeMinimumReachesTheOriginInTwoSteps) {
     EXPECT_EQ(method->iteration_count, 1);
     EXPECT_NEAR(method->approximations[1][0], -0.2928932, 1e-7);
     EXPECT_NEAR(method->approximations[1][1], -0.2928932, 1e-7);
-    EXPECT_LT(norm(method->approximations[2]), 2e-11);
+    EXPECT_LT(norm(method->approximations.point(2)), 2e-11);
 }
 
 TEST(CauchyOptimization, FirstDomeStepCrossesTheRectangleAtTheStatedParameters) {
@@ -97,7 +97,9 @@ TEST(CauchyOptimization, StepBoundCyclesWithPeriodThirtyTwo) {
         auto method = make_cauchy(std::make_unique<first_coordinate>(2), {-1000, -1000},
                                   {1000, 1000}, {0, 0}, true);
         method->min_distance = min_distance;
-        method->approximations.assign(c.N, RealVector{0, 0});
+        for (std::size_t i = 0; i < c.N; ++i) {
+            method->approximations.push_back(RealVector{0, 0});
+        }
         const RealVector next = method->next_approximation({0, 0});
         EXPECT_LE(next[0], c.bound) << "N = " << c.N;
         EXPECT_GE(next[0], c.bound - 2 * min_distance) << "N = " << c.N;

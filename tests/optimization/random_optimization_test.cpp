@@ -47,7 +47,7 @@ std::unique_ptr<random_optimization> make_random(const random_setup& s,
 TEST(RandomOptimization, FirstTrialFromStateOne) {
     auto method = make_random({});
     random_state = 1;
-    method->approximations = {RealVector{-1, -1}};
+    method->approximations.push_back(RealVector{-1, -1});
     const RealVector candidate = method->next_approximation({-1, -1});
     EXPECT_NEAR(candidate[0], -0.990365, 1e-6);
     EXPECT_NEAR(candidate[1], -1.002975, 1e-6);
@@ -96,7 +96,8 @@ TEST(RandomOptimization, ARunEndsOnAFailedLaterStepWithTheBestPointLast) {
     ASSERT_GE(method->approximations.size(), 3U);
     const dome_function dome(2);
     const double last = dome.value(method->approximations.back());
-    for (const RealVector& x : method->approximations) {
+    for (std::size_t i = 0; i < method->approximations.size(); ++i) {
+        const RealVector x = method->approximations.point(i);
         EXPECT_LE(last, dome.value(x));
     }
     EXPECT_TRUE(method->iteration_count == 20 || method->iteration_count == 21);

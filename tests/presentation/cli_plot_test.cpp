@@ -63,7 +63,7 @@ class LumoraCli : public ::testing::Test {
 // What the view shows for the default problem, after the given double-clicks.
 raster_surface default_plot(const std::vector<client_point>& clicks) {
     ClumoraDoc doc;
-    doc.OnFunctionAndMethod([](Function_Method&) { return true; });
+    doc.run_committed_settings();
     for (const client_point& click : clicks) {
         restart_at(doc, view_plot_area, click.x, click.y);
     }

@@ -35,7 +35,7 @@ pixel_colours drawn(const raster_surface& surface) {
 // The path of approximations on a white 500 x 500 plot of the rectangle (-2, -2) ... (2, 2).
 pixel_colours path_pixels(std::initializer_list<RealVector> approximations) {
     fixed_path problem(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {});
-    problem.approximations = approximations;
+    testing::set_path(problem.approximations, approximations);
     raster_surface surface(500, 500);
     surface.fill_solid_rect(0, 0, 500, 500, white);
     draw_approximations(surface, problem, view_plot_area);

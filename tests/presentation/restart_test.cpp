@@ -79,11 +79,11 @@ TEST(RestartAt, RefusedClicksChangeNothing) {
     };
     for (const auto& c : cases) {
         restart_fixture f;
-        const auto approximations = f.doc.optimizer->approximations;
+        const auto approximations = testing::path_points(f.doc.optimizer->approximations);
         const RealVector start = f.doc.optimizer->start_point;
         EXPECT_FALSE(restart_at(f.doc, view_plot_area, c.x, c.y)) << c.label;
         EXPECT_EQ(f.doc.optimizer->start_point, start) << c.label;
-        EXPECT_EQ(f.doc.optimizer->approximations, approximations) << c.label;
+        EXPECT_EQ(testing::path_points(f.doc.optimizer->approximations), approximations) << c.label;
         EXPECT_EQ(f.repaints, 0) << c.label;
     }
 }
@@ -109,7 +109,7 @@ TEST(RestartAt, RefusedWithoutARunOrWithOtherThanTwoVariables) {
 TEST(RestartAt, KeepsTheColourMapPixelForPixel) {
     // The default problem: the sum of squares, Max, Cauchy, from (-1, -1).
     ClumoraDoc doc;
-    doc.OnFunctionAndMethod([](Function_Method&) { return true; });
+    doc.run_committed_settings();
     colour_cache cache;
     const auto before = paint_plot(doc, cache, view_plot_area);
     ASSERT_TRUE(before.has_value());

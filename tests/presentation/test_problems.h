@@ -24,6 +24,23 @@ inline void PrintTo(const RealVector& x, std::ostream* out) {
 
 namespace lumora::testing {
 
+// The stored path as separate vectors.
+inline std::vector<RealVector> path_points(const path_store& path) {
+    std::vector<RealVector> points;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        points.push_back(path.point(i));
+    }
+    return points;
+}
+
+// Replaces the stored path by the given points.
+inline void set_path(path_store& path, const std::vector<RealVector>& points) {
+    path.clear();
+    for (const RealVector& point : points) {
+        path.push_back(point);
+    }
+}
+
 // The sum of squares, counting its evaluations and recording the points asked for.
 class counting_function final : public function {
   public:

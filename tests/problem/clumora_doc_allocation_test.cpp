@@ -59,23 +59,18 @@ TEST(RunDriverAllocationFailure, LeavesEitherThePreviousResultOrNone) {
         document.add_view([&] { ++repaints; });
         // A finished two-variable result, then a one-variable random search that fails.
         document.settings.cauchy_dialog.max_iterations = 2;
-        document.OnFunctionAndMethod([](Function_Method& settings) {
-            settings.commit_settings("-2 -2", "2 2", "-1 -1", "sum(x*x)");
-            return true;
-        });
+        document.settings.commit_settings("-2 -2", "2 2", "-1 -1", "sum(x*x)");
+        document.run_committed_settings();
         const optimization* previous = document.optimizer.get();
         ASSERT_NE(previous, nullptr);
-        const ClumoraDoc::setup_dialog one_variable = [](Function_Method& settings) {
-            settings.method_index = 1;
-            settings.random_dialog.max_unsuccessful = 5;
-            settings.commit_settings("-1", "1", "0.5", "sum(x*x)");
-            return true;
-        };
+        document.settings.method_index = 1;
+        document.settings.random_dialog.max_unsuccessful = 5;
+        document.settings.commit_settings("-1", "1", "0.5", "sum(x*x)");
 
         bool failed = false;
         allocations_before_failure = n;
         try {
-            document.OnFunctionAndMethod(one_variable);
+            document.run_committed_settings();
         } catch (const std::bad_alloc&) {
             failed = true;
         }

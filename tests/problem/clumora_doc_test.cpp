@@ -14,12 +14,12 @@
 namespace lumora {
 namespace {
 
-// A setup dialog closed with OK on the given point texts and the first function entry.
-ClumoraDoc::setup_dialog confirm(std::string first, std::string second, std::string initial) {
-    return [=](Function_Method& settings) {
-        settings.commit_settings(first, second, initial, "sum(x*x)");
-        return true;
-    };
+// Commits the given point texts with the first function entry, as the setup dialog's OK does,
+// and runs the command on them.
+void run_confirmed(ClumoraDoc& document, const std::string& first, const std::string& second,
+                   const std::string& initial) {
+    document.settings.commit_settings(first, second, initial, "sum(x*x)");
+    document.run_committed_settings();
 }
 
 // A short Cauchy run, so that the cases stay fast whatever they ask.
@@ -29,23 +29,28 @@ ClumoraDoc short_run_document() {
     return document;
 }
 
-TEST(RunDriver, CancelledDialogChangesNothingAndAsksNoRepaint) {
+TEST(RunDriver, TheCommandInPartsBuildsThenRunsThenShows) {
     ClumoraDoc document = short_run_document();
     int repaints = 0;
     document.add_view([&] { ++repaints; });
-    document.OnFunctionAndMethod([](Function_Method&) { return false; });
-    EXPECT_EQ(document.optimizer, nullptr);
-    EXPECT_EQ(document.two_dimensional, 0);
-    EXPECT_EQ(repaints, 0);
+    run_confirmed(document, "-2 -2 -2", "2 2 2", "1 1 1");
+    ASSERT_EQ(repaints, 1);
 
-    document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+    document.settings.commit_settings("-2 -2", "2 2", "-1 -1", "sum(x*x)");
+    document.build_optimizer();
     ASSERT_NE(document.optimizer, nullptr);
+    EXPECT_EQ(document.optimizer->rectangle[1], (RealVector{2, 2}));
+    EXPECT_TRUE(document.optimizer->approximations.empty());
+    EXPECT_EQ(document.two_dimensional, 0);
+
+    const run_summary summary = document.run_optimizer();
+    EXPECT_EQ(document.optimizer->approximations.size(), summary.steps + 1);
+    EXPECT_EQ(document.two_dimensional, 0);
     EXPECT_EQ(repaints, 1);
-    const optimization* first_result = document.optimizer.get();
-    document.OnFunctionAndMethod([](Function_Method&) { return false; });
-    EXPECT_EQ(document.optimizer.get(), first_result);
+
+    document.finish_run();
     EXPECT_EQ(document.two_dimensional, 1);
-    EXPECT_EQ(repaints, 1);
+    EXPECT_EQ(repaints, 2);
 }
 
 TEST(RunDriver, StartPointIsCheckedAgainstTheClosedRectangle) {
@@ -67,7 +72,7 @@ TEST(RunDriver, StartPointIsCheckedAgainstTheClosedRectangle) {
     for (const auto& c : cases) {
         ClumoraDoc document = short_run_document();
         random_state = 12345;
-        document.OnFunctionAndMethod(confirm(c.first, c.second, c.initial));
+        run_confirmed(document, c.first, c.second, c.initial);
         const RealVector& initial = document.settings.initial_point;
         if (c.kept) {
             EXPECT_EQ(document.run_start_point, initial) << c.label;
@@ -94,7 +99,7 @@ TEST(RunDriver, FunctionIndexChoosesTheObjective) {
     for (const auto& c : cases) {
         ClumoraDoc document = short_run_document();
         document.settings.function_index = c.index;
-        document.OnFunctionAndMethod(confirm("-1 -1 -1", "1 1 1", "0.5 0.5 0.5"));
+        run_confirmed(document, "-1 -1 -1", "1 1 1", "0.5 0.5 0.5");
         ASSERT_NE(document.optimizer, nullptr) << c.index;
         EXPECT_EQ(document.optimizer->objective->name, c.name) << c.index;
         EXPECT_EQ(document.optimizer->objective->dimension, 3) << c.index;
@@ -115,7 +120,7 @@ TEST(RunDriver, MethodAndExtremumKindChooseTheOptimization) {
         ClumoraDoc document = short_run_document();
         document.settings.method_index = c.method_index;
         document.settings.extremum_kind = c.extremum_kind;
-        document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+        run_confirmed(document, "-2 -2", "2 2", "-1 -1");
         const optimization* result = document.optimizer.get();
         ASSERT_NE(result, nullptr);
         EXPECT_EQ(dynamic_cast<const Cauchy_optimization*>(result) != nullptr, c.cauchy);
@@ -138,7 +143,7 @@ TEST(RunDriver, ParametersReachTheMethodWithCountsTruncated) {
     for (const auto& c : cases) {
         ClumoraDoc document;
         document.settings.cauchy_dialog = {0.5, 0.25, c.count};
-        document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+        run_confirmed(document, "-2 -2", "2 2", "-1 -1");
         const auto* cauchy = dynamic_cast<const Cauchy_optimization*>(document.optimizer.get());
         ASSERT_NE(cauchy, nullptr) << c.count;
         EXPECT_EQ(cauchy->gradient_tolerance, 0.5);
@@ -149,7 +154,7 @@ TEST(RunDriver, ParametersReachTheMethodWithCountsTruncated) {
     ClumoraDoc document;
     document.settings.method_index = 1;
     document.settings.random_dialog = {0.75, 99.9, 0.125};
-    document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+    run_confirmed(document, "-2 -2", "2 2", "-1 -1");
     const auto* random = dynamic_cast<const random_optimization*>(document.optimizer.get());
     ASSERT_NE(random, nullptr);
     EXPECT_EQ(random->mixture, 0.75);
@@ -171,7 +176,7 @@ TEST(RunDriver, TwoDimensionalOnlyForTwoVariables) {
     };
     for (const auto& c : cases) {
         ClumoraDoc document = short_run_document();
-        document.OnFunctionAndMethod(confirm(c.first, c.second, c.initial));
+        run_confirmed(document, c.first, c.second, c.initial);
         EXPECT_EQ(document.two_dimensional, c.two_dimensional) << c.first;
     }
 }
@@ -180,16 +185,16 @@ TEST(RunDriver, ANewRunReplacesThePreviousResult) {
     ClumoraDoc document = short_run_document();
     int repaints = 0;
     document.add_view([&] { ++repaints; });
-    document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+    run_confirmed(document, "-2 -2", "2 2", "-1 -1");
     ASSERT_EQ(document.two_dimensional, 1);
-    document.OnFunctionAndMethod(confirm("-3 -3 -3", "3 3 3", "1 1 1"));
+    run_confirmed(document, "-3 -3 -3", "3 3 3", "1 1 1");
     ASSERT_NE(document.optimizer, nullptr);
     EXPECT_EQ(document.two_dimensional, 0);
     EXPECT_EQ(repaints, 2);
     EXPECT_EQ(document.optimizer->rectangle[1], (RealVector{3, 3, 3}));
     EXPECT_GE(document.optimizer->approximations.size(), 2U);
-    for (const RealVector& point : document.optimizer->approximations) {
-        EXPECT_EQ(point.size(), 3U);
+    for (std::size_t i = 0; i < document.optimizer->approximations.size(); ++i) {
+        EXPECT_EQ(document.optimizer->approximations[i].size(), 3U);
     }
     EXPECT_EQ(document.optimizer->approximations.front(), (RealVector{1, 1, 1}));
 }
@@ -197,7 +202,7 @@ TEST(RunDriver, ANewRunReplacesThePreviousResult) {
 TEST(RunDriver, DefaultProblemDrawsNoRandomPoint) {
     ClumoraDoc document;
     random_state = 777;
-    document.OnFunctionAndMethod(confirm("-2 -2", "2 2", "-1 -1"));
+    run_confirmed(document, "-2 -2", "2 2", "-1 -1");
     EXPECT_EQ(document.run_start_point, (RealVector{-1, -1}));
     EXPECT_EQ(random_state, 777U);
 }

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+namespace lumora {
+
+// Why a run ended: one of the methods' own stop tests, a stop on request, or the memory limit.
+enum class run_end {
+    gradient_small,   // Cauchy: the gradient's norm is not above the tolerance
+    step_too_short,   // Cauchy: the last step is not longer than the minimal distance
+    iteration_bound,  // Cauchy: the iteration count reached its bound
+    trials_used_up,   // random search: a step used up its unsuccessful trials
+    stop_requested,   // the stop token asked for it
+    memory_limit,     // one more element would have taken the path past the limit
+    method_finished,  // a method that names no test of its own said to stop
+};
+
+// The reason as a sentence start: "Gradient small", "Step shorter than the minimal distance",
+// "Iteration bound reached", "Unsuccessful trials used up", "Stopped", "Memory limit reached",
+// "Finished".
+std::string_view run_end_text(run_end reason);
+
+// What one run did.
+struct run_summary {
+    std::uint64_t steps = 0;        // calls of next_approximation whose point was kept
+    std::uint64_t evaluations = 0;  // objective evaluations made by the method during the run
+    std::chrono::steady_clock::duration elapsed{};
+    run_end reason = run_end::method_finished;
+};
+
+// How the last run ended, for a status line: "Stopped after 1,234,567 steps." after a stop,
+// otherwise for example "Step shorter than the minimal distance after 12 steps, 634
+// evaluations." Counts are grouped by thousands with commas; "1 step", "1 evaluation".
+std::string run_end_message(const run_summary& summary);
+
+// The counts grouped by thousands with commas: 1234567 gives "1,234,567".
+std::string grouped_count(std::uint64_t count);
+
+// What the observer is told after each step.
+struct run_progress {
+    std::uint64_t steps = 0;        // steps done so far in this run
+    std::uint64_t evaluations = 0;  // objective evaluations so far in this run
+};
+
+// Called on the running thread after each step, once the step's point is in the path (and
+// published to readers). It must be cheap; it must not touch the optimizer.
+using run_observer = std::function<void(const run_progress&)>;
+
+// 2 GiB.
+inline constexpr std::size_t default_memory_limit = std::size_t{2} << 30U;
+
+// What a run is asked to do beyond its method's own parameters. The default runs to the end,
+// reports to nobody and keeps the path within the default memory limit.
+struct run_controls {
+    run_observer observer;
+    // Honoured between steps (and between the trials of a random step): the run ends with
+    // reason stop_requested, keeping the points found so far.
+    std::stop_token stop;
+    // Bytes the stored path may hold. The start point and the first step are always kept.
+    std::size_t memory_limit = default_memory_limit;
+};
+
+// A limit given in MiB as bytes, saturating at the largest size.
+std::size_t memory_limit_from_mib(std::uint64_t mib);
+
+}  // namespace lumora
