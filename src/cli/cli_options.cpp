@@ -2,35 +2,207 @@
 
 #include <CLI/CLI.hpp>
 
+#include <array>
+#include <limits>
+#include <sstream>
 #include <string_view>
+
+#include "cli/whole_number.h"
+#include "problem/function_method.h"
+#include "problem/property_exchange.h"
 
 namespace lumora {
 
-const char* const cli_usage =
-    R"usage(lumora-cli [options]          all optional; defaults are those of a new settings record
-  --first-corner TEXT         text of the first-corner field (default "-2 -2")
-  --second-corner TEXT        text of the second-corner field (default "2 2")
-  --initial TEXT              text of the initial-point field (default "-1 -1")
-  --problem-file PATH         load the three texts as "Choose a file" does; wins over the three above
-  --function N                0 "sum(x*x)", 1 "x_1*exp(-|x|^2)", 2 "x_1*exp(-|x|^2)+sin(10*|x|^2)", -1 none selected (default 0)
-  --max | --min               default --max
-  --method cauchy|random      default cauchy
-  --gradient-tolerance X  --min-distance X  --max-iterations X     defaults 1e-7 1e-10 1e8
-  --mixture X  --max-unsuccessful X  --radius X                    defaults 0.1 100 0.01
-  --seed T                    seed the random source as if the clock read T seconds (an even T gives the state T+1)
-  --report PATH               where the report goes (default "results.txt" in the working directory)
-  --trace PATH                every element of the final approximations, one per line, coordinates separated by one blank, each printed with "%.17g"
-  --restart X,Y               after the run, a double-click at client position (X, Y), handled exactly as the view handles it (a refused click changes nothing); repeatable, applied in order; the report and the trace show the final run
-  --image PATH                the 500 x 500 plot (colour map with the path) as a PNG, pixel for pixel what the window shows there; only for a two-variable problem
-  --help, --version
-)usage";
-
 namespace {
 
+// The width of the option column of --help, and of a whole line.
+constexpr std::size_t option_column = 30;
+constexpr std::size_t line_width = 100;
+
+// text broken into lines of at most line_width - option_column characters, at blanks.
+std::string wrapped(std::string_view text) {
+    constexpr std::size_t width = line_width - option_column;
+    std::istringstream words{std::string(text)};
+    std::string result;
+    std::size_t line_length = 0;
+    for (std::string word; words >> word;) {
+        if (line_length > 0 && line_length + 1 + word.size() > width) {
+            result += '\n';
+            line_length = 0;
+        } else if (line_length > 0) {
+            result += ' ';
+            ++line_length;
+        }
+        result += word;
+        line_length += word.size();
+    }
+    return result;
+}
+
+std::string in_quotes(std::string_view text) {
+    return "\"" + std::string(text) + "\"";
+}
+
+// CLI11 puts two blank lines between option groups; one is enough.
+std::string without_double_blank_lines(std::string text) {
+    for (std::size_t at = text.find("\n\n\n"); at != std::string::npos;
+         at = text.find("\n\n\n", at)) {
+        text.erase(at, 1);
+    }
+    return text;
+}
+
+// What CLI11 collects before it is checked and turned into cli_options.
+struct raw_values {
+    bool version = false;
+    std::optional<std::string> function;
+    std::string method = "cauchy";
+    std::optional<std::string> seed;
+    std::vector<std::string> restarts;
+};
+
 // An option whose text is kept as typed, to be read later by the settings' own rules.
-void add_text_option(CLI::App& app, const std::string& name, std::optional<std::string>& target) {
-    app.add_option_function<std::string>(name,
-                                         [&target](const std::string& text) { target = text; });
+CLI::Option* add_text_option(CLI::App& app, const std::string& name, const std::string& value_name,
+                             std::optional<std::string>& target, std::string_view description) {
+    return app
+        .add_option_function<std::string>(
+            name, [&target](const std::string& text) { target = text; }, wrapped(description))
+        ->option_text(value_name);
+}
+
+// An option kept as typed in a string or a list of strings.
+template <typename Target>
+CLI::Option* add_raw_option(CLI::App& app, const std::string& name, const std::string& value_name,
+                            Target& target, std::string_view description) {
+    return app.add_option(name, target, wrapped(description))->option_text(value_name);
+}
+
+void add_problem_options(CLI::App& app, cli_options& options, raw_values& raw) {
+    app.option_defaults()->group("Problem");
+    const Function_Method defaults;
+    add_text_option(
+        app, "--first-corner", "TEXT", options.first_corner,
+        "text of the first-corner field (default " + in_quotes(defaults.first_corner_text) + ")");
+    add_text_option(
+        app, "--second-corner", "TEXT", options.second_corner,
+        "text of the second-corner field (default " + in_quotes(defaults.second_corner_text) + ")");
+    add_text_option(
+        app, "--initial", "TEXT", options.initial,
+        "text of the initial-point field (default " + in_quotes(defaults.initial_text) + ")");
+    add_text_option(app, "--problem-file", "PATH", options.problem_file,
+                    "load the three texts from the first three lines of a file, as \"Choose a "
+                    "file\" does; wins over the three options above; - reads standard input");
+
+    std::string functions;
+    for (std::size_t i = 0; i < function_entries.size(); ++i) {
+        functions += std::to_string(i) + " " + in_quotes(function_entries[i]) + ", ";
+    }
+    add_text_option(
+        app, "--function", "N", raw.function,
+        functions + "-1 none selected (default " + std::to_string(defaults.function_index) + ")");
+
+    // The blank option text keeps CLI11 from listing the exclusion, which the descriptions say.
+    CLI::Option* max = app.add_flag_callback(
+        "--max", [&options] { options.extremum_kind = 0; }, "seek the maximum (the default)");
+    CLI::Option* min = app.add_flag_callback(
+        "--min", [&options] { options.extremum_kind = 1; }, "seek the minimum; excludes --max");
+    max->excludes(min)->option_text(" ");
+    min->option_text(" ");
+}
+
+void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
+    app.option_defaults()->group("Method");
+    add_raw_option(app, "--method", "NAME", raw.method, "cauchy or random (default cauchy)")
+        ->check(CLI::IsMember({"cauchy", "random"}));
+
+    const property_field_texts cauchy = texts_for_fields(Cauchy_properties{});
+    add_text_option(app, "--gradient-tolerance", "X", options.gradient_tolerance,
+                    "Cauchy: stop when the gradient is shorter (default " + cauchy[0] + ")");
+    add_text_option(app, "--min-distance", "X", options.min_distance,
+                    "Cauchy: stop after a shorter step (default " + cauchy[1] + ")");
+    add_text_option(app, "--max-iterations", "X", options.max_iterations,
+                    "Cauchy: the most steps (default " + cauchy[2] + ")");
+
+    const property_field_texts random = texts_for_fields(random_properties{});
+    add_text_option(app, "--mixture", "X", options.mixture,
+                    "random: the share of trial points drawn from the whole rectangle, 0 to 1 "
+                    "(default " +
+                        random[0] + ")");
+    add_text_option(
+        app, "--max-unsuccessful", "X", options.max_unsuccessful,
+        "random: stop after this many trials without improvement (default " + random[1] + ")");
+    add_text_option(
+        app, "--radius", "X", options.radius,
+        "random: the half-width of the box around the current point (default " + random[2] + ")");
+
+    add_text_option(app, "--seed", "T", raw.seed,
+                    "seed the random source as if the clock read T seconds, a 64-bit signed "
+                    "integer (an even T gives the state T+1); without it the clock seeds it");
+}
+
+void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
+    app.option_defaults()->group("Outputs");
+    app.add_option("--report", options.report_path,
+                   wrapped("where the report goes (default " + in_quotes(options.report_path) +
+                           " in the working directory)"))
+        ->option_text("PATH");
+    add_text_option(app, "--trace", "PATH", options.trace_path,
+                    "every element of the final approximations, one per line, coordinates "
+                    "separated by one blank, each printed with \"%.17g\"");
+    add_raw_option(app, "--restart", "X,Y", raw.restarts,
+                   "after the run, a double-click at client position (X, Y), handled exactly as "
+                   "the view handles it (a refused click changes nothing); repeatable, applied "
+                   "in order; the outputs show the final run")
+        ->allow_extra_args(false);
+    add_text_option(app, "--image", "PATH", options.image_path,
+                    "the 500 x 500 plot (colour map with the path) as a PNG, pixel for pixel what "
+                    "the window shows there; only for a two-variable problem");
+}
+
+constexpr std::string_view exit_statuses = R"(Exit status:
+  0  done
+  2  input refused before the run; nothing written
+)";
+
+void describe(CLI::App& app) {
+    app.description(
+        "Runs one optimization problem without a window, prints the six report lines\n"
+        "and writes the report file. Every option is optional; the defaults are those\n"
+        "of a new settings record.");
+    app.footer(std::string(exit_statuses));
+    app.get_formatter()->column_width(option_column);
+    app.set_help_flag("--help", "print this help and exit");
+}
+
+// The checks CLI11 cannot make; fills in what raw holds. A message when something is wrong.
+std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
+    if (raw.function) {
+        const std::optional<std::int32_t> index = whole_number<std::int32_t>(*raw.function);
+        if (!index || *index < -1 || *index > 2) {
+            return "--function: expected an integer from -1 to 2, got " + in_quotes(*raw.function);
+        }
+        options.function_index = *index;
+    }
+    if (raw.seed) {
+        options.seed = whole_number<std::int64_t>(*raw.seed);
+        if (!options.seed) {
+            return "--seed: expected an integer from " +
+                   std::to_string(std::numeric_limits<std::int64_t>::min()) + " to " +
+                   std::to_string(std::numeric_limits<std::int64_t>::max()) + ", got " +
+                   in_quotes(*raw.seed);
+        }
+    }
+    options.method_index = raw.method == "cauchy" ? 0 : 1;
+    for (const std::string& text : raw.restarts) {
+        const std::optional<client_point> click = parse_client_point(text);
+        if (!click) {
+            return "--restart " + in_quotes(text) +
+                   " is not a client position X,Y of two whole "
+                   "numbers.";
+        }
+        options.restarts.push_back(*click);
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -38,64 +210,31 @@ void add_text_option(CLI::App& app, const std::string& name, std::optional<std::
 parsed_command_line parse_command_line(int argc, const char* const* argv, std::ostream& out,
                                        std::ostream& err) {
     cli_options options;
+    raw_values raw;
     CLI::App app("", "lumora-cli");
-    app.set_help_flag("--help");
-
-    bool version = false;
-    app.add_flag("--version", version);
-
-    add_text_option(app, "--first-corner", options.first_corner);
-    add_text_option(app, "--second-corner", options.second_corner);
-    add_text_option(app, "--initial", options.initial);
-    add_text_option(app, "--problem-file", options.problem_file);
-
-    app.add_option("--function", options.function_index)->check(CLI::Range(-1, 2));
-
-    CLI::Option* max = app.add_flag_callback("--max", [&options] { options.extremum_kind = 0; });
-    CLI::Option* min = app.add_flag_callback("--min", [&options] { options.extremum_kind = 1; });
-    max->excludes(min);
-
-    std::string method = "cauchy";
-    app.add_option("--method", method)->check(CLI::IsMember({"cauchy", "random"}));
-
-    add_text_option(app, "--gradient-tolerance", options.gradient_tolerance);
-    add_text_option(app, "--min-distance", options.min_distance);
-    add_text_option(app, "--max-iterations", options.max_iterations);
-    add_text_option(app, "--mixture", options.mixture);
-    add_text_option(app, "--max-unsuccessful", options.max_unsuccessful);
-    add_text_option(app, "--radius", options.radius);
-
-    app.add_option_function<std::int64_t>("--seed",
-                                          [&options](std::int64_t t) { options.seed = t; });
-    app.add_option("--report", options.report_path);
-    add_text_option(app, "--trace", options.trace_path);
-    std::vector<std::string> restarts;
-    app.add_option("--restart", restarts)->allow_extra_args(false);
-    add_text_option(app, "--image", options.image_path);
+    describe(app);
+    app.add_flag("--version", raw.version, "print the version and exit");
+    add_problem_options(app, options, raw);
+    add_method_options(app, options, raw);
+    add_output_options(app, options, raw);
 
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << cli_usage;
+        out << without_double_blank_lines(app.help());
         return 0;
     } catch (const CLI::ParseError& error) {
         err << "lumora-cli: " << error.what() << "\n"
             << "Run 'lumora-cli --help' for the options.\n";
         return 2;
     }
-    if (version) {
+    if (raw.version) {
         out << "lumora-cli " << LUMORA_VERSION << "\n";
         return 0;
     }
-    options.method_index = method == "cauchy" ? 0 : 1;
-    for (const std::string& text : restarts) {
-        const std::optional<client_point> click = parse_client_point(text);
-        if (!click) {
-            err << "lumora-cli: --restart \"" << text
-                << "\" is not a client position X,Y of two whole numbers.\n";
-            return 2;
-        }
-        options.restarts.push_back(*click);
+    if (const std::optional<std::string> problem = finish(options, raw)) {
+        err << "lumora-cli: " << *problem << "\n";
+        return 2;
     }
     return options;
 }

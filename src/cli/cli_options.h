@@ -7,7 +7,7 @@
 #include <variant>
 #include <vector>
 
-#include "cli/plot_options.h"
+#include "cli/client_point.h"
 
 namespace lumora {
 
@@ -42,11 +42,8 @@ struct cli_options {
     std::optional<std::string> image_path;
 };
 
-// The text --help prints.
-extern const char* const cli_usage;
-
 // Either the options to run, or the exit status when the command line is done without a run:
-// 0 after printing the usage or the version to out, 2 after telling err what was wrong.
+// 0 after printing the help or the version to out, 2 after telling err what was wrong.
 using parsed_command_line = std::variant<cli_options, int>;
 
 parsed_command_line parse_command_line(int argc, const char* const* argv, std::ostream& out,

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "cli/plot_image.h"
 #include "cli/trace_file.h"
 #include "numeric/random_source.h"
 #include "presentation/plot_mapping.h"
@@ -77,8 +78,10 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
                        options.initial.value_or(settings.initial_text)};
     if (options.problem_file) {
         stream_sink messages(err);
-        std::optional<point_texts> loaded =
-            settings.load_problem_file(*options.problem_file, messages);
+        // "-" names standard input, as in most command-line tools.
+        const std::filesystem::path path =
+            *options.problem_file == "-" ? "/dev/stdin" : *options.problem_file;
+        std::optional<point_texts> loaded = settings.load_problem_file(path, messages);
         if (!loaded) {
             return std::nullopt;
         }

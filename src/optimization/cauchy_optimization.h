@@ -2,23 +2,21 @@
 
 #include <cstdint>
 
+#include "optimization/method_parameters.h"
 #include "optimization/optimization.h"
 
 namespace lumora {
 
 // Steepest ascent (maximum) or descent (minimum) along the unit numerical gradient, with a
 // golden-section line search that stays inside the rectangle and within a step limit that
-// shrinks with each approximation and restarts every 32.
-class Cauchy_optimization final : public optimization {
+// shrinks with each approximation and restarts every 32. Its parameters (gradient_tolerance,
+// min_distance, max_iterations) start at their defaults.
+class Cauchy_optimization final : public optimization, public Cauchy_parameters {
   public:
     using optimization::optimization;
 
     [[nodiscard]] RealVector next_approximation(const RealVector& x) override;
     [[nodiscard]] bool should_continue() override;
-
-    double gradient_tolerance = 1e-7;
-    double min_distance = 1e-10;
-    std::int32_t max_iterations = 100000000;
 };
 
 // Where the line x + t d meets the boundary of the box [lo, hi]: T0 <= 0 <= T1 for a point

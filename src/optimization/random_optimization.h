@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "optimization/method_parameters.h"
 #include "optimization/optimization.h"
 
 namespace lumora {
@@ -9,7 +10,7 @@ namespace lumora {
 // Random search: each trial point comes from the whole rectangle with probability `mixture`,
 // otherwise from a box of half-width `radius` around the current point, cut back to the
 // rectangle. A step ends at the first strictly better trial or after max_unsuccessful trials.
-class random_optimization final : public optimization {
+class random_optimization final : public optimization, public random_parameters {
   public:
     using optimization::optimization;
 
@@ -18,10 +19,6 @@ class random_optimization final : public optimization {
     // When the run ends, swaps the last two approximations so that the point the last step
     // started from comes last.
     [[nodiscard]] bool should_continue() override;
-
-    double radius = 0.01;
-    std::int32_t max_unsuccessful = 100;
-    double mixture = 0.1;
 };
 
 }  // namespace lumora

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "optimization/method_parameters.h"
+
 namespace lumora {
 
-// The Cauchy method's parameters as the user enters them. The count is held as a real; the run
-// driver truncates it to an integer.
+// The Cauchy method's parameters as the user enters them, starting at the method's defaults.
+// The count is held as a real; the run driver truncates it to an integer.
 struct Cauchy_properties {
-    double gradient_tolerance = 1e-7;
-    double min_distance = 1e-10;
-    double max_iterations = 1e8;
+    double gradient_tolerance = Cauchy_parameters{}.gradient_tolerance;
+    double min_distance = Cauchy_parameters{}.min_distance;
+    double max_iterations = Cauchy_parameters{}.max_iterations;
 };
 
-// The random search's parameters as the user enters them; mixture lies in [0, 1].
+// The random search's parameters as the user enters them, starting at the method's defaults;
+// mixture lies in [0, 1].
 struct random_properties {
-    double mixture = 0.1;
-    double max_unsuccessful = 100;
-    double radius = 0.01;
+    double mixture = random_parameters{}.mixture;
+    double max_unsuccessful = random_parameters{}.max_unsuccessful;
+    double radius = random_parameters{}.radius;
 };
 
 }  // namespace lumora

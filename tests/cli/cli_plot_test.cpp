@@ -1,0 +1,77 @@
+// lumora-cli's --restart and --image, end to end: the PNG the program writes is compared with
+// the plot the view paints for the same document.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "cli/client_point.h"
+#include "cli_harness.h"
+#include "presentation/colour_map.h"
+#include "presentation/plot_composition.h"
+#include "presentation/png_reading.h"
+#include "presentation/restart.h"
+#include "problem/clumora_doc.h"
+
+namespace lumora {
+namespace {
+
+using testing::read_file;
+
+// What the view shows for the default problem, after the given double-clicks.
+raster_surface default_plot(const std::vector<client_point>& clicks) {
+    ClumoraDoc doc;
+    doc.run_committed_settings();
+    for (const client_point& click : clicks) {
+        restart_at(doc, view_plot_area, click.x, click.y);
+    }
+    colour_cache cache;
+    return *paint_plot(doc, cache, view_plot_area);
+}
+
+TEST(CliPlot, ImageOfTheDefaultProblemIsThePlotTheViewShows) {
+    const testing::cli_workspace cli;
+    const testing::cli_run result = cli.run({"--seed", "1", "--image", "plot.png"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::optional<raster_surface> image = testing::read_png(cli.file("plot.png"));
+    ASSERT_TRUE(image.has_value());
+    ASSERT_EQ(image->width(), 500);
+    ASSERT_EQ(image->height(), 500);
+    EXPECT_TRUE(testing::same_pixels(*image, default_plot({})));
+
+    // The sum of squares is largest at the corner (-2, 2), the top-left pixel's point.
+    EXPECT_EQ(image->pixel_at(0, 0), make_rgb32(255, 0, 0));
+    // The start point (-1, -1) lies at column 125, row 375: its red marker, where the first
+    // segment does not cover it.
+    EXPECT_EQ(image->pixel_at(124, 374), red_rgb32);
+    EXPECT_EQ(image->pixel_at(126, 376), red_rgb32);
+    // The maximum found, the corner (-2, -2): the visible part of its black marker.
+    EXPECT_EQ(image->pixel_at(0, 499), black_rgb32);
+    EXPECT_EQ(image->pixel_at(1, 498), black_rgb32);
+    EXPECT_EQ(cli.files(), (std::vector<std::string>{"plot.png", "results.txt"}));
+}
+
+TEST(CliPlot, RestartsApplyInOrderAndTheOutputShowsTheLastRun) {
+    const testing::cli_workspace cli;
+    // The first and the last click are refused (edge, corner label); the second restarts.
+    const testing::cli_run result =
+        cli.run({"--seed", "1", "--restart", "0,250", "--restart", "400,100", "--restart", "0,500",
+                 "--image", "plot.png", "--trace", "trace.txt"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::optional<raster_surface> image = testing::read_png(cli.file("plot.png"));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(testing::same_pixels(*image, default_plot({{400, 100}})));
+    EXPECT_EQ(image->pixel_at(399, 99), red_rgb32);
+
+    const RealVector start =
+        pixel_to_point(view_plot_area, 400, 400, {RealVector{-2, -2}, RealVector{2, 2}});
+    std::array<char, 64> first_line{};
+    std::snprintf(first_line.data(), first_line.size(), "%.17g %.17g\n", start[0], start[1]);
+    const std::string expected(first_line.data());
+    EXPECT_EQ(read_file(cli.file("trace.txt")).substr(0, expected.size()), expected);
+    EXPECT_NE(read_file(cli.file("results.txt")).find("Extremum at: (2 2 )"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace lumora
