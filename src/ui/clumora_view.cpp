@@ -5,11 +5,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
+#include "numeric/checked_conversion.h"
 #include "presentation/plot_composition.h"
 #include "presentation/restart.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
+#include "ui/chart_painter.h"
 
 namespace lumora {
 
@@ -36,6 +39,7 @@ ClumoraView::ClumoraView(ClumoraDoc& doc, QWidget* parent) : QWidget(parent), do
     setAutoFillBackground(true);
     doc_.add_view([view = QPointer<ClumoraView>(this)] {
         if (view) {
+            view->chart_.reset();
             view->update();
         }
     });
@@ -43,6 +47,25 @@ ClumoraView::ClumoraView(ClumoraDoc& doc, QWidget* parent) : QWidget(parent), do
 
 QSize ClumoraView::sizeHint() const {
     return {900, 530};
+}
+
+QRect ClumoraView::chart_area() const {
+    if (doc_.two_dimensional != 0) {
+        constexpr int left = 500;
+        constexpr int top = 160;
+        constexpr int smallest_width = 380;
+        return {left, top, std::max(width() - left, smallest_width), 500 - top};
+    }
+    return {plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
+            clamp_to_int32(plot_area_.height())};
+}
+
+const convergence_chart& ClumoraView::current_chart() {
+    if (!chart_ || chart_source_ != doc_.optimizer.get()) {
+        chart_ = chart_of_result(*doc_.optimizer);
+        chart_source_ = doc_.optimizer.get();
+    }
+    return *chart_;
 }
 
 void ClumoraView::paintEvent(QPaintEvent* /*event*/) {
@@ -62,6 +85,8 @@ void ClumoraView::OnDraw(QPainter& painter) {
         text_out(painter, 500, 0, vector_text("", rectangle[1]));
     }
     if (doc_.optimizer) {
+        // Drawn before the texts, so that every pixel of theirs stays as it is.
+        draw_convergence_chart(painter, chart_area(), current_chart());
         write_results_file(*doc_.optimizer);
         for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
             text_out(painter, line.x, line.y, line.text);

@@ -31,7 +31,8 @@ class view_test : public QObject {
     void cleanup();
     void paints_nothing_before_the_first_run();
     void a_confirmed_setup_runs_and_paints_the_plot();
-    void a_result_of_three_variables_shows_only_the_block();
+    void a_result_of_three_variables_shows_the_block_and_the_chart_in_the_plot_place();
+    void a_repaint_computes_no_chart_values();
     void cancel_keeps_the_result_and_asks_for_no_repaint();
     void a_double_click_inside_the_plot_restarts_data();
     void a_double_click_inside_the_plot_restarts();
@@ -64,6 +65,38 @@ int ink_in(const QImage& image, const QRect& rect, QRgb background) {
     }
     return ink;
 }
+
+// Whether some pixel of image inside rect has this colour.
+bool has_colour(const QImage& image, const QRect& rect, QRgb colour) {
+    for (int y = rect.top(); y <= rect.bottom(); ++y) {
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            if (image.pixel(x, y) == colour) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// The colour of the chart's line of values.
+const QRgb value_line_colour = qRgb(31, 119, 180);
+
+// Passes every evaluation on to the objective it wraps, counting them.
+class counting_objective final : public function {
+  public:
+    explicit counting_objective(std::unique_ptr<function> objective)
+        : function(objective->dimension), objective_(std::move(objective)) {
+        name = objective_->name;
+    }
+    double value(const RealVector& x) const override {
+        ++evaluations;
+        return objective_->value(x);
+    }
+    mutable int evaluations = 0;
+
+  private:
+    std::unique_ptr<function> objective_;
+};
 
 std::string expected_report(const optimization& result) {
     std::ostringstream text;
@@ -146,6 +179,15 @@ void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
     QVERIFY(ink_in(image, QRect(500, 20, 200, 140), background) > 0);
     QCOMPARE(ink_in(image, QRect(0, 525, 500, image.height() - 525), background), 0);
 
+    // The chart stands right of the plot, below the block, and the plot is unchanged with it.
+    const QRect chart = frame_->view().chart_area();
+    QCOMPARE(chart.topLeft(), QPoint(500, 160));
+    QCOMPARE(chart.right(), image.width() - 1);
+    QCOMPARE(chart.bottom(), 499);
+    QVERIFY(chart.width() >= 380 && chart.height() >= 300);
+    QVERIFY(has_colour(image, chart, value_line_colour));
+    QVERIFY(ink_in(image, chart, background) > 1000);
+
     QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->optimizer)));
     QVERIFY(report().startsWith("Results:\nFunction name: |x|^2\nHyper rectangle: (-2 -2 )\n"));
     // Every paint rewrites the report.
@@ -154,17 +196,39 @@ void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
     QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->optimizer)));
 }
 
-void view_test::a_result_of_three_variables_shows_only_the_block() {
+void view_test::a_result_of_three_variables_shows_the_block_and_the_chart_in_the_plot_place() {
     run_command({"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"});
     QCOMPARE(doc_->two_dimensional, 0);
     const QImage image = painted_view();
-    const QRgb background = image.pixel(0, 0);
-    QCOMPARE(ink_in(image, QRect(0, 0, 500, image.height()), background), 0);
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    QCOMPARE(frame_->view().chart_area(), QRect(0, 0, 500, 500));
+    // The chart fills the place of the plot; nothing else is drawn left of x = 500.
+    QVERIFY(ink_in(image, QRect(0, 0, 500, 500), background) > 1000);
+    QVERIFY(has_colour(image, QRect(0, 0, 500, 500), value_line_colour));
+    QCOMPARE(ink_in(image, QRect(0, 500, 500, image.height() - 500), background), 0);
+    // The block stands where it always does, and nothing else right of it.
     QCOMPARE(ink_in(image, QRect(500, 0, 300, 20), background), 0);
     QVERIFY(ink_in(image, QRect(500, 20, 300, 140), background) > 0);
+    QCOMPARE(ink_in(image, QRect(500, 160, image.width() - 500, image.height() - 160), background),
+             0);
     QVERIFY(report().contains("Hyper rectangle: (-1 -1 -1 )\n"));
     // The flag waits for the next plot.
     QCOMPARE(doc_->settings.map_outdated, 1);
+}
+
+void view_test::a_repaint_computes_no_chart_values() {
+    run_command(default_fields);
+    painted_view();
+    QVERIFY(doc_->optimizer->approximations.size() > 2);
+    // From here on, count what the objective is asked.
+    auto counting = std::make_unique<counting_objective>(std::move(doc_->optimizer->objective));
+    const counting_objective& counter = *counting;
+    doc_->optimizer->objective = std::move(counting);
+    for (int paint = 0; paint < 3; ++paint) {
+        painted_view();
+    }
+    // Only the report file and the results block evaluate, once each per paint.
+    QCOMPARE(counter.evaluations, 6);
 }
 
 void view_test::cancel_keeps_the_result_and_asks_for_no_repaint() {

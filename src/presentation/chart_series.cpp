@@ -1,0 +1,82 @@
+#include "presentation/chart_series.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+#include <limits>
+
+namespace lumora {
+
+std::vector<double> best_so_far(std::span<const step_sample> samples, bool maximize) {
+    std::vector<double> best;
+    best.reserve(samples.size());
+    double current = std::numeric_limits<double>::quiet_NaN();
+    for (const step_sample& sample : samples) {
+        const double v = sample.value;
+        if (std::isfinite(v) && (std::isnan(current) || (maximize ? v > current : v < current))) {
+            current = v;
+        }
+        best.push_back(current);
+    }
+    return best;
+}
+
+std::int32_t column_of_step(std::uint64_t step, std::uint64_t last_step, std::int32_t width) {
+    const std::uint64_t last_column = width > 1 ? static_cast<std::uint64_t>(width) - 1 : 0;
+    if (last_step == 0 || last_column == 0) {
+        return 0;
+    }
+    if (step >= last_step) {
+        return static_cast<std::int32_t>(last_column);
+    }
+    if (step <= std::numeric_limits<std::uint64_t>::max() / last_column) {
+        return static_cast<std::int32_t>(step * last_column / last_step);
+    }
+    // The product does not fit in 64 bits (no path in memory gets here): build
+    // step * last_column bit by bit as quotient * last_step + remainder, remainder < last_step.
+    std::uint64_t quotient = 0;
+    std::uint64_t remainder = 0;
+    for (int bit = 31; bit >= 0; --bit) {
+        quotient *= 2;
+        if (remainder >= last_step - remainder) {
+            remainder -= last_step - remainder;
+            ++quotient;
+        } else {
+            remainder *= 2;
+        }
+        if (((last_column >> static_cast<unsigned>(bit)) & 1U) != 0) {
+            if (remainder >= last_step - step) {
+                remainder -= last_step - step;
+                ++quotient;
+            } else {
+                remainder += step;
+            }
+        }
+    }
+    return static_cast<std::int32_t>(quotient);
+}
+
+std::vector<column_span> column_envelope(std::span<const step_sample> samples,
+                                         std::span<const double> values, std::uint64_t last_step,
+                                         std::int32_t width) {
+    assert(samples.size() == values.size());
+    std::vector<column_span> columns(static_cast<std::size_t>(std::max(width, 1)));
+    for (std::size_t i = 0; i < samples.size(); ++i) {
+        const double v = values[i];
+        if (!std::isfinite(v)) {
+            continue;
+        }
+        column_span& column =
+            columns[static_cast<std::size_t>(column_of_step(samples[i].step, last_step, width))];
+        if (column.empty) {
+            column = {v, v, v, v, false};
+            continue;
+        }
+        column.low = std::min(column.low, v);
+        column.high = std::max(column.high, v);
+        column.last = v;
+    }
+    return columns;
+}
+
+}  // namespace lumora

@@ -1,0 +1,37 @@
+#include "presentation/convergence_chart.h"
+
+#include <utility>
+
+#include "presentation/chart_series.h"
+
+namespace lumora {
+
+convergence_chart::convergence_chart(std::string title, bool maximize)
+    : title_(std::move(title)), maximize_(maximize), range_(fit_value_range({})) {}
+
+void convergence_chart::extend(std::uint64_t count, const step_values::evaluator& value_at) {
+    if (count <= values_.count()) {
+        return;
+    }
+    values_.extend(count, value_at);
+    best_ = best_so_far(values_.samples(), maximize_);
+    range_ = fit_value_range(values_.samples());
+}
+
+std::uint64_t convergence_chart::last_step() const {
+    return values_.count() > 0 ? values_.count() - 1 : 0;
+}
+
+std::vector<std::string> convergence_chart::notes() const {
+    return chart_notes(values_, range_.non_finite);
+}
+
+convergence_chart chart_of_result(const optimization& result) {
+    convergence_chart chart(result.objective->name, result.is_better(1.0, 0.0) == 1);
+    chart.extend(result.approximations.size(), [&result](std::uint64_t step) {
+        return result.objective->value(result.approximations[static_cast<std::size_t>(step)]);
+    });
+    return chart;
+}
+
+}  // namespace lumora

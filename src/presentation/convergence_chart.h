@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "optimization/optimization.h"
+#include "presentation/chart_axes.h"
+#include "presentation/step_values.h"
+
+namespace lumora {
+
+// What the convergence chart of one result shows: the objective's value against the step
+// number, and the best value so far. The values are computed once, as the path is taken in;
+// drawing only reads them.
+class convergence_chart {
+  public:
+    // title is the function's name as the results show it; maximize tells which value is best.
+    convergence_chart(std::string title, bool maximize);
+
+    // Takes in approximations [0, count) of the path, evaluating only the new ones that are
+    // kept (step_values::extend), and brings the best-so-far line and the range up to date.
+    void extend(std::uint64_t count, const step_values::evaluator& value_at);
+
+    [[nodiscard]] const std::string& title() const { return title_; }
+    [[nodiscard]] bool maximize() const { return maximize_; }
+    [[nodiscard]] const step_values& values() const { return values_; }
+    // One entry per sample of values().
+    [[nodiscard]] const std::vector<double>& best() const { return best_; }
+    [[nodiscard]] const value_range& range() const { return range_; }
+    // The path's last step, where the step axis ends.
+    [[nodiscard]] std::uint64_t last_step() const;
+    [[nodiscard]] std::vector<std::string> notes() const;
+
+  private:
+    std::string title_;
+    bool maximize_;
+    step_values values_;
+    std::vector<double> best_;
+    value_range range_;
+};
+
+// The chart of a finished run: its function's name, its sense (maximum or minimum) and the
+// objective's values along its whole path.
+convergence_chart chart_of_result(const optimization& result);
+
+}  // namespace lumora

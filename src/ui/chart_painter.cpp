@@ -1,0 +1,164 @@
+#include "ui/chart_painter.h"
+
+#include <QColor>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+#include <algorithm>
+#include <span>
+#include <vector>
+
+#include "presentation/chart_axes.h"
+#include "presentation/chart_series.h"
+#include "presentation/convergence_chart.h"
+
+namespace lumora {
+
+namespace {
+
+const QColor value_colour(31, 119, 180);
+const QColor best_colour(230, 110, 0);
+const QColor grid_colour(225, 225, 225);
+const QColor note_colour(110, 110, 110);
+
+constexpr int tick_length = 4;
+constexpr int gap = 4;
+
+QString text_of(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Draws one series column by column: a vertical line over each column's span of values, and
+// a line from each column's last value to the next non-empty column's first.
+void draw_series(QPainter& painter, const chart_frame& frame, std::span<const step_sample> samples,
+                 std::span<const double> values, const QPen& pen) {
+    painter.setPen(pen);
+    const std::vector<column_span> columns =
+        column_envelope(samples, values, frame.last_step, frame.width);
+    bool joined = false;
+    QPoint previous;
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const column_span& column = columns[i];
+        if (column.empty) {
+            continue;
+        }
+        const int x = frame.left + static_cast<int>(i);
+        if (joined) {
+            painter.drawLine(previous, QPoint(x, frame.row(column.first)));
+        }
+        painter.drawLine(QPoint(x, frame.row(column.low)), QPoint(x, frame.row(column.high)));
+        previous = QPoint(x, frame.row(column.last));
+        joined = true;
+    }
+}
+
+// A short line of the series' colour followed by its name; returns the x after it.
+int draw_legend_entry(QPainter& painter, const QFontMetrics& metrics, int x, int y, const QPen& pen,
+                      const QString& name) {
+    const int middle = y + metrics.ascent() / 2 + metrics.descent();
+    painter.setPen(pen);
+    painter.drawLine(x, middle, x + 16, middle);
+    painter.setPen(Qt::black);
+    painter.drawText(x + 20, y + metrics.ascent(), name);
+    return x + 20 + metrics.horizontalAdvance(name) + 3 * gap;
+}
+
+}  // namespace
+
+void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart) {
+    painter.save();
+    painter.setClipRect(area);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(Qt::black);
+    const QFontMetrics metrics(painter.font());
+    const int line = metrics.height();
+
+    // Title, legend and notes, one line each, from the top.
+    int y = area.top() + gap;
+    const QString title = metrics.elidedText(text_of(chart.title()), Qt::ElideRight, area.width());
+    painter.drawText(QRect(area.left(), y, area.width(), line), Qt::AlignHCenter | Qt::AlignTop,
+                     title);
+    y += line;
+    int x = area.left() + gap + line;
+    x = draw_legend_entry(painter, metrics, x, y, QPen(value_colour, 2), QStringLiteral("value"));
+    draw_legend_entry(painter, metrics, x, y, QPen(best_colour, 3), QStringLiteral("best so far"));
+    y += line;
+    painter.setPen(note_colour);
+    for (const std::string& note : chart.notes()) {
+        painter.drawText(area.left() + gap + line, y + metrics.ascent(), text_of(note));
+        y += line;
+    }
+    painter.setPen(Qt::black);
+
+    // The plot region: below the texts, above the step ticks and the axis name, right of the
+    // value ticks and the axis name.
+    const value_range& range = chart.range();
+    const int top = y + line / 2;
+    const int bottom = area.bottom() - 1 - 2 * line - tick_length - gap;
+    const int height = std::max(bottom - top + 1, 2);
+    const std::vector<axis_tick<double>> y_ticks =
+        value_ticks(range.low, range.high, std::max(height / (2 * line), 2));
+    int label_width = 0;
+    for (const axis_tick<double>& tick : y_ticks) {
+        label_width = std::max(label_width, metrics.horizontalAdvance(text_of(tick.label)));
+    }
+    const QString last_label = QString::number(chart.last_step());
+    // The frame is drawn one pixel outside the region, so that no value hides under it.
+    const int left = area.left() + gap + line + label_width + gap + tick_length + 1;
+    const int right = area.right() - 1 - metrics.horizontalAdvance(last_label) / 2 - gap;
+    const chart_frame frame{.left = left,
+                            .top = top,
+                            .width = std::max(right - left + 1, 2),
+                            .height = height,
+                            .last_step = chart.last_step(),
+                            .low = range.low,
+                            .high = range.high};
+    const int frame_right = frame.left + frame.width - 1;
+    const int frame_bottom = frame.top + frame.height;
+
+    for (const axis_tick<double>& tick : y_ticks) {
+        const int row = frame.row(tick.at);
+        painter.setPen(grid_colour);
+        painter.drawLine(frame.left, row, frame_right, row);
+        painter.setPen(Qt::black);
+        painter.drawLine(frame.left - 1 - tick_length, row, frame.left - 1, row);
+        painter.drawText(QRect(frame.left - 1 - tick_length - gap - label_width, row - line / 2,
+                               label_width, line),
+                         Qt::AlignRight | Qt::AlignVCenter, text_of(tick.label));
+    }
+    const int step_label_width = metrics.horizontalAdvance(last_label) + 3 * gap;
+    for (const axis_tick<std::uint64_t>& tick :
+         step_ticks(chart.last_step(), std::max(frame.width / std::max(step_label_width, 1), 2))) {
+        const int column = frame.column(tick.at);
+        painter.drawLine(column, frame_bottom, column, frame_bottom + tick_length);
+        painter.drawText(QRect(column - step_label_width / 2, frame_bottom + tick_length,
+                               step_label_width, line),
+                         Qt::AlignHCenter | Qt::AlignTop, text_of(tick.label));
+    }
+    painter.drawText(QRect(frame.left, frame_bottom + tick_length + line, frame.width, line),
+                     Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("step"));
+    painter.save();
+    painter.translate(QPoint(area.left() + gap, frame.top + frame.height / 2));
+    painter.rotate(-90);
+    painter.drawText(QRect(-frame.height / 2, 0, frame.height, line),
+                     Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("value"));
+    painter.restore();
+
+    const std::vector<step_sample>& samples = chart.values().samples();
+    std::vector<double> values;
+    values.reserve(samples.size());
+    for (const step_sample& sample : samples) {
+        values.push_back(sample.value);
+    }
+    // The best value so far runs under the values, wider, so that both show where they meet.
+    draw_series(painter, frame, samples, chart.best(),
+                QPen(best_colour, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    draw_series(painter, frame, samples, values, QPen(value_colour, 1));
+
+    painter.setPen(Qt::black);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawRect(frame.left - 1, frame.top - 1, frame.width + 1, frame.height + 1);
+    painter.restore();
+}
+
+}  // namespace lumora
