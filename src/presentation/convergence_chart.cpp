@@ -29,7 +29,7 @@ std::vector<std::string> convergence_chart::notes() const {
 convergence_chart chart_of_result(const optimization& result) {
     convergence_chart chart(result.objective->name, result.is_better(1.0, 0.0) == 1);
     chart.extend(result.approximations.size(), [&result](std::uint64_t step) {
-        return result.objective->value(result.approximations[static_cast<std::size_t>(step)]);
+        return result.objective->value(result.approximations.point(static_cast<std::size_t>(step)));
     });
     return chart;
 }
