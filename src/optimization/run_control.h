@@ -62,7 +62,8 @@ struct run_controls {
     // Honoured between steps (and between the trials of a random step): the run ends with
     // reason stop_requested, keeping the points found so far.
     std::stop_token stop;
-    // Bytes the stored path may hold. The start point and the first step are always kept.
+    // Bytes the stored path may hold. Its first block (the start point and the first step at
+    // least) is always kept.
     std::size_t memory_limit = default_memory_limit;
 };
 

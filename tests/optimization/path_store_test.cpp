@@ -1,0 +1,146 @@
+#include "optimization/path_store.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <thread>
+#include <vector>
+
+namespace lumora {
+namespace {
+
+// The element that test paths hold at index i, in n coordinates.
+RealVector element(std::size_t i, std::size_t n) {
+    RealVector v;
+    for (std::size_t j = 0; j < n; ++j) {
+        v.push_back(static_cast<double>(i) + 0.25 * static_cast<double>(j));
+    }
+    return v;
+}
+
+TEST(PathStore, KeepsEveryElementInOrderAcrossBlocks) {
+    // One coordinate, fifty, and points larger than a block.
+    for (const std::size_t n : {std::size_t{1}, std::size_t{50}, std::size_t{140000}}) {
+        path_store path;
+        const std::size_t count = n > 1000 ? 20 : 100000 / n;
+        for (std::size_t i = 0; i < count; ++i) {
+            path.push_back(element(i, n));
+        }
+        ASSERT_EQ(path.size(), count) << n;
+        EXPECT_EQ(path.dimension(), n);
+        for (std::size_t i = 0; i < count; i += 1 + i / 7) {
+            ASSERT_EQ(path.point(i), element(i, n)) << "n = " << n << ", i = " << i;
+        }
+        EXPECT_EQ(path.front(), element(0, n));
+        EXPECT_EQ(path.back(), element(count - 1, n));
+
+        path.clear();
+        EXPECT_TRUE(path.empty());
+        EXPECT_EQ(path.bytes_reserved(), 0U);
+        path.push_back(element(7, 2));
+        EXPECT_EQ(path.dimension(), 2U);
+        EXPECT_EQ(path.back(), element(7, 2));
+    }
+}
+
+TEST(PathStore, HoldsAtMostEightBytesPerCoordinatePlusSixteenPerElement) {
+    for (const std::size_t n : {std::size_t{2}, std::size_t{50}}) {
+        path_store path;
+        const std::size_t count = 300000 / n;
+        for (std::size_t i = 0; i < count; ++i) {
+            path.push_back(element(i, n));
+        }
+        EXPECT_LE(path.bytes_reserved(), count * (8 * n + 16)) << n;
+    }
+}
+
+TEST(PathStore, SwapOfTheLastTwoIsSeenByReaders) {
+    path_store path;
+    for (std::size_t i = 0; i < 40; ++i) {
+        path.push_back(element(i, 2));
+    }
+    path.swap_last_two();
+    EXPECT_EQ(path.point(38), element(39, 2));
+    EXPECT_EQ(path.point(39), element(38, 2));
+    EXPECT_EQ(path.point(37), element(37, 2));
+    // A later element and a later swap keep the first swap in place.
+    path.push_back(element(40, 2));
+    path.swap_last_two();
+    EXPECT_EQ(path.point(38), element(39, 2));
+    EXPECT_EQ(path.point(39), element(40, 2));
+    EXPECT_EQ(path.point(40), element(38, 2));
+    // Swapping the same pair again restores it.
+    path.swap_last_two();
+    EXPECT_EQ(path.point(39), element(38, 2));
+    EXPECT_EQ(path.point(40), element(40, 2));
+}
+
+TEST(PathStore, MakeRoomRefusesABlockBeyondTheLimit) {
+    path_store path;
+    path.push_back(element(0, 2));
+    // The first block has room for sixteen elements, whatever the limit.
+    for (std::size_t i = 1; i < 16; ++i) {
+        ASSERT_TRUE(path.make_room(0));
+        path.push_back(element(i, 2));
+    }
+    const std::size_t held = path.bytes_reserved();
+    EXPECT_FALSE(path.make_room(held));
+    EXPECT_EQ(path.bytes_reserved(), held);
+    ASSERT_TRUE(path.make_room(held + 4096));
+    EXPECT_GT(path.bytes_reserved(), held);
+    EXPECT_LE(path.bytes_reserved(), held + 4096);
+    const std::size_t grown = path.bytes_reserved();
+    path.push_back(element(16, 2));
+    EXPECT_EQ(path.bytes_reserved(), grown);
+}
+
+TEST(PathStore, ShortPointsArePaddedAndLongOnesCut) {
+    path_store path;
+    path.push_back(RealVector{1, 2});
+#ifdef NDEBUG
+    path.push_back(RealVector{3});
+    path.push_back(RealVector{4, 5, 6});
+    EXPECT_EQ(path.point(2), (RealVector{4, 5}));
+    EXPECT_EQ(path.point(1)[0], 3);
+    EXPECT_TRUE(std::isnan(path.point(1)[1]));
+#else
+    EXPECT_DEATH(path.push_back(RealVector{3}), "");
+#endif
+}
+
+TEST(PathStore, AReaderSeesCompleteElementsWhileTheWriterAppends) {
+    constexpr std::size_t count = 150000;
+    path_store path;
+    std::atomic<bool> done{false};
+    std::atomic<std::size_t> mismatches{0};
+    std::thread reader([&] {
+        std::size_t checked = 0;
+        while (!done.load()) {
+            const std::size_t k = path.size();
+            if (k == 0) {
+                continue;
+            }
+            // The newest element, the oldest, and one walked through the blocks.
+            for (const std::size_t i : {k - 1, std::size_t{0}, checked % k}) {
+                const std::span<const double> p = path[i];
+                if (p.size() != 3 || p[0] != static_cast<double>(i) ||
+                    p[2] != static_cast<double>(i) + 0.5) {
+                    mismatches.fetch_add(1);
+                }
+            }
+            checked += 997;
+        }
+    });
+    for (std::size_t i = 0; i < count; ++i) {
+        path.push_back(element(i, 3));
+    }
+    done.store(true);
+    reader.join();
+    EXPECT_EQ(mismatches.load(), 0U);
+    EXPECT_EQ(path.size(), count);
+}
+
+}  // namespace
+}  // namespace lumora
