@@ -1,38 +1,14 @@
 #include "presentation/plot_composition.h"
 
 #include "numeric/checked_conversion.h"
+#include "presentation/path_composer.h"
 #include "problem/clumora_doc.h"
 
 namespace lumora {
-namespace {
-
-constexpr std::int32_t marker_size = 4;
-
-// The marker's top-left corner lies two pixels up and left of the point's pixel.
-void draw_marker(raster_surface& surface, pixel at, rgb32 colour) {
-    surface.fill_solid_rect(clamp_to_int32(std::int64_t{at.column} - 2),
-                            clamp_to_int32(std::int64_t{at.row} - 2), marker_size, marker_size,
-                            colour);
-}
-
-}  // namespace
-
 void draw_approximations(raster_surface& surface, const optimization& optimizer,
                          const plot_area& area) {
-    const path_store& path = optimizer.approximations;
-    const std::size_t count = path.size();
-    if (count == 0) {
-        return;
-    }
-    surface.set_pen(black_rgb32);
-    const pixel first = point_to_pixel(area, path[0], optimizer.rectangle);
-    surface.move_to(first.column, first.row);
-    draw_marker(surface, first, red_rgb32);
-    for (std::size_t i = 1; i < count; ++i) {
-        const pixel next = point_to_pixel(area, path[i], optimizer.rectangle);
-        surface.line_to(next.column, next.row);
-        draw_marker(surface, next, black_rgb32);
-    }
+    path_composer composer(area, optimizer.rectangle);
+    composer.draw_up_to(surface, optimizer.approximations, optimizer.approximations.size());
 }
 
 raster_surface compose_plot(const plot_area& area, colour_cache& cache,

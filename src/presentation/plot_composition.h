@@ -14,7 +14,8 @@ class ClumoraDoc;
 
 // Draws the path of the approximations over surface (origin at the area's top-left corner):
 // a red 4 x 4 marker centred on the first element, then for each later element a black line
-// from the previous one (end pixel excluded) and a black 4 x 4 marker centred on it.
+// from the previous one (end pixel excluded) and a black 4 x 4 marker centred on it. Steps that
+// would cover nothing new are skipped (see path_composer).
 void draw_approximations(raster_surface& surface, const optimization& optimizer,
                          const plot_area& area);
 

@@ -1,0 +1,67 @@
+#include "presentation/path_composer.h"
+
+#include "numeric/checked_conversion.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr std::int32_t marker_size = 4;
+
+// The marker's top-left corner lies two pixels up and left of the point's pixel.
+void draw_marker(raster_surface& surface, pixel at, rgb32 colour) {
+    surface.fill_solid_rect(clamp_to_int32(std::int64_t{at.column} - 2),
+                            clamp_to_int32(std::int64_t{at.row} - 2), marker_size, marker_size,
+                            colour);
+}
+
+std::size_t step_hash(pixel from, pixel to) {
+    const auto mix = [](std::uint64_t h, std::int32_t v) {
+        return (h ^ static_cast<std::uint32_t>(v)) * 0x100000001B3ULL;
+    };
+    std::uint64_t h = 0xCBF29CE484222325ULL;
+    h = mix(h, from.column);
+    h = mix(h, from.row);
+    h = mix(h, to.column);
+    h = mix(h, to.row);
+    return static_cast<std::size_t>(h ^ (h >> 32U));
+}
+
+}  // namespace
+
+path_composer::path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle)
+    : area_(area), rectangle_(rectangle) {}
+
+bool path_composer::seen_before(pixel from, pixel to) {
+    step& slot = steps_[step_hash(from, to) % remembered_steps];
+    if (slot.used && slot.from == from && slot.to == to) {
+        return true;
+    }
+    slot = {from, to, true};
+    return false;
+}
+
+void path_composer::draw_up_to(raster_surface& surface, const path_store& path, std::size_t count) {
+    if (drawn_ >= count) {
+        return;
+    }
+    surface.set_pen(black_rgb32);
+    if (drawn_ == 0) {
+        last_ = point_to_pixel(area_, path[0], rectangle_);
+        draw_marker(surface, last_, red_rgb32);
+        drawn_ = 1;
+    }
+    for (; drawn_ < count; ++drawn_) {
+        const pixel next = point_to_pixel(area_, path[drawn_], rectangle_);
+        // Only steps drawn before are skipped, so the first black marker, which may cover the
+        // red one, is always drawn.
+        if (!seen_before(last_, next)) {
+            surface.move_to(last_.column, last_.row);
+            surface.line_to(next.column, next.row);
+            draw_marker(surface, next, black_rgb32);
+        }
+        last_ = next;
+    }
+}
+
+}  // namespace lumora

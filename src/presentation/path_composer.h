@@ -1,0 +1,53 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "numeric/real_vector.h"
+#include "optimization/path_store.h"
+#include "presentation/plot_mapping.h"
+#include "presentation/raster_surface.h"
+
+namespace lumora {
+
+// Draws the path of the approximations over a surface whose origin is the area's top-left
+// corner: a red 4 x 4 marker centred on the first element, then for each later element a
+// black line from the previous one (end pixel excluded) and a black 4 x 4 marker centred on it.
+//
+// After the first element everything is drawn in black, so the picture only depends on which
+// pixels some segment or later marker covers. A step between the same two pixels as an earlier
+// one (in particular a run of elements on one pixel) covers nothing new and is skipped: a long
+// path that crowds into a few pixels costs little more than mapping its points.
+//
+// It may draw a path in several calls, each continuing from the last drawn element, for
+// example from counts published by a running path.
+class path_composer {
+  public:
+    path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle);
+
+    // Draws elements [drawn(), count) of path, which must hold at least count elements.
+    void draw_up_to(raster_surface& surface, const path_store& path, std::size_t count);
+
+    // How many elements have been drawn.
+    [[nodiscard]] std::size_t drawn() const { return drawn_; }
+
+  private:
+    // Steps drawn lately, each kept in the slot its two pixels hash to.
+    struct step {
+        pixel from;
+        pixel to;
+        bool used = false;
+    };
+    static constexpr std::size_t remembered_steps = 256;
+
+    bool seen_before(pixel from, pixel to);
+
+    plot_area area_;
+    std::array<RealVector, 2> rectangle_;
+    std::size_t drawn_ = 0;
+    pixel last_;
+    std::array<step, remembered_steps> steps_{};
+};
+
+}  // namespace lumora
