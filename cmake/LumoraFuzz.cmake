@@ -1,13 +1,13 @@
-# lumora_add_fuzz_target(<name> <source>...)
+# lumora_add_fuzz_target(<name> <library> <source>...): a fuzz target over <library>.
 #
 # A fuzz target defines LLVMFuzzerTestOneInput. With clang it links libFuzzer and ctest runs
 # it for a bounded time; with any other compiler it links a small driver that feeds it a
 # bounded, seeded stream of random inputs, so the target is always built and always runs.
 set(LUMORA_FUZZ_SECONDS 15 CACHE STRING "Seconds each libFuzzer target runs under ctest")
 
-function(lumora_add_fuzz_target name)
+function(lumora_add_fuzz_target name library)
     add_executable(${name} ${ARGN})
-    target_link_libraries(${name} PRIVATE lumora_core lumora_warnings)
+    target_link_libraries(${name} PRIVATE ${library} lumora_warnings)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
         target_compile_options(${name} PRIVATE -fsanitize=fuzzer)
         target_link_options(${name} PRIVATE -fsanitize=fuzzer)
