@@ -27,7 +27,7 @@ class ClumoraView : public QWidget {
     // Room for the plot with its lower label and for the results block beside it.
     [[nodiscard]] QSize sizeHint() const override;
 
-    [[nodiscard]] const struct plot_area& plot_area() const { return plot_area_; }
+    [[nodiscard]] const plot_area& plot_rectangle() const { return plot_area_; }
 
     // Where the convergence chart of the current result stands: for two variables right of the
     // plot and below the results block, from x = 500 to the right edge (at least 380 wide) and
@@ -49,7 +49,7 @@ class ClumoraView : public QWidget {
     // new result, and kept for the result they were computed from.
     std::optional<convergence_chart> chart_;
     const optimization* chart_source_ = nullptr;
-    struct plot_area plot_area_ = view_plot_area;
+    plot_area plot_area_ = view_plot_area;
 };
 
 }  // namespace lumora

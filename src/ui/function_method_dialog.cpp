@@ -12,6 +12,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/message_box_sink.h"
 #include "ui/method_properties_dialogs.h"
+#include "ui/qt_text.h"
 
 namespace lumora {
 
@@ -94,8 +95,7 @@ void Function_Method_dialog::OnInitDialog() {
     // The list is still empty here, so the function index selects nothing yet.
     update_to_controls();
     for (const std::string_view entry : function_entries) {
-        function_box_->addItem(
-            QString::fromUtf8(entry.data(), static_cast<qsizetype>(entry.size())));
+        function_box_->addItem(to_qstring(entry));
     }
     function_box_->model()->sort(0);
     select_entry_with_prefix(QString::fromStdString(settings_.function_text));

@@ -22,14 +22,11 @@
 #include "ui/command_table.h"
 #include "ui/function_method_dialog.h"
 #include "ui/message_box_sink.h"
+#include "ui/qt_text.h"
 
 namespace lumora {
 
 namespace {
-
-QString to_qstring(std::string_view text) {
-    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
 
 // The file dialogs list every file: documents have no file type of their own.
 const QString all_files_filter = QStringLiteral("All Files (*)");
@@ -41,10 +38,10 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     view_ = new ClumoraView(doc_, this);
     setCentralWidget(view_);
 
-    createActions();
-    createMenus();
-    createToolBars();
-    createStatusBar();
+    create_actions();
+    create_menus();
+    create_toolbar();
+    create_status_bar();
 
     set_document_path({});
     resize(sizeHint());
@@ -63,7 +60,15 @@ QAction* CMainFrame::make_action(int id, const QString& menu_text,
     return action;
 }
 
-void CMainFrame::createActions() {
+void CMainFrame::create_actions() {
+    create_file_actions();
+    create_edit_actions();
+    create_view_actions();
+    create_command_actions();
+    create_pane_actions();
+}
+
+void CMainFrame::create_file_actions() {
     using QKS = QKeySequence;
     actions_.file_new = make_action(command::file_new, "&New\tCtrl+N", {QKS(Qt::CTRL | Qt::Key_N)});
     actions_.file_new->setIcon(toolbar_icon("document-new", "new"));
@@ -84,7 +89,10 @@ void CMainFrame::createActions() {
 
     actions_.app_exit = make_action(command::app_exit, "E&xit", {});
     connect(actions_.app_exit, &QAction::triggered, this, &QWidget::close);
+}
 
+void CMainFrame::create_edit_actions() {
+    using QKS = QKeySequence;
     // Undo, Cut, Copy, Paste and Print have nothing to act on in this program: they stay
     // disabled, accelerators included.
     actions_.edit_undo = make_action(command::edit_undo, "&Undo\tCtrl+Z",
@@ -104,12 +112,16 @@ void CMainFrame::createActions() {
                           actions_.edit_paste, actions_.file_print}) {
         idle->setEnabled(false);
     }
+}
 
+void CMainFrame::create_view_actions() {
     actions_.view_toolbar = make_action(command::view_toolbar, "&Toolbar", {});
     actions_.view_toolbar->setCheckable(true);
     actions_.view_status_bar = make_action(command::view_status_bar, "&Status Bar", {});
     actions_.view_status_bar->setCheckable(true);
+}
 
+void CMainFrame::create_command_actions() {
     actions_.app_about = make_action(command::app_about, "&About lumora...", {});
     actions_.app_about->setIcon(toolbar_icon("help-about", "about"));
     connect(actions_.app_about, &QAction::triggered, this, &CMainFrame::OnAbout);
@@ -118,7 +130,10 @@ void CMainFrame::createActions() {
         make_action(command::function_and_method, "Function and Method", {});
     connect(actions_.function_and_method, &QAction::triggered, this,
             &CMainFrame::OnFunctionAndMethod);
+}
 
+void CMainFrame::create_pane_actions() {
+    using QKS = QKeySequence;
     // F6 and Shift+F6 move between the panes of a split window; the frame has only one pane,
     // so the two commands stay disabled.
     actions_.next_pane = make_action(command::next_pane, "Next Pane", {QKS(Qt::Key_F6)});
@@ -130,7 +145,7 @@ void CMainFrame::createActions() {
     }
 }
 
-void CMainFrame::createMenus() {
+void CMainFrame::create_menus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
     file->addAction(actions_.file_new);
     file->addAction(actions_.file_open);
@@ -156,7 +171,7 @@ void CMainFrame::createMenus() {
     menuBar()->addAction(actions_.function_and_method);
 }
 
-void CMainFrame::createToolBars() {
+void CMainFrame::create_toolbar() {
     toolbar_ = addToolBar(QStringLiteral("Standard"));
     toolbar_->setObjectName(QStringLiteral("toolbar"));
     toolbar_->setIconSize(QSize(16, 16));
@@ -177,7 +192,7 @@ void CMainFrame::createToolBars() {
     connect(toolbar_, &QToolBar::visibilityChanged, actions_.view_toolbar, &QAction::setChecked);
 }
 
-void CMainFrame::createStatusBar() {
+void CMainFrame::create_status_bar() {
     // The message pane shows "Ready" while no command's prompt is shown over it.
     auto* ready = new QLabel(to_qstring(string_resource(string_id::idle_message)));
     statusBar()->addWidget(ready, 1);

@@ -39,10 +39,17 @@ class CMainFrame : public QMainWindow {
     QMenu* createPopupMenu() override { return nullptr; }
 
   private:
-    void createActions();
-    void createMenus();
-    void createToolBars();
-    void createStatusBar();
+    // Every action, in the order of the menus: File, Edit (and Print), View, About and
+    // "Function and Method", then the pane commands that only have accelerators.
+    void create_actions();
+    void create_file_actions();
+    void create_edit_actions();
+    void create_view_actions();
+    void create_command_actions();
+    void create_pane_actions();
+    void create_menus();
+    void create_toolbar();
+    void create_status_bar();
 
     // An action for command id with the menu text (mnemonic and accelerator text included),
     // its shortcuts, and the status tip and tool tip of the command's string.

@@ -4,11 +4,12 @@
 #include <QMessageBox>
 #include <QString>
 
+#include "ui/qt_text.h"
+
 namespace lumora {
 
 void show_warning_box(QWidget* parent, std::string_view text) {
-    QMessageBox::warning(parent, QApplication::applicationName(),
-                         QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+    QMessageBox::warning(parent, QApplication::applicationName(), to_qstring(text),
                          QMessageBox::Ok);
 }
 

@@ -47,9 +47,9 @@ Cauchy_properties_dialog::Cauchy_properties_dialog(Cauchy_properties& properties
     build.add_label(QStringLiteral("Norm of the gradient"), {13, 15, 68, 8});
     build.add_label(QStringLiteral("Minimal distance between approximations"), {13, 29, 133, 8});
     build.add_label(QStringLiteral("Number of the unsuccessful simulations"), {13, 44, 126, 8});
-    fields_[0] = build.add_field(1012, {148, 12, 40, 14});
-    fields_[1] = build.add_field(1013, {148, 27, 40, 14});
-    fields_[2] = build.add_field(1021, {148, 42, 40, 14});
+    fields_[0] = build.add_field(property_field_ids[0], {148, 12, 40, 14});
+    fields_[1] = build.add_field(property_field_ids[1], {148, 27, 40, 14});
+    fields_[2] = build.add_field(property_field_ids[2], {148, 42, 40, 14});
     build.add_group(QStringLiteral("Cauchy optimization properties"), {7, 4, 183, 55});
     connect(ok, &QPushButton::clicked, this, &Cauchy_properties_dialog::on_ok);
 
@@ -61,14 +61,14 @@ random_properties_dialog::random_properties_dialog(random_properties& properties
     dialog_builder build(*this, 186, 87);
     QPushButton* ok = build.add_ok_button({55, 66, 50, 14});
     build.add_cancel_button({129, 66, 50, 14});
-    fields_[0] = build.add_field(1012, {133, 14, 40, 14});
+    fields_[0] = build.add_field(property_field_ids[0], {133, 14, 40, 14});
     build.add_label(QStringLiteral("Mixture of uniforms parameter"), {14, 18, 98, 8});
     build.add_label(QStringLiteral("Number of unsuccessful simulations"), {14, 49, 113, 8});
     build.add_label(QStringLiteral("Radius of the small 'uniform' area"), {14, 33, 108, 8});
     // The count stands in the bottom row and the radius in the middle one, while both are read
     // in the order 1013, 1021.
-    fields_[1] = build.add_field(1013, {133, 46, 40, 14});
-    fields_[2] = build.add_field(1021, {133, 30, 40, 14});
+    fields_[1] = build.add_field(property_field_ids[1], {133, 46, 40, 14});
+    fields_[2] = build.add_field(property_field_ids[2], {133, 30, 40, 14});
     build.add_group(QStringLiteral("Random optimization parameters"), {9, 6, 167, 57});
     connect(ok, &QPushButton::clicked, this, &random_properties_dialog::on_ok);
 

@@ -2,6 +2,7 @@
 
 #include "ui/command_table.h"
 #include "ui/dialog_units.h"
+#include "ui/qt_text.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -75,7 +76,7 @@ void layout_test::command_strings_split_into_prompt_and_tool_tip_data() {
                              << "Toggle ToolBar";
     QTest::newRow("Exit") << command::app_exit << "Quit the application; prompts to save documents"
                           << "Exit";
-    QTest::newRow("no tool tip") << 32771 << "Choose function"
+    QTest::newRow("no tool tip") << string_id::idle_message << "Ready"
                                  << "";
     QTest::newRow("Print has no text") << command::file_print << ""
                                        << "";
@@ -86,10 +87,8 @@ void layout_test::command_strings_split_into_prompt_and_tool_tip() {
     QFETCH(QString, status_tip);
     QFETCH(QString, tool_tip);
     const command_prompt prompt = command_prompt_of(id);
-    QCOMPARE(QString::fromUtf8(prompt.status_tip.data(), qsizetype(prompt.status_tip.size())),
-             status_tip);
-    QCOMPARE(QString::fromUtf8(prompt.tool_tip.data(), qsizetype(prompt.tool_tip.size())),
-             tool_tip);
+    QCOMPARE(to_qstring(prompt.status_tip), status_tip);
+    QCOMPARE(to_qstring(prompt.tool_tip), tool_tip);
 }
 
 }  // namespace lumora
