@@ -22,6 +22,23 @@ std::ostringstream text_stream() {
     return stream;
 }
 
+// The report's six lines, without line ends: "Results:", the function's name, the rectangle's
+// two corners (the second indented by second_corner_indent blanks), the last approximation and
+// the function value there, computed afresh.
+std::array<std::string, 6> report_lines(const optimization& result,
+                                        std::size_t second_corner_indent) {
+    const RealVector p = final_point(result);
+    const double v = result.objective->value(p);
+    std::ostringstream value_line = text_stream();
+    value_line << "Function value: " << v;
+    return {"Results:",
+            "Function name: " + result.objective->name,
+            vector_text("Hyper rectangle: ", result.rectangle[0]),
+            vector_text(std::string(second_corner_indent, ' '), result.rectangle[1]),
+            vector_text("Extremum at: ", p),
+            value_line.str()};
+}
+
 }  // namespace
 
 std::ostream& write_vector(std::ostream& stream, const RealVector& v) {
@@ -39,14 +56,9 @@ std::string vector_text(std::string_view prefix, const RealVector& v) {
 }
 
 void write_results_report(std::ostream& stream, const optimization& result) {
-    const RealVector p = final_point(result);
-    const double v = result.objective->value(p);
-    stream << "Results:\n";
-    stream << "Function name: " << result.objective->name << "\n";
-    write_vector(stream << "Hyper rectangle: ", result.rectangle[0]) << "\n";
-    write_vector(stream << std::string(17, ' '), result.rectangle[1]) << "\n";
-    write_vector(stream << "Extremum at: ", p) << "\n";
-    stream << "Function value: " << v << "\n";
+    for (const std::string& line : report_lines(result, 17)) {
+        stream << line << "\n";
+    }
 }
 
 void write_results_file(const optimization& result, const std::filesystem::path& path) {
@@ -59,29 +71,17 @@ void write_results_file(const optimization& result, const std::filesystem::path&
 }
 
 std::array<results_block_line, 7> results_block_lines(const optimization& result) {
-    const RealVector p = final_point(result);
-    const double v = result.objective->value(p);
-
-    std::array<std::string, 7> texts;
-    texts[0] = "_________";
-    texts[1] = "Results:";
-    texts[2] = "Function name: " + result.objective->name;
-    texts[3] = vector_text("Hyper rectangle: ", result.rectangle[0]);
-    texts[4] = vector_text(std::string(21, ' '), result.rectangle[1]);
-    texts[5] = vector_text("Extremum at: ", p);
-    {
-        std::ostringstream line = text_stream();
-        line << "Function value: " << v;
-        texts[6] = line.str();
-    }
+    std::array<std::string, 6> report = report_lines(result, 21);
 
     constexpr std::int32_t block_x = 500;
     constexpr std::int32_t first_y = 20;
     constexpr std::int32_t line_spacing = 20;
+    // A rule of nine underscores, then the report's lines.
     std::array<results_block_line, 7> lines;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
+    lines[0] = {block_x, first_y, "_________"};
+    for (std::size_t i = 1; i < lines.size(); ++i) {
         lines[i] = {block_x, first_y + line_spacing * static_cast<std::int32_t>(i),
-                    std::move(texts[i])};
+                    std::move(report[i - 1])};
     }
     return lines;
 }

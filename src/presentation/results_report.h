@@ -22,7 +22,8 @@ std::string vector_text(std::string_view prefix, const RealVector& v);
 
 // Writes the six-line results report of the last run of result to stream: the function's
 // name, the rectangle, the last approximation and the function value there, computed afresh.
-// result must have been run (its approximations are not empty).
+// The numbers are formatted in the classic locale with six significant digits, whatever the
+// stream's own settings. result must have been run (its approximations are not empty).
 void write_results_report(std::ostream& stream, const optimization& result);
 
 // Rewrites the report file (by default "results.txt" in the working directory) as a text
