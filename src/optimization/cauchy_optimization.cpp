@@ -3,6 +3,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <utility>
 
@@ -117,51 +118,47 @@ std::int32_t step_limit_divisor(std::size_t N) {
     return std::bit_cast<std::int32_t>(2U << r);
 }
 
-RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
-    // Direction: the unit vector of steepest ascent, for both maximum and minimum.
-    const RealVector g = gradient(*objective, x);
-    const RealVector d = g / norm(g);
-
-    // Where the line leaves the rectangle.
-    const RealVector lo = lower_bounds();
-    const RealVector hi = upper_bounds();
-    const line_crossings crossing = find_line_crossings(x, d, lo, hi);
-
-    // Step limit: the mean side length over the divisor, at least ten times min_distance.
+double step_limit(const RealVector& lo, const RealVector& hi, std::size_t N, double min_distance) {
     double S = 0.0;
     for (double side : hi - lo) {
         S += side;
     }
     const double m = std::fabs(S / static_cast<double>(lo.size()));
-    const std::int32_t D = step_limit_divisor(approximations.size());
-    double step_limit = m / static_cast<double>(D);
-    if (10.0 * min_distance > step_limit) {
-        step_limit = 10.0 * min_distance;
+    const std::int32_t D = step_limit_divisor(N);
+    double limit = m / static_cast<double>(D);
+    if (10.0 * min_distance > limit) {
+        limit = 10.0 * min_distance;
     }
+    return limit;
+}
 
-    // Search interval: forward along d for a maximum, backward for a minimum.
-    double a = 0.0;
-    double b = 0.0;
-    if (seeks_maximum()) {
-        a = 0.0;
-        b = crossing.T1;
+search_interval find_search_interval(const line_crossings& crossing, double step_limit,
+                                     bool forward) {
+    search_interval interval;
+    if (forward) {
+        interval.a = 0.0;
+        interval.b = crossing.T1;
         if (step_limit < crossing.T1) {
-            b = step_limit;
+            interval.b = step_limit;
         }
     } else {
-        b = 0.0;
-        a = crossing.T0;
+        interval.b = 0.0;
+        interval.a = crossing.T0;
         if (step_limit < -crossing.T0) {
-            a = -step_limit;
+            interval.a = -step_limit;
         }
     }
+    return interval;
+}
 
-    // Golden-section search for the best value of phi(t) = value(x + d t) on [a, b].
+double golden_section_search(const std::function<double(double)>& phi, search_interval interval,
+                             double min_distance, comparison is_better) {
     const double sqrt5 = std::sqrt(5.0);
     const double c1 = (3.0 - sqrt5) * 0.5;
     const double c2 = (sqrt5 - 1.0) * 0.5;
-    const auto phi = [&](double t) { return objective->value(x + d * t); };
 
+    double a = interval.a;
+    double b = interval.b;
     const double W = b - a;
     double lambda = a + c1 * W;
     double mu = a + c2 * W;
@@ -184,7 +181,22 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
             f_mu = phi(mu);
         }
     }
-    const double t = is_better(f_lambda, f_mu) == 1 ? lambda : mu;
+    return is_better(f_lambda, f_mu) == 1 ? lambda : mu;
+}
+
+RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
+    // Direction: the unit vector of steepest ascent, for both maximum and minimum.
+    const RealVector g = gradient(*objective, x);
+    const RealVector d = g / norm(g);
+
+    const RealVector lo = lower_bounds();
+    const RealVector hi = upper_bounds();
+    const line_crossings crossing = find_line_crossings(x, d, lo, hi);
+    const double limit = step_limit(lo, hi, approximations.size(), min_distance);
+    // Forward along d for a maximum, backward for a minimum.
+    const search_interval interval = find_search_interval(crossing, limit, seeks_maximum());
+    const double t = golden_section_search([&](double s) { return objective->value(x + d * s); },
+                                           interval, min_distance, is_better);
     return x + d * t;
 }
 

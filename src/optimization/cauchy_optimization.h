@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "optimization/method_parameters.h"
 #include "optimization/optimization.h"
@@ -31,5 +33,27 @@ line_crossings find_line_crossings(const RealVector& x, const RealVector& d, con
 // The divisor of the step limit for a step that begins with N approximations: 2 shifted left
 // by N mod 32 places in 32-bit two's-complement arithmetic (so -2^31 at 30 and 0 at 31).
 std::int32_t step_limit_divisor(std::size_t N);
+
+// The longest step of a line search that begins with N approximations in the box [lo, hi]: the
+// mean side length (as a magnitude) over step_limit_divisor(N), and at least ten times
+// min_distance.
+double step_limit(const RealVector& lo, const RealVector& hi, std::size_t N, double min_distance);
+
+// The part [a, b] of the line x + t d that the line search covers.
+struct search_interval {
+    double a = 0.0;
+    double b = 0.0;
+};
+
+// Forward from t = 0 to where the line leaves the box, for a maximum; backward to where it
+// leaves it on the other side, for a minimum. Either way no longer than step_limit.
+search_interval find_search_interval(const line_crossings& crossing, double step_limit,
+                                     bool forward);
+
+// Golden-section search on interval for the t whose phi(t) is best by is_better. The two inner
+// points lambda < mu close in until they are at most min_distance apart (or meet); the better
+// of the two is returned. phi is evaluated twice to start, then once per narrowing.
+double golden_section_search(const std::function<double(double)>& phi, search_interval interval,
+                             double min_distance, comparison is_better);
 
 }  // namespace lumora

@@ -39,7 +39,7 @@ TEST(CauchyOptimization, DomeMinimumReachesTheOriginInTwoSteps) {
     EXPECT_LT(norm(method->approximations.point(2)), 2e-11);
 }
 
-TEST(CauchyOptimization, FirstDomeStepCrossesTheRectangleAtTheStatedParameters) {
+TEST(CauchyOptimization, FirstDomeStepMeetsTheRectangleAtMinus3Root2AndRoot2) {
     const RealVector x{-1, -1};
     const RealVector g = gradient(dome_function(2), x);
     const line_crossings c = find_line_crossings(x, g / norm(g), {-2, -2}, {2, 2});
@@ -74,6 +74,81 @@ TEST(StepLimitDivisor, IsTwoShiftedLeftInThirtyTwoBits) {
 
 // One maximising step of x[0] from the centre of a 2000-wide square, after N approximations:
 // the golden-section search runs to the end of its interval, so the step shows the bound.
+TEST(StepLimit, IsTheMeanSideOverTheDivisorAndAtLeastTenMinDistances) {
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    const struct {
+        const char* label;
+        RealVector lo, hi;
+        std::size_t N;
+        double min_distance;
+        double expected;
+    } cases[] = {
+        {"mean side 4 over 2 << 2", {-2, -2}, {2, 2}, 2, 1e-10, 0.5},
+        {"the divisor restarts every 32", {-2, -2}, {2, 2}, 34, 1e-10, 0.5},
+        {"unequal sides: mean 3 over 2", {0, 0}, {2, 4}, 0, 1e-10, 1.5},
+        {"a short limit is raised to ten min_distances", {0, 0}, {1, 1}, 20, 0.01, 10.0 * 0.01},
+        {"a negative divisor leaves only the floor", {-2, -2}, {2, 2}, 30, 1e-10, 10.0 * 1e-10},
+        {"a zero divisor gives no limit", {-2, -2}, {2, 2}, 31, 1e-10, infinity},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(step_limit(c.lo, c.hi, c.N, c.min_distance), c.expected) << c.label;
+    }
+}
+
+TEST(SearchInterval, ForwardForAMaximumBackwardForAMinimumWithinTheStepLimit) {
+    const line_crossings crossing{-3.0, 1.0};
+    const struct {
+        const char* label;
+        bool forward;
+        double step_limit;
+        double a, b;
+    } cases[] = {
+        {"forward to the boundary", true, 5.0, 0.0, 1.0},
+        {"forward, cut at the step limit", true, 0.5, 0.0, 0.5},
+        {"backward to the boundary", false, 5.0, -3.0, 0.0},
+        {"backward, cut at the step limit", false, 0.5, -0.5, 0.0},
+    };
+    for (const auto& c : cases) {
+        const search_interval interval = find_search_interval(crossing, c.step_limit, c.forward);
+        EXPECT_EQ(interval.a, c.a) << c.label;
+        EXPECT_EQ(interval.b, c.b) << c.label;
+    }
+}
+
+TEST(GoldenSection, FindsTheBestPointOfAUnimodalFunction) {
+    const auto hill = [](double t) { return -(t - 0.3) * (t - 0.3); };
+    const auto valley = [](double t) { return (t - 0.3) * (t - 0.3); };
+    EXPECT_NEAR(golden_section_search(hill, {0.0, 1.0}, 1e-10, &greater), 0.3, 1e-9);
+    EXPECT_NEAR(golden_section_search(valley, {0.0, 1.0}, 1e-10, &not_greater), 0.3, 1e-9);
+    // A monotone function: the search runs to the interval's better end.
+    const auto rising = [](double t) { return t; };
+    EXPECT_NEAR(golden_section_search(rising, {-2.0, 0.0}, 1e-10, &greater), 0.0, 1e-9);
+    EXPECT_NEAR(golden_section_search(rising, {-2.0, 0.0}, 1e-10, &not_greater), -2.0, 1e-9);
+}
+
+TEST(GoldenSection, EvaluatesTwiceThenOncePerNarrowingAndStopsWhenThePointsMeet) {
+    int evaluations = 0;
+    const auto counted = [&evaluations](double t) {
+        ++evaluations;
+        return t;
+    };
+    // The inner points start 0.236 apart: a min_distance beyond that ends the search at once,
+    // with the better inner point.
+    const double sqrt5 = std::sqrt(5.0);
+    EXPECT_EQ(golden_section_search(counted, {0.0, 1.0}, 0.5, &greater), (sqrt5 - 1.0) * 0.5);
+    EXPECT_EQ(evaluations, 2);
+
+    evaluations = 0;
+    EXPECT_EQ(golden_section_search(counted, {0.0, 0.0}, -1.0, &greater), 0.0);
+    EXPECT_EQ(evaluations, 2);
+
+    // A negative min_distance narrows until lambda and mu meet, and no further.
+    evaluations = 0;
+    EXPECT_NEAR(golden_section_search(counted, {0.0, 1.0}, -1.0, &greater), 1.0, 1e-9);
+    EXPECT_GT(evaluations, 2);
+    EXPECT_LT(evaluations, 200);
+}
+
 TEST(CauchyOptimization, StepBoundCyclesWithPeriodThirtyTwo) {
     const double min_distance = 1e-3;
     const double rectangle_bound = 1000;  // distance to the face ahead
