@@ -1,7 +1,7 @@
 // Reading any text as a parameter field gives a number that is never NaN, and what the field
 // then shows reads back; the property exchange over three texts stops at a valid field.
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -15,7 +15,7 @@ struct ValueCase {
     double expected;
 };
 
-TEST(ObjectiveFunctions, ValuesAtStatedPoints) {
+TEST(ObjectiveFunctions, ValuesAtKnownPoints) {
     const auto dome = std::make_shared<dome_function>(2);
     const auto f1 = std::make_shared<my_function_1>(2);
     const auto f2 = std::make_shared<my_function_2>(2);
@@ -56,7 +56,7 @@ class recording_function final : public function {
     mutable std::vector<RealVector> calls;
 };
 
-TEST(Gradient, CentralDifferencesInTheStatedOrder) {
+TEST(Gradient, CentralDifferencesEvaluateEachCoordinatePlusThenMinus) {
     recording_function f(2);
     const RealVector x{1, 2};
     const RealVector g = gradient(f, x);

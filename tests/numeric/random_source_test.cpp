@@ -28,7 +28,7 @@ TEST(RandomSource, SequenceFromStateOne) {
     }
 }
 
-TEST(RandomSource, ScaleIsTheStatedConstantNotTwoToTheMinus32) {
+TEST(RandomSource, ScaleIsTheRoundedInverseOf2To32NotTwoToTheMinus32) {
     random_state = 1;
     const double u = next_uniform();
     EXPECT_EQ(u, 663608941.0 * 2.32830643654e-10);

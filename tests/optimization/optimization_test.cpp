@@ -49,9 +49,14 @@ TEST(OptimizationConstruction, StartPointCheck) {
     for (const auto& c : cases) {
         random_state = 1;
         const counting_method method = make_method(c.c0, c.c1, c.start);
+        // Each draw multiplies the random state by the generator's factor.
+        std::uint32_t state_after_draws = 1;
+        for (std::uint32_t draw = 0; draw < c.draws; ++draw) {
+            state_after_draws *= 663608941U;
+        }
+        EXPECT_EQ(random_state, state_after_draws) << c.label;
         if (c.kept) {
             EXPECT_EQ(method.start_point, c.start) << c.label;
-            EXPECT_EQ(random_state, 1U) << c.label;
         } else {
             random_state = 1;
             const RealVector expected = uniform_point(c.c0, c.c1);

@@ -100,7 +100,9 @@ TEST(RandomOptimization, ARunEndsOnAFailedLaterStepWithTheBestPointLast) {
         const RealVector x = method->approximations.point(i);
         EXPECT_LE(last, dome.value(x));
     }
-    EXPECT_TRUE(method->iteration_count == 20 || method->iteration_count == 21);
+    // The failed step leaves 20 trials in iteration_count; being a later step, the run then
+    // counts it as one more step before should_continue ends the run.
+    EXPECT_EQ(method->iteration_count, 21);
 }
 
 TEST(RandomOptimization, MixtureChoosesTheDistribution) {

@@ -96,6 +96,10 @@ TEST(FunctionMethod, CommitParsesOnlyChangedPointTexts) {
         settings.first_corner = settings.second_corner = settings.initial_point = marker;
         settings.commit_settings(c.first, c.second, c.initial, c.function);
         EXPECT_EQ(settings.map_outdated, c.map_outdated) << c.label;
+        // A parse replaces all three points, so none keeps the marker.
+        EXPECT_EQ(settings.first_corner != marker, c.parsed) << c.label;
+        EXPECT_EQ(settings.second_corner != marker, c.parsed) << c.label;
+        EXPECT_EQ(settings.initial_point != marker, c.parsed) << c.label;
         EXPECT_EQ(settings.first_corner, c.first_corner) << c.label;
         EXPECT_EQ(settings.second_corner, c.second_corner) << c.label;
         EXPECT_EQ(settings.initial_point, c.initial_point) << c.label;
