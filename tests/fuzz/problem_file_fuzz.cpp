@@ -17,7 +17,7 @@ namespace {
 
 class counting_sink final : public lumora::message_sink {
   public:
-    void show_message(std::string_view) override { ++count; }
+    void show_message(std::string_view /*text*/) override { ++count; }
     int count = 0;
 };
 

@@ -21,7 +21,7 @@ class one_step_method final : public optimization {
     one_step_method(std::unique_ptr<function> f, const RealVector& c0, const RealVector& c1,
                     const RealVector& start, RealVector end)
         : optimization(std::move(f), c0, c1, start, true), end_(std::move(end)) {}
-    RealVector next_approximation(const RealVector&) override { return end_; }
+    RealVector next_approximation(const RealVector& /*x*/) override { return end_; }
     bool should_continue() override { return false; }
 
   private:
