@@ -149,6 +149,10 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
     add_text_option(app, "--trace", "PATH", options.trace_path,
                     "every element of the final approximations, one per line, coordinates "
                     "separated by one blank, each printed with \"%.17g\"");
+    add_text_option(app, "--values", "PATH", options.values_path,
+                    "the function value at every element of the final approximations, one line "
+                    "per step: the step number from 0, one blank, the value printed with "
+                    "\"%.17g\"");
     add_raw_option(app, "--restart", "X,Y", raw.restarts,
                    "after the run, a double-click at client position (X, Y), handled exactly as "
                    "the view handles it (a refused click changes nothing); repeatable, applied "

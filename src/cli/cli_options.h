@@ -36,6 +36,7 @@ struct cli_options {
     std::optional<std::int64_t> seed;
     std::string report_path = "results.txt";
     std::optional<std::string> trace_path;
+    std::optional<std::string> values_path;
 
     // Double-clicks on the view after the run, in order.
     std::vector<client_point> restarts;

@@ -104,6 +104,28 @@ std::string function_box_text(std::int32_t function_index) {
     return {};
 }
 
+// Opens the output file for the named kind of output, in the classic locale; false after telling
+// err that it cannot be written.
+bool open_output(std::ofstream& file, const std::string& path, std::string_view kind,
+                 std::ostream& err) {
+    file.open(path);
+    if (!file) {
+        err << "lumora-cli: cannot write the " << kind << " file \"" << path << "\".\n";
+        return false;
+    }
+    file.imbue(std::locale::classic());
+    return true;
+}
+
+// Closes and removes an output file opened by open_output, if it was.
+void drop_output(std::ofstream& file, const std::optional<std::string>& path) {
+    if (file.is_open()) {
+        file.close();
+        std::error_code ignored;
+        std::filesystem::remove(*path, ignored);
+    }
+}
+
 }  // namespace
 
 int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
@@ -131,21 +153,18 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
     const optimization& result = *document.optimizer;
 
     std::ofstream trace;
-    if (options.trace_path) {
-        trace.open(*options.trace_path);
-        if (!trace) {
-            err << "lumora-cli: cannot write the trace file \"" << *options.trace_path << "\".\n";
-            return 2;
-        }
-        trace.imbue(std::locale::classic());
+    if (options.trace_path && !open_output(trace, *options.trace_path, "trace", err)) {
+        return 2;
+    }
+    std::ofstream values;
+    if (options.values_path && !open_output(values, *options.values_path, "values", err)) {
+        drop_output(trace, options.trace_path);
+        return 2;
     }
     if (options.image_path && !write_plot_image(document, *options.image_path, err)) {
-        // A failed run leaves no output behind: drop the trace file opened above.
-        if (trace.is_open()) {
-            trace.close();
-            std::error_code ignored;
-            std::filesystem::remove(*options.trace_path, ignored);
-        }
+        // A failed run leaves no output behind: drop the files opened above.
+        drop_output(trace, options.trace_path);
+        drop_output(values, options.values_path);
         return 2;
     }
 
@@ -153,6 +172,9 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
     write_results_report(out, result);
     if (trace.is_open()) {
         write_trace(trace, result);
+    }
+    if (values.is_open()) {
+        write_values(values, result);
     }
     return 0;
 }

@@ -30,4 +30,14 @@ void write_trace(std::ostream& stream, const optimization& result) {
     }
 }
 
+void write_values(std::ostream& stream, const optimization& result) {
+    const path_store& path = result.approximations;
+    const std::size_t count = path.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        stream << i << " ";
+        write_coordinate(stream, result.objective->value(path.point(i)));
+        stream << "\n";
+    }
+}
+
 }  // namespace lumora

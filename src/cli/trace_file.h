@@ -11,4 +11,9 @@ namespace lumora {
 // read back exactly.
 void write_trace(std::ostream& stream, const optimization& result);
 
+// Writes the objective's value at every element of result's approximations, in order, one per
+// line: the step number (0 for the first element), one blank, and the value as "%.17g" in the
+// classic "C" locale. Line k's value is the objective at line k of the trace, exactly.
+void write_values(std::ostream& stream, const optimization& result);
+
 }  // namespace lumora

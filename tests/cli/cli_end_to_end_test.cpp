@@ -3,11 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli_harness.h"
+#include "numeric/real_vector.h"
+#include "problem/clumora_doc.h"
 
 namespace lumora {
 namespace {
@@ -116,6 +123,62 @@ TEST_F(Cli, TraceHoldsEveryApproximationInFull) {
     }
     extremum << ")\n";
     EXPECT_NE(result.out.find(extremum.str()), std::string::npos) << extremum.str();
+}
+
+// The lines of a text file.
+std::vector<std::string> lines_of(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST_F(Cli, ValuesHoldTheObjectiveAtEveryTraceLineExactly) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::int32_t function_index;
+    } cases[] = {
+        {{}, 0},
+        {{"--function", "2", "--min", "--first-corner", "-1 -1 -1", "--second-corner", "1 1 1",
+          "--initial", "0.3 -0.2 0.1"},
+         2},
+        {{"--function", "1", "--method", "random", "--seed", "5"}, 1},
+        // Far outside the region where exp is not 0: values of 0 and of the sine alone.
+        {{"--function", "2", "--first-corner", "-1e200 -1e200", "--second-corner", "1e200 1e200",
+          "--initial", "1e100 1e100", "--max-iterations", "20"},
+         2},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--trace", "trace.txt", "--values", "values.txt"});
+        ASSERT_EQ(cli.run(arguments).status, 0);
+        const std::vector<std::string> trace = lines_of(read_file(cli.file("trace.txt")));
+        const std::vector<std::string> values = lines_of(read_file(cli.file("values.txt")));
+        ASSERT_GE(trace.size(), 2U);
+        ASSERT_EQ(values.size(), trace.size());
+        for (std::size_t k = 0; k < trace.size(); ++k) {
+            RealVector point;
+            std::istringstream coordinates(trace[k]);
+            coordinates.imbue(std::locale::classic());
+            for (std::string coordinate; coordinates >> coordinate;) {
+                point.push_back(std::strtod(coordinate.c_str(), nullptr));
+            }
+            const auto objective =
+                make_objective(c.function_index, static_cast<std::int32_t>(point.size()));
+            std::array<char, 64> expected{};
+            std::snprintf(expected.data(), expected.size(), "%zu %.17g", k,
+                          objective->value(point));
+            EXPECT_EQ(values[k], std::string(expected.data())) << "line " << k;
+        }
+    }
+    // An unwritable values file refuses the run and leaves nothing behind.
+    const cli_run refused = cli.run({"--trace", "t.txt", "--values", "no/such/directory/v.txt"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err,
+              "lumora-cli: cannot write the values file \"no/such/directory/v.txt\".\n");
+    EXPECT_FALSE(std::filesystem::exists(cli.file("t.txt")));
 }
 
 TEST_F(Cli, ProblemFileWinsOverThePointTexts) {
