@@ -1,15 +1,12 @@
 #include "ui/main_frame.h"
 
-#include <new>
-#include <optional>
-
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -23,6 +20,7 @@
 #include "ui/function_method_dialog.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
+#include "ui/run_controller.h"
 
 namespace lumora {
 
@@ -37,6 +35,8 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     setWindowIcon(application_icon());
     view_ = new ClumoraView(doc_, this);
     setCentralWidget(view_);
+    runs_ = std::make_unique<run_controller>(doc_, *view_, *this);
+    connect(view_, &ClumoraView::restart_requested, runs_.get(), &run_controller::restart_at);
 
     create_actions();
     create_menus();
@@ -45,6 +45,18 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
 
     set_document_path({});
     resize(sizeHint());
+}
+
+// The run is stopped while the view and the bars still exist.
+CMainFrame::~CMainFrame() {
+    runs_.reset();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (runs_->running()) {
+        runs_->stop_and_wait();
+    }
+    QMainWindow::closeEvent(event);
 }
 
 QAction* CMainFrame::make_action(int id, const QString& menu_text,
@@ -130,6 +142,10 @@ void CMainFrame::create_command_actions() {
         make_action(command::function_and_method, "Function and Method", {});
     connect(actions_.function_and_method, &QAction::triggered, this,
             &CMainFrame::OnFunctionAndMethod);
+    // One run at a time: the command waits while a run goes on.
+    connect(
+        runs_.get(), &run_controller::running_changed, actions_.function_and_method,
+        [action = actions_.function_and_method](bool running) { action->setEnabled(!running); });
 }
 
 void CMainFrame::create_pane_actions() {
@@ -194,8 +210,10 @@ void CMainFrame::create_toolbar() {
 
 void CMainFrame::create_status_bar() {
     // The message pane shows "Ready" while no command's prompt is shown over it.
-    auto* ready = new QLabel(to_qstring(string_resource(string_id::idle_message)));
-    statusBar()->addWidget(ready, 1);
+    message_pane_ = new QLabel(to_qstring(string_resource(string_id::idle_message)));
+    statusBar()->addWidget(message_pane_, 1);
+    // After a run it says how the run ended, until the next run ends.
+    connect(runs_.get(), &run_controller::run_ended, message_pane_, &QLabel::setText);
     // The lock-key indicators: their texts stand in sunken panes, greyed, as the state of the
     // lock keys cannot be read the same way on every desktop.
     for (const int id :
@@ -279,29 +297,14 @@ void CMainFrame::OnAbout() {
 }
 
 void CMainFrame::OnFunctionAndMethod() {
+    if (runs_->running()) {
+        return;
+    }
     Function_Method_dialog dialog(doc_.settings, this);
     if (dialog.exec() != QDialog::Accepted) {
         return;
     }
-    // The run happens inside this command; a wait cursor shows that meanwhile, and is taken
-    // back however the command ends.
-    struct wait_cursor {
-        wait_cursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-        wait_cursor(const wait_cursor&) = delete;
-        wait_cursor& operator=(const wait_cursor&) = delete;
-        ~wait_cursor() { QGuiApplication::restoreOverrideCursor(); }
-    };
-    std::optional<wait_cursor> running;
-    running.emplace();
-    try {
-        doc_.run_committed_settings();
-    } catch (const std::bad_alloc&) {
-        // A run that fills memory ends the command; the document then holds no result, and
-        // the view shows none.
-        running.reset();
-        view_->update();
-        show_warning_box(this, out_of_memory_message);
-    }
+    runs_->run_committed_settings();
 }
 
 }  // namespace lumora

@@ -2,6 +2,7 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <memory>
 
 class QAction;
 class QLabel;
@@ -11,6 +12,7 @@ namespace lumora {
 
 class ClumoraDoc;
 class ClumoraView;
+class run_controller;
 
 // The main window: menu, toolbar, status bar and the view of the one document.
 class CMainFrame : public QMainWindow {
@@ -18,8 +20,13 @@ class CMainFrame : public QMainWindow {
 
   public:
     explicit CMainFrame(ClumoraDoc& doc, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+    CMainFrame(const CMainFrame&) = delete;
+    CMainFrame& operator=(const CMainFrame&) = delete;
 
     [[nodiscard]] ClumoraView& view() const { return *view_; }
+    // The runs of the document's method, on a worker thread.
+    [[nodiscard]] run_controller& runs() const { return *runs_; }
 
     // The document's file: it holds no data, so opening only checks that the file can be read
     // and takes its name as the title. Shows a message and returns false when it cannot.
@@ -35,6 +42,8 @@ class CMainFrame : public QMainWindow {
     void OnFunctionAndMethod();
 
   protected:
+    // A run going on is stopped first; its result so far becomes the result.
+    void closeEvent(QCloseEvent* event) override;
     // No context menu of bars: the View menu shows and hides them.
     QMenu* createPopupMenu() override { return nullptr; }
 
@@ -60,6 +69,8 @@ class CMainFrame : public QMainWindow {
     ClumoraDoc& doc_;
     ClumoraView* view_ = nullptr;
     QString document_path_;
+    std::unique_ptr<run_controller> runs_;
+    QLabel* message_pane_ = nullptr;
 
     struct actions {
         QAction* file_new = nullptr;

@@ -18,6 +18,8 @@
 #include <functional>
 
 #include "ui/clumora_app.h"
+#include "ui/main_frame.h"
+#include "ui/run_controller.h"
 
 namespace lumora::testing {
 
@@ -48,6 +50,13 @@ void when_shown(std::function<void(Dialog&)> action) {
         }
     });
     poll->start(5);
+}
+
+// Lets the event loop turn until the frame's run, which goes on in the background, has ended
+// and its end has been handled (the result is the document's, the views are told to repaint).
+// Returns false when the run is still going after a minute.
+inline bool wait_for_run_end(const CMainFrame& frame) {
+    return QTest::qWaitFor([&frame] { return !frame.runs().running(); }, 60000);
 }
 
 // The push button of parent with this text.

@@ -139,6 +139,7 @@ void view_test::run_command(const QStringList& fields, bool confirm) {
             action->trigger();
         }
     }
+    QVERIFY(testing::wait_for_run_end(*frame_));
 }
 
 void view_test::paints_nothing_before_the_first_run() {
@@ -274,6 +275,7 @@ void view_test::a_double_click_inside_the_plot_restarts() {
     const optimization* optimizer = doc_->optimizer.get();
 
     QTest::mouseDClick(&frame_->view(), button, {}, click);
+    QVERIFY(testing::wait_for_run_end(*frame_));
     const QImage after = painted_view();
 
     QCOMPARE(doc_->optimizer.get(), optimizer);

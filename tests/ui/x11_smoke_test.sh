@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts lumora on the X server of DISPLAY, waits (bounded) for its window "Untitled - lumora",
-# closes it as a window manager would and expects the program to end at once with status 0,
+# starts a long run from the keyboard and presses Stop in its progress dialog, then closes the
+# window as a window manager would and expects the program to end at once with status 0,
 # asking nothing. Usage: x11_smoke_test.sh <lumora> <x11_close_window>
 set -euo pipefail
 lumora=$1
@@ -34,6 +35,83 @@ if [ -z "$window" ]; then
     exit 1
 fi
 echo "window $window: \"Untitled - lumora\""
+
+# The id of a viewable top-level window titled exactly $1, waiting up to ten seconds.
+viewable_window() {
+    local id
+    for _ in $(seq 1 100); do
+        for id in $(xwininfo -root -tree | awk -v title="\"$1\":" 'index($0, title) { print $1 }'); do
+            if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+
+# Typed keys go to the window with the input focus; the pointer rests over the main window.
+keys() {
+    xdotool key --delay 50 "$@"
+    sleep 0.3
+}
+
+# A long run, set up as a person would with the keyboard: the menu-bar item "Function and
+# Method" (Alt+F opens File, Right walks to the last item), "Method properties" (the sixth stop
+# of Tab), a minimal distance of -1 (the third stop, after Cancel and the tolerance), OK in both
+# dialogs. The Cauchy method then steps until its bound of 1e8 iterations.
+xdotool mousemove --sync 450 300
+xdotool windowfocus --sync "$window"
+sleep 1
+for key in alt+f Right Right Right Right Return; do
+    keys "$key"
+done
+if ! viewable_window lumora >/dev/null; then
+    echo "the dialog \"Function and Method\" did not open" >&2
+    kill "$pid"
+    exit 1
+fi
+keys Tab Tab Tab Tab Tab Tab space
+keys Tab Tab Tab
+xdotool type --delay 50 -- "-1"
+sleep 0.3
+keys Return
+keys Tab Tab Return
+
+# The run goes on in the background: after 300 ms its progress dialog shows, the main window
+# keeps answering, and Stop (the dialog's default button) ends the run with the result so far.
+progress=$(viewable_window "Running - lumora") || {
+    echo "no progress dialog \"Running - lumora\" during the long run" >&2
+    kill "$pid"
+    exit 1
+}
+echo "progress dialog $progress: \"Running - lumora\""
+sleep 1
+xdotool windowfocus --sync "$progress"
+keys Return
+for _ in $(seq 1 100); do
+    if ! xwininfo -id "$progress" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        break
+    fi
+    sleep 0.1
+done
+if xwininfo -id "$progress" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+    echo "the progress dialog stayed open after Stop" >&2
+    kill "$pid"
+    exit 1
+fi
+# The stopped run's result is the result: it is painted and reported.
+for _ in $(seq 1 50); do
+    [ -s results.txt ] && break
+    sleep 0.1
+done
+if ! grep -q '^Results:' results.txt 2>/dev/null; then
+    echo "no results.txt after the stopped run" >&2
+    kill "$pid"
+    exit 1
+fi
+echo "stopped; results.txt: $(grep 'Extremum at' results.txt)"
 
 # Qt's X11 connection sometimes lets a lone client message wait in its queue until more traffic
 # arrives, as it would on a desktop where the window manager sends plenty; so the request is

@@ -1,0 +1,182 @@
+#include "ui/run_controller.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+#include <chrono>
+#include <locale>
+#include <new>
+#include <sstream>
+#include <utility>
+
+#include "numeric/objective_functions.h"
+#include "optimization/path_store.h"
+#include "presentation/restart.h"
+#include "presentation/results_report.h"
+#include "problem/clumora_doc.h"
+#include "ui/clumora_view.h"
+#include "ui/message_box_sink.h"
+#include "ui/run_progress_dialog.h"
+
+namespace lumora {
+
+namespace {
+
+// A run shorter than this ends without a progress dialog.
+constexpr std::chrono::milliseconds dialog_delay(300);
+// The live plot and the dialog's figures are refreshed at this pace.
+constexpr std::chrono::milliseconds progress_interval(100);
+
+// A number as the results block writes it: default stream formatting, classic locale.
+std::string number_text(double value) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << value;
+    return text.str();
+}
+
+}  // namespace
+
+run_controller::run_controller(ClumoraDoc& doc, ClumoraView& view, QWidget& window)
+    : doc_(doc), view_(view), window_(window) {
+    progress_timer_.setInterval(progress_interval);
+    connect(&progress_timer_, &QTimer::timeout, this, &run_controller::show_progress);
+    dialog_delay_.setSingleShot(true);
+    dialog_delay_.setInterval(dialog_delay);
+    connect(&dialog_delay_, &QTimer::timeout, this, &run_controller::show_progress_dialog);
+    connect(&worker_, &background_run::finished, this, &run_controller::on_finished);
+}
+
+run_controller::~run_controller() {
+    quiet_ = true;
+    blockSignals(true);
+    stop_and_wait();
+}
+
+void run_controller::run_committed_settings() {
+    if (running()) {
+        return;
+    }
+    try {
+        doc_.build_optimizer();
+        value_objective_ =
+            make_objective(doc_.settings.function_index, doc_.optimizer->objective->dimension);
+    } catch (const std::bad_alloc&) {
+        // The document is left without a result, or unchanged when nothing was replaced yet.
+        view_.result_changed();
+        report_out_of_memory();
+        return;
+    }
+    start(run_kind::command);
+}
+
+void run_controller::restart_at(int x, int y) {
+    if (running() || !prepare_restart(doc_, view_.plot_area(), x, y)) {
+        return;
+    }
+    start(run_kind::restart);
+}
+
+void run_controller::stop_and_wait() {
+    worker_.request_stop();
+    worker_.wait();
+}
+
+void run_controller::start(run_kind kind) {
+    kind_ = kind;
+    steps_done_.store(0, std::memory_order_relaxed);
+    path_ = &doc_.optimizer->approximations;
+    view_.begin_run(*doc_.optimizer);
+
+    clock_.start();
+    progress_timer_.start();
+    dialog_delay_.start();
+    emit running_changed(true);
+
+    worker_.start([this](std::stop_token stop) {
+        run_controls controls;
+        controls.stop = std::move(stop);
+        controls.observer = [this](const run_progress& progress) {
+            steps_done_.store(progress.steps, std::memory_order_relaxed);
+        };
+        summary_ = doc_.run_optimizer(controls);
+    });
+}
+
+void run_controller::on_finished(const std::exception_ptr& error) {
+    progress_timer_.stop();
+    dialog_delay_.stop();
+    dialog_.reset();
+    path_ = nullptr;
+    view_.end_run();
+
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            // The run could not go on and left no usable result.
+            doc_.run_failed();
+            view_.result_changed();
+            emit running_changed(false);
+            report_out_of_memory();
+            return;
+        }
+    }
+    if (kind_ == run_kind::command) {
+        doc_.finish_run();
+    } else {
+        doc_.update_all_views();
+    }
+    emit running_changed(false);
+    emit run_ended(QString::fromStdString(run_end_message(summary_)));
+}
+
+void run_controller::report_out_of_memory() {
+    emit run_ended(QString::fromUtf8(out_of_memory_message.data(),
+                                     static_cast<qsizetype>(out_of_memory_message.size())));
+    if (!quiet_) {
+        show_warning_box(&window_, out_of_memory_message);
+    }
+}
+
+void run_controller::show_progress_dialog() {
+    if (!running() || quiet_) {
+        return;
+    }
+    dialog_ = std::make_unique<run_progress_dialog>(&window_);
+    connect(dialog_.get(), &run_progress_dialog::stop_requested, &worker_,
+            &background_run::request_stop);
+    show_progress();
+    dialog_->adjustSize();
+    // Beside the plot, so that the growing path stays in view, where the screen has room.
+    if (view_.shows_plot()) {
+        const struct plot_area& area = view_.plot_area();
+        const QRect plot(view_.mapToGlobal(QPoint(area.left, area.top)),
+                         QSize(area.right - area.left, area.bottom - area.top));
+        const QScreen* screen = window_.screen();
+        const QRect available =
+            screen != nullptr ? screen->availableGeometry() : QRect(plot.topLeft(), QSize());
+        if (const auto at = beside_plot_position(plot, dialog_->frameSize(), available)) {
+            dialog_->move(*at);
+        }
+    }
+    dialog_->show();
+}
+
+void run_controller::show_progress() {
+    view_.advance_run();
+    if (!dialog_) {
+        return;
+    }
+    std::string point;
+    std::string value;
+    if (const std::size_t published = path_->size(); published > 0) {
+        const RealVector current = path_->point(published - 1);
+        point = vector_text("", current);
+        value = number_text(value_objective_->value(current));
+    }
+    dialog_->show_progress(steps_done_.load(std::memory_order_relaxed),
+                           std::chrono::milliseconds(clock_.elapsed()), point, value);
+}
+
+}  // namespace lumora

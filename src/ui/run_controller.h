@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QElapsedTimer>
+#include <QObject>
+#include <QString>
+#include <QTimer>
+#include <atomic>
+#include <cstdint>
+#include <exception>
+#include <memory>
+
+#include "optimization/run_control.h"
+#include "ui/background_run.h"
+
+class QWidget;
+
+namespace lumora {
+
+class ClumoraDoc;
+class ClumoraView;
+class function;
+class path_store;
+class run_progress_dialog;
+
+// Runs the document's method on a worker thread so that the window keeps answering. The UI
+// thread builds the optimizer (or prepares a restart), hands it to the worker and leaves it
+// alone until the worker is done; meanwhile it only reads the path published so far, for the
+// live plot and the progress dialog that appears when a run lasts longer than 300 ms. The
+// random source is used by the worker alone during the run.
+class run_controller : public QObject {
+    Q_OBJECT
+
+  public:
+    // window is the parent of the progress dialog and of the message boxes.
+    run_controller(ClumoraDoc& doc, ClumoraView& view, QWidget& window);
+    // Stops a run and waits for it; its result is kept, but nothing is shown.
+    ~run_controller() override;
+    run_controller(const run_controller&) = delete;
+    run_controller& operator=(const run_controller&) = delete;
+
+    // After the setup dialog's OK: builds the new optimizer from the committed settings and
+    // starts its run. "Out of memory." is shown when building fails.
+    void run_committed_settings();
+
+    // A double-click at (x, y) of the view: restarts the method from the clicked point when
+    // the click lies strictly inside the plot of a two-variable result.
+    void restart_at(int x, int y);
+
+    [[nodiscard]] bool running() const { return worker_.running(); }
+
+    // Stops the run at its next step and waits for it to end; the end is then handled as
+    // usual, so the result so far is the document's result when this returns.
+    void stop_and_wait();
+
+  signals:
+    void running_changed(bool running);
+    // How the last run ended, for the status bar: "Stopped after 12 steps." and the like.
+    void run_ended(const QString& message);
+
+  private:
+    enum class run_kind { command, restart };
+
+    void start(run_kind kind);
+    void on_finished(const std::exception_ptr& error);
+    void show_progress_dialog();
+    void show_progress();
+    void report_out_of_memory();
+
+    ClumoraDoc& doc_;
+    ClumoraView& view_;
+    QWidget& window_;
+    background_run worker_;
+    QTimer progress_timer_;  // live plot and dialog figures, ten times a second
+    QTimer dialog_delay_;
+    QElapsedTimer clock_;
+    std::unique_ptr<run_progress_dialog> dialog_;
+    run_kind kind_ = run_kind::command;
+    bool quiet_ = false;  // set while the window goes away: no dialog, no message
+
+    // A second objective of the same formula for the dialog's value, so that the run's own
+    // objective (and its count of evaluations) stays the worker's.
+    std::unique_ptr<function> value_objective_;
+    const path_store* path_ = nullptr;
+    std::atomic<std::uint64_t> steps_done_{0};
+    run_summary summary_;  // written by the worker; read once it has ended
+};
+
+}  // namespace lumora

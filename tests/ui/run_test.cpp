@@ -1,0 +1,382 @@
+// The window's runs on the worker thread: the same results as a run on one thread, a window
+// that keeps answering during a long run, Stop (button and Escape), closing during a run, and
+// where the progress dialog stands.
+
+#include <QAction>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTest>
+#include <bit>
+#include <cstdint>
+#include <sstream>
+
+#include "numeric/random_source.h"
+#include "optimization/cauchy_optimization.h"
+#include "optimization/path_store.h"
+#include "optimization/run_control.h"
+#include "presentation/colour_map.h"
+#include "presentation/plot_composition.h"
+#include "presentation/restart.h"
+#include "presentation/results_report.h"
+#include "problem/clumora_doc.h"
+#include "ui/clumora_view.h"
+#include "ui/dialog_builder.h"
+#include "ui/function_method_dialog.h"
+#include "ui/main_frame.h"
+#include "ui/run_progress_dialog.h"
+#include "ui_test_support.h"
+
+namespace lumora {
+
+using testing::button_with_text;
+using testing::wait_for_run_end;
+using testing::when_shown;
+
+// One problem as the setup dialog takes it.
+struct problem {
+    QStringList fields;  // first corner, second corner, initial point
+    int function_index = 0;
+    int extremum_kind = 0;
+    int method_index = 0;
+    double max_unsuccessful = 100;
+};
+
+}  // namespace lumora
+
+Q_DECLARE_METATYPE(lumora::problem)
+
+namespace lumora {
+
+class run_test : public QObject {
+    Q_OBJECT
+
+  private slots:
+    void init();
+    void cleanup();
+    void a_window_run_equals_the_plain_run_data();
+    void a_window_run_equals_the_plain_run();
+    void the_window_answers_during_a_long_run();
+    void stop_ends_the_run_with_the_result_so_far_data();
+    void stop_ends_the_run_with_the_result_so_far();
+    void closing_during_a_run_stops_it_first_data();
+    void closing_during_a_run_stops_it_first();
+    void the_progress_dialog_stands_beside_the_plot_data();
+    void the_progress_dialog_stands_beside_the_plot();
+
+  private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
+    // Opens "Function and Method" with the problem's settings and presses OK; returns at once,
+    // while the run goes on.
+    void start_command(const problem& setup);
+    // A Cauchy run of the dome that never meets its stop tests: minimal distance -1.
+    void start_long_run();
+    [[nodiscard]] QByteArray report() const;
+    [[nodiscard]] QString status_text() const;
+    [[nodiscard]] QImage painted_plot() const {
+        return frame_->view().grab().toImage().copy(0, 0, 500, 500);
+    }
+
+    std::unique_ptr<testing::temporary_working_directory> directory_;
+    std::unique_ptr<ClumoraDoc> doc_;
+    std::unique_ptr<CMainFrame> frame_;
+};
+
+namespace {
+
+// The long run's problem: the dome maximised from (-1, -1), toward a corner it keeps hitting.
+const problem long_problem{{"-2 -2", "2 2", "-1 -1"}};
+
+bool same_bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// Whether the two paths hold the same points, bit for bit.
+bool same_path(const path_store& a, const path_store& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const RealVector p = a.point(i);
+        const RealVector q = b.point(i);
+        if (p.size() != q.size()) {
+            return false;
+        }
+        for (std::size_t j = 0; j < p.size(); ++j) {
+            if (!same_bits(p[j], q[j])) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+std::string report_of(const optimization& result) {
+    std::ostringstream text;
+    write_results_report(text, result);
+    return text.str();
+}
+
+// The plot of a two-variable result, as the view shows it.
+QImage composed_image(const optimization& result) {
+    colour_cache cache;
+    const raster_surface plot = compose_plot(view_plot_area, cache, result);
+    return QImage(reinterpret_cast<const uchar*>(plot.data()), plot.width(), plot.height(),
+                  static_cast<qsizetype>(plot.bytes_per_line()), QImage::Format_RGB32)
+        .copy();
+}
+
+}  // namespace
+
+void run_test::init() {
+    directory_ = std::make_unique<testing::temporary_working_directory>();
+    doc_ = std::make_unique<ClumoraDoc>();
+    frame_ = std::make_unique<CMainFrame>(*doc_);
+    frame_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+}
+
+void run_test::cleanup() {
+    frame_.reset();
+    doc_.reset();
+    directory_.reset();
+}
+
+QByteArray run_test::report() const {
+    QFile file(directory_->file("results.txt"));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+}
+
+QString run_test::status_text() const {
+    // The message pane is the status bar's first label.
+    const auto labels = frame_->statusBar()->findChildren<QLabel*>();
+    return labels.isEmpty() ? QString() : labels.front()->text();
+}
+
+void run_test::start_command(const problem& setup) {
+    doc_->settings.function_index = setup.function_index;
+    doc_->settings.extremum_kind = setup.extremum_kind;
+    doc_->settings.method_index = setup.method_index;
+    doc_->settings.random_dialog.max_unsuccessful = setup.max_unsuccessful;
+    when_shown<Function_Method_dialog>([&setup](Function_Method_dialog& dialog) {
+        const int ids[] = {1012, 1013, 1021};
+        for (int i = 0; i < 3; ++i) {
+            dialog.findChild<QLineEdit*>(control_name(ids[i]))->setText(setup.fields[i]);
+        }
+        button_with_text(dialog, "OK")->click();
+    });
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == "Function and Method") {
+            action->trigger();
+        }
+    }
+}
+
+void run_test::start_long_run() {
+    doc_->settings.cauchy_dialog.min_distance = -1;
+    start_command(long_problem);
+    QVERIFY(frame_->runs().running());
+}
+
+void run_test::a_window_run_equals_the_plain_run_data() {
+    QTest::addColumn<problem>("setup");
+    QTest::addColumn<QPoint>("restart");  // a double-click after the run, or none when null
+    QTest::newRow("Cauchy, dome, max") << problem{{"-2 -2", "2 2", "-1 -1"}} << QPoint();
+    QTest::newRow("Cauchy, ripple, min, three variables")
+        << problem{{"-1 -1 -1", "1 1 1", "0.3 0.2 0.1"}, 2, 1} << QPoint();
+    QTest::newRow("Cauchy, start outside, drawn at random")
+        << problem{{"-2 -2", "2 2", "5 0"}, 1, 0} << QPoint();
+    QTest::newRow("Cauchy, restarted")
+        << problem{{"-2 -2", "2 2", "-1 -1"}, 2, 0} << QPoint(300, 120);
+    QTest::newRow("random, dome, min") << problem{{"-2 -2", "2 2", "1 1"}, 0, 1, 1} << QPoint();
+    QTest::newRow("random, ripple, max, one variable")
+        << problem{{"-3", "3", "1"}, 2, 0, 1, 500} << QPoint();
+    QTest::newRow("random, restarted")
+        << problem{{"-1 -2", "3 2", "0 0"}, 1, 1, 1, 300} << QPoint(100, 400);
+}
+
+void run_test::a_window_run_equals_the_plain_run() {
+    QFETCH(problem, setup);
+    QFETCH(QPoint, restart);
+    constexpr std::uint32_t seed = 0x2468ACE1U;
+
+    random_state = seed;
+    start_command(setup);
+    QVERIFY(wait_for_run_end(*frame_));
+    if (!restart.isNull()) {
+        random_state = seed + 2;
+        QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, restart);
+        QVERIFY(wait_for_run_end(*frame_));
+    }
+    const std::uint32_t state_after = random_state;
+    QVERIFY(doc_->optimizer != nullptr);
+    const optimization& windowed = *doc_->optimizer;
+
+    // The same settings run on this thread, from the same random state.
+    ClumoraDoc plain;
+    plain.settings = doc_->settings;
+    random_state = seed;
+    plain.run_committed_settings();
+    if (!restart.isNull()) {
+        random_state = seed + 2;
+        QVERIFY(restart_at(plain, view_plot_area, restart.x(), restart.y()));
+    }
+    QCOMPARE(random_state, state_after);
+    QVERIFY(same_path(windowed.approximations, plain.optimizer->approximations));
+    QCOMPARE(windowed.summary().steps, plain.optimizer->summary().steps);
+    QCOMPARE(windowed.summary().evaluations, plain.optimizer->summary().evaluations);
+    QCOMPARE(windowed.summary().reason, plain.optimizer->summary().reason);
+    QCOMPARE(doc_->two_dimensional, plain.two_dimensional);
+
+    // What the window shows: the report, the picture and how the run ended.
+    QCoreApplication::processEvents();
+    const QImage plot = painted_plot();
+    QCOMPARE(report(), QByteArray::fromStdString(report_of(*plain.optimizer)));
+    if (plain.two_dimensional != 0) {
+        QCOMPARE(plot, composed_image(*plain.optimizer).convertToFormat(plot.format()));
+    }
+    QCOMPARE(status_text(), QString::fromStdString(run_end_message(windowed.summary())));
+}
+
+void run_test::the_window_answers_during_a_long_run() {
+    start_long_run();
+    QVERIFY(!frame_->menuBar()->actions().back()->isEnabled());
+
+    int ticks = 0;
+    QTimer timer;
+    timer.setInterval(20);
+    connect(&timer, &QTimer::timeout, &timer, [&ticks] { ++ticks; });
+    QElapsedTimer clock;
+    clock.start();
+    timer.start();
+    QTest::qWait(1500);
+    const qint64 elapsed = clock.elapsed();
+    timer.stop();
+    QVERIFY(frame_->runs().running());
+    QVERIFY2(qint64{ticks} * 1000 >= 10 * elapsed,
+             qPrintable(QString("%1 timer events in %2 ms").arg(ticks).arg(elapsed)));
+
+    // The colour map shows at once, with the path so far: the red start marker at (-1, -1)
+    // and the first steps toward the corner (-2, -2) in black.
+    const QImage live = painted_plot();
+    QCOMPARE(live.pixel(499, 0), qRgb(255, 0, 0));
+    QCOMPARE(live.pixel(126, 373), qRgb(255, 0, 0));
+    QCOMPARE(live.pixel(60, 440), qRgb(0, 0, 0));
+    QVERIFY(!QFile::exists("results.txt"));
+
+    frame_->runs().stop_and_wait();
+    QVERIFY(frame_->menuBar()->actions().back()->isEnabled());
+}
+
+void run_test::stop_ends_the_run_with_the_result_so_far_data() {
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<bool>("restart");
+    QTest::newRow("Stop button") << false << false;
+    QTest::newRow("Escape") << true << false;
+    QTest::newRow("Stop button, restarted run") << false << true;
+}
+
+void run_test::stop_ends_the_run_with_the_result_so_far() {
+    QFETCH(bool, escape);
+    QFETCH(bool, restart);
+    if (restart) {
+        // A short first run, then a long restart from the clicked point.
+        doc_->settings.cauchy_dialog.max_iterations = 10;
+        doc_->settings.cauchy_dialog.min_distance = -1;
+        start_command(long_problem);
+        QVERIFY(wait_for_run_end(*frame_));
+        dynamic_cast<Cauchy_optimization&>(*doc_->optimizer).max_iterations = 100000000;
+        QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(400, 100));
+        QVERIFY(frame_->runs().running());
+    } else {
+        start_long_run();
+    }
+
+    QString title;
+    QString figures;
+    when_shown<run_progress_dialog>([&](run_progress_dialog& dialog) {
+        title = dialog.windowTitle();
+        // Let the figures come in before stopping.
+        QTest::qWait(300);
+        for (const QLabel* label : dialog.findChildren<QLabel*>()) {
+            figures += label->text() + "\n";
+        }
+        if (escape) {
+            QTest::keyClick(&dialog, Qt::Key_Escape);
+        } else {
+            button_with_text(dialog, "Stop")->click();
+        }
+    });
+    QVERIFY(wait_for_run_end(*frame_));
+    QCOMPARE(title, QString("Running - lumora"));
+    QVERIFY2(figures.contains("Steps done:") && figures.contains("Current point:"),
+             qPrintable(figures));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+
+    // The result so far is the result: report, picture and status bar.
+    const optimization& result = *doc_->optimizer;
+    QCOMPARE(result.summary().reason, run_end::stop_requested);
+    QVERIFY(result.summary().steps > 0);
+    QCOMPARE(doc_->two_dimensional, 1);
+    QCOMPARE(status_text(), QString::fromStdString(run_end_message(result.summary())));
+    QVERIFY(status_text().startsWith("Stopped after "));
+    QCoreApplication::processEvents();
+    const QImage plot = painted_plot();
+    QCOMPARE(report(), QByteArray::fromStdString(report_of(result)));
+    QCOMPARE(plot, composed_image(result).convertToFormat(plot.format()));
+}
+
+void run_test::closing_during_a_run_stops_it_first_data() {
+    QTest::addColumn<int>("after_ms");
+    QTest::newRow("before the progress dialog") << 50;
+    QTest::newRow("with the progress dialog open") << 800;
+}
+
+void run_test::closing_during_a_run_stops_it_first() {
+    QFETCH(int, after_ms);
+    start_long_run();
+    QTest::qWait(after_ms);
+    QVERIFY(frame_->runs().running());
+    QVERIFY(frame_->close());
+    QVERIFY(!frame_->runs().running());
+    QVERIFY(!frame_->isVisible());
+    QVERIFY(doc_->optimizer != nullptr);
+    QCOMPARE(doc_->optimizer->summary().reason, run_end::stop_requested);
+    QVERIFY(doc_->optimizer->approximations.size() >= 1);
+}
+
+void run_test::the_progress_dialog_stands_beside_the_plot_data() {
+    QTest::addColumn<QRect>("plot");
+    QTest::addColumn<QRect>("screen");
+    QTest::addColumn<QPoint>("expected");  // null: no place beside the plot
+    // The dialog measures 300 x 150.
+    const QRect screen(0, 0, 1280, 1024);
+    QTest::newRow("room on the right") << QRect(100, 100, 500, 500) << screen << QPoint(608, 100);
+    QTest::newRow("plot near the right edge: left of it")
+        << QRect(700, 100, 500, 500) << screen << QPoint(392, 100);
+    QTest::newRow("narrow screen: below")
+        << QRect(0, 50, 500, 500) << QRect(0, 0, 520, 800) << QPoint(0, 558);
+    QTest::newRow("short screen, plot low: above")
+        << QRect(10, 300, 500, 500) << QRect(0, 0, 520, 800) << QPoint(10, 142);
+    QTest::newRow("top kept on screen") << QRect(100, 900, 500, 500) << screen << QPoint(608, 874);
+    QTest::newRow("no room anywhere") << QRect(0, 0, 500, 500) << QRect(0, 0, 600, 600) << QPoint();
+}
+
+void run_test::the_progress_dialog_stands_beside_the_plot() {
+    QFETCH(QRect, plot);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, expected);
+    const std::optional<QPoint> at = beside_plot_position(plot, QSize(300, 150), screen);
+    QCOMPARE(at.has_value(), !expected.isNull());
+    if (at) {
+        QCOMPARE(*at, expected);
+    }
+}
+
+}  // namespace lumora
+
+LUMORA_QTEST_MAIN(lumora::run_test)
+#include "run_test.moc"
