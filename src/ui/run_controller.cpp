@@ -71,7 +71,7 @@ void run_controller::run_committed_settings() {
 }
 
 void run_controller::restart_at(int x, int y) {
-    if (running() || !prepare_restart(doc_, view_.plot_area(), x, y)) {
+    if (running() || !prepare_restart(doc_, view_.plot_rectangle(), x, y)) {
         return;
     }
     start(run_kind::restart);
@@ -150,7 +150,7 @@ void run_controller::show_progress_dialog() {
     dialog_->adjustSize();
     // Beside the plot, so that the growing path stays in view, where the screen has room.
     if (view_.shows_plot()) {
-        const struct plot_area& area = view_.plot_area();
+        const plot_area& area = view_.plot_rectangle();
         const QRect plot(view_.mapToGlobal(QPoint(area.left, area.top)),
                          QSize(area.right - area.left, area.bottom - area.top));
         const QScreen* screen = window_.screen();
