@@ -3,9 +3,11 @@
 #include <CLI/CLI.hpp>
 
 #include <array>
+#include <cerrno>
 #include <limits>
 #include <sstream>
 #include <string_view>
+#include <system_error>
 
 #include "cli/whole_number.h"
 #include "problem/function_method.h"
@@ -58,6 +60,7 @@ struct raw_values {
     std::optional<std::string> function;
     std::string method = "cauchy";
     std::optional<std::string> seed;
+    std::optional<std::string> memory_limit;
     std::vector<std::string> restarts;
 };
 
@@ -161,11 +164,26 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
     add_text_option(app, "--image", "PATH", options.image_path,
                     "the 500 x 500 plot (colour map with the path) as a PNG, pixel for pixel what "
                     "the window shows there; only for a two-variable problem");
+    add_text_option(app, "--json", "PATH", options.json_path,
+                    "a JSON summary of the run (inputs and results, see the README); - writes it "
+                    "to standard output instead of the report lines");
+    add_text_option(app, "--memory-limit", "MIB", raw.memory_limit,
+                    "the most memory the stored approximations may take, in MiB (default " +
+                        std::to_string(default_memory_limit >> 20U) +
+                        "); a run that reaches it ends there, with its outputs written, and exit "
+                        "status 3");
 }
 
-constexpr std::string_view exit_statuses = R"(Exit status:
-  0  done
-  2  input refused before the run; nothing written
+constexpr std::string_view exit_statuses =
+    R"(Every output file is written whole or not at all: a failure leaves an old file of that name
+as it was. Ctrl-C stops the run at its next step and writes the outputs of the run so far.
+
+Exit status:
+  0    done
+  1    an output could not be written
+  2    input refused before the run; nothing written
+  3    out of memory (nothing written), or --memory-limit reached (outputs written)
+  130  interrupted by Ctrl-C (outputs written)
 )";
 
 void describe(CLI::App& app) {
@@ -186,6 +204,15 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
             return "--function: expected an integer from -1 to 2, got " + in_quotes(*raw.function);
         }
         options.function_index = *index;
+    }
+    if (raw.memory_limit) {
+        const std::optional<std::uint64_t> mib = whole_number<std::uint64_t>(*raw.memory_limit);
+        if (!mib) {
+            return "--memory-limit: expected a whole number of MiB from 0 to " +
+                   std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", got " +
+                   in_quotes(*raw.memory_limit);
+        }
+        options.memory_limit = memory_limit_from_mib(*mib);
     }
     if (raw.seed) {
         options.seed = whole_number<std::int64_t>(*raw.seed);
@@ -209,6 +236,19 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
     return std::nullopt;
 }
 
+// Flushes what was printed: 0, or 1 after telling err why standard output failed.
+int finish_standard_output(std::ostream& out, std::ostream& err) {
+    errno = 0;
+    out.flush();
+    if (out) {
+        return 0;
+    }
+    const int error = errno;
+    err << "lumora-cli: standard output: "
+        << (error != 0 ? std::generic_category().message(error) : "write error") << "\n";
+    return 1;
+}
+
 }  // namespace
 
 parsed_command_line parse_command_line(int argc, const char* const* argv, std::ostream& out,
@@ -226,7 +266,7 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
         out << without_double_blank_lines(app.help());
-        return 0;
+        return finish_standard_output(out, err);
     } catch (const CLI::ParseError& error) {
         err << "lumora-cli: " << error.what() << "\n"
             << "Run 'lumora-cli --help' for the options.\n";
@@ -234,7 +274,7 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     }
     if (raw.version) {
         out << "lumora-cli " << LUMORA_VERSION << "\n";
-        return 0;
+        return finish_standard_output(out, err);
     }
     if (const std::optional<std::string> problem = finish(options, raw)) {
         err << "lumora-cli: " << *problem << "\n";

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "cli/client_point.h"
+#include "optimization/run_control.h"
 
 namespace lumora {
 
@@ -41,10 +43,14 @@ struct cli_options {
     // Double-clicks on the view after the run, in order.
     std::vector<client_point> restarts;
     std::optional<std::string> image_path;
+    std::optional<std::string> json_path;  // "-" for standard output
+
+    std::size_t memory_limit = default_memory_limit;  // bytes the stored path may hold
 };
 
 // Either the options to run, or the exit status when the command line is done without a run:
-// 0 after printing the help or the version to out, 2 after telling err what was wrong.
+// 0 after printing the help or the version to out, 1 when out could not be written, 2 after
+// telling err what was wrong.
 using parsed_command_line = std::variant<cli_options, int>;
 
 parsed_command_line parse_command_line(int argc, const char* const* argv, std::ostream& out,

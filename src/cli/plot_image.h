@@ -1,18 +1,14 @@
 #pragma once
 
-#include <filesystem>
-#include <ostream>
+#include <optional>
+#include <vector>
 
 namespace lumora {
 
 class ClumoraDoc;
 
-// Writes the plot the view shows for the document's result, pixel for pixel, as a PNG file.
-// Returns false, after telling err why, when the result has other than two variables (nothing
-// is written then) or when the file cannot be written.
-bool write_plot_image(ClumoraDoc& doc, const std::filesystem::path& path, std::ostream& err);
-
-// Whether the document's result can be shown as a plot; otherwise tells err and returns false.
-bool check_plot_exists(const ClumoraDoc& doc, std::ostream& err);
+// The plot the view shows for the document's two-variable result, pixel for pixel, as the
+// bytes of a PNG file. Nothing when the document holds no such result.
+std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc);
 
 }  // namespace lumora

@@ -8,10 +8,9 @@ namespace lumora {
 
 // Runs one problem as the window's "Function and Method" command would: the given parameter
 // texts go through the property dialogs' exchange, the point texts (or the problem file)
-// through the settings' commit, then the document's run driver, then the double-clicks of
-// --restart. Writes the report file, the six report lines to out and, when asked, the trace
-// and the plot image. Returns the exit status: 0 when done, 2 when an input was rejected, with
-// the message on err and nothing written.
+// through the settings' commit, then every check of the outputs, then the document's run
+// driver, then the double-clicks of --restart. Writes the outputs all or nothing (see
+// write_outputs). Returns the exit status (exit_status.h); the messages go to err.
 int run_cli(const cli_options& options, std::ostream& out, std::ostream& err);
 
 }  // namespace lumora

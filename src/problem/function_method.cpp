@@ -88,11 +88,12 @@ point_texts Function_Method::square_preset() {
 std::optional<point_texts> Function_Method::load_problem_file(const std::filesystem::path& path,
                                                               message_sink& messages) {
     file_path = path.string();
-    const std::optional<std::array<std::string, 3>> lines =
-        read_problem_file_lines(path, field_text_limit + 1);
+    const problem_file_lines read = read_problem_file_lines(path, field_text_limit + 1);
+    const std::optional<std::array<std::string, 3>>& lines = read.lines;
     if (!lines) {
         file_path.clear();
         messages.show_message(insufficient_file_message);
+        messages.show_reason(read.failure);
         return std::nullopt;
     }
     first_corner_buffer = cut_to_field((*lines)[0]);

@@ -50,7 +50,8 @@ class Function_Method {
 
     // "Choose a file": sets file_path to path and reads its first three lines into the
     // buffers. Returns the texts for the three fields, or nothing after showing
-    // "Insufficient file information!" through messages (file_path is then emptied). Each line
+    // "Insufficient file information!" and the reason through messages (file_path is then
+    // emptied). Each line
     // is cut like a field's text; how lines are found is told in problem_file.h.
     std::optional<point_texts> load_problem_file(const std::filesystem::path& path,
                                                  message_sink& messages);

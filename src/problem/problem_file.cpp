@@ -1,11 +1,18 @@
 #include "problem/problem_file.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
-#include <fstream>
+#include <cerrno>
+#include <string_view>
+#include <system_error>
 
 namespace lumora {
 
 namespace {
+
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 
 // Collects the lines of a byte stream until three are complete.
 class line_collector {
@@ -13,9 +20,13 @@ class line_collector {
     explicit line_collector(std::size_t keep) : keep_(keep) {}
 
     [[nodiscard]] bool done() const { return count_ == lines_.size(); }
+    [[nodiscard]] std::size_t count() const { return count_; }
 
     // Takes one byte; returns false once nothing more is needed.
     bool take(char c) {
+        if (!start_decided_) {
+            return take_at_start(c);
+        }
         if (c == '\n') {
             end_line();
         } else {
@@ -36,6 +47,9 @@ class line_collector {
 
     // The end of the input: a begun last line counts even without a line feed.
     void end_of_input() {
+        if (!start_decided_) {
+            replay_start();
+        }
         if (!done() && begun_) {
             end_line();
         }
@@ -44,6 +58,27 @@ class line_collector {
     [[nodiscard]] const std::array<std::string, 3>& lines() const { return lines_; }
 
   private:
+    // The first bytes are held until they are known to be, or not to be, a byte-order mark.
+    bool take_at_start(char c) {
+        start_.push_back(c);
+        if (byte_order_mark.starts_with(start_)) {
+            if (start_.size() == byte_order_mark.size()) {
+                start_decided_ = true;
+            }
+            return true;
+        }
+        return replay_start();
+    }
+
+    bool replay_start() {
+        start_decided_ = true;
+        bool wanted = true;
+        for (std::size_t i = 0; i < start_.size() && wanted; ++i) {
+            wanted = take(start_[i]);
+        }
+        return wanted;
+    }
+
     void end_line() {
         std::string& line = lines_[count_];
         if (!truncated_ && !line.empty() && line.back() == '\r') {
@@ -59,15 +94,57 @@ class line_collector {
     std::size_t count_ = 0;
     bool begun_ = false;
     bool truncated_ = false;
+    std::string start_;
+    bool start_decided_ = false;
 };
+
+// A file descriptor, closed with its owner.
+class file_descriptor {
+  public:
+    explicit file_descriptor(int fd) : fd_(fd) {}
+    file_descriptor(const file_descriptor&) = delete;
+    file_descriptor& operator=(const file_descriptor&) = delete;
+    ~file_descriptor() {
+        if (fd_ >= 0) {
+            ::close(fd_);
+        }
+    }
+    [[nodiscard]] int get() const { return fd_; }
+
+  private:
+    int fd_;
+};
+
+std::string system_reason(int error) {
+    return std::generic_category().message(error);
+}
+
+// Opens path for reading without waiting for a FIFO's writer, then makes reads wait for data
+// as usual: a FIFO that nobody writes to then reads as empty instead of hanging.
+int open_for_reading(const std::filesystem::path& path) {
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) {
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0) {
+            (void)::fcntl(fd, F_SETFL, static_cast<unsigned>(flags) & ~unsigned{O_NONBLOCK});
+        }
+    }
+    return fd;
+}
+
+std::string missing_lines(std::size_t count) {
+    if (count == 0) {
+        return "empty";
+    }
+    return "only " + std::to_string(count) + (count == 1 ? " line" : " lines");
+}
 
 }  // namespace
 
-std::optional<std::array<std::string, 3>> read_problem_file_lines(const std::filesystem::path& path,
-                                                                  std::size_t keep) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        return std::nullopt;
+problem_file_lines read_problem_file_lines(const std::filesystem::path& path, std::size_t keep) {
+    const file_descriptor file(open_for_reading(path));
+    if (file.get() < 0) {
+        return {std::nullopt, system_reason(errno)};
     }
     line_collector collector(keep);
     std::array<char, 4096> chunk{};
@@ -75,21 +152,30 @@ std::optional<std::array<std::string, 3>> read_problem_file_lines(const std::fil
     bool wanted = true;
     while (wanted && total < problem_file_read_limit) {
         const std::size_t request = std::min(chunk.size(), problem_file_read_limit - total);
-        file.read(chunk.data(), static_cast<std::streamsize>(request));
-        const auto received = static_cast<std::size_t>(file.gcount());
+        const ssize_t received = ::read(file.get(), chunk.data(), request);
+        if (received < 0 && errno == EINTR) {
+            continue;
+        }
+        if (received < 0) {
+            return {std::nullopt, system_reason(errno)};
+        }
         if (received == 0) {
             break;
         }
-        total += received;
-        for (std::size_t i = 0; i < received && wanted; ++i) {
-            wanted = collector.take(chunk[i]);
+        total += static_cast<std::size_t>(received);
+        for (ssize_t i = 0; i < received && wanted; ++i) {
+            wanted = collector.take(chunk[static_cast<std::size_t>(i)]);
         }
+    }
+    if (wanted && total >= problem_file_read_limit) {
+        return {std::nullopt, "no three lines in the first " +
+                                  std::to_string(problem_file_read_limit >> 20U) + " MiB"};
     }
     collector.end_of_input();
     if (!collector.done()) {
-        return std::nullopt;
+        return {std::nullopt, missing_lines(collector.count())};
     }
-    return collector.lines();
+    return {collector.lines(), {}};
 }
 
 }  // namespace lumora

@@ -2,6 +2,9 @@
 
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <fcntl.h>
 #include <algorithm>
@@ -10,6 +13,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
+#include <utility>
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): posix_spawn wants it
 
@@ -66,16 +70,21 @@ cli_run cli_workspace::run(const std::vector<std::string>& arguments) const {
 }
 
 cli_run cli_workspace::run(const cli_invocation& invocation) const {
+    return start(invocation)->wait();
+}
+
+std::unique_ptr<cli_process> cli_workspace::start(const cli_invocation& invocation) const {
     const std::filesystem::path out = root_.path() / "stdout";
     const std::filesystem::path err = root_.path() / "stderr";
     constexpr int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
     file_actions actions;
     actions.open(STDIN_FILENO, invocation.standard_input, O_RDONLY);
     actions.open(STDOUT_FILENO, invocation.standard_output.value_or(out), write_flags);
-    actions.open(STDERR_FILENO, err, write_flags);
+    actions.open(STDERR_FILENO, invocation.standard_error.value_or(err), write_flags);
     actions.change_directory(work_);
 
-    std::vector<std::string> words{LUMORA_CLI_PATH};
+    std::vector<std::string> words = invocation.wrapper;
+    words.emplace_back(LUMORA_CLI_PATH);
     words.insert(words.end(), invocation.arguments.begin(), invocation.arguments.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);
@@ -85,20 +94,50 @@ cli_run cli_workspace::run(const cli_invocation& invocation) const {
     argv.push_back(nullptr);
 
     pid_t child = 0;
-    const int error =
-        posix_spawn(&child, LUMORA_CLI_PATH, actions.get(), nullptr, argv.data(), environ);
+    const int error = posix_spawnp(&child, argv[0], actions.get(), nullptr, argv.data(), environ);
     if (error != 0) {
         throw std::system_error(error, std::generic_category(), "posix_spawn lumora-cli");
     }
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    return std::make_unique<cli_process>(child, out, err, !invocation.standard_output,
+                                         !invocation.standard_error);
+}
+
+cli_process::cli_process(int pid, std::filesystem::path out, std::filesystem::path err,
+                         bool keep_out, bool keep_err)
+    : pid_(pid),
+      out_(std::move(out)),
+      err_(std::move(err)),
+      keep_out_(keep_out),
+      keep_err_(keep_err) {}
+
+cli_process::~cli_process() {
+    if (!waited_) {
+        ::kill(pid_, SIGKILL);
+        (void)wait();
     }
+}
+
+void cli_process::send_signal(int signal) const {
+    ::kill(pid_, signal);
+}
+
+cli_run cli_process::wait() {
+    int status = 0;
+    while (waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    waited_ = true;
     cli_run result;
-    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    result.out = invocation.standard_output ? std::string() : read_file(out);
-    result.err = read_file(err);
-    std::filesystem::remove(out);
-    std::filesystem::remove(err);
+    result.signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+    result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + result.signal;
+    if (keep_out_) {
+        result.out = read_file(out_);
+    }
+    if (keep_err_) {
+        result.err = read_file(err_);
+    }
+    std::error_code ignored;
+    std::filesystem::remove(out_, ignored);
+    std::filesystem::remove(err_, ignored);
     return result;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@ namespace lumora::testing {
 // What one run of lumora-cli gave.
 struct cli_run {
     int status = -1;  // the exit status, or 128 + the signal that ended the program
+    int signal = 0;   // the signal that ended the program, if one did
     std::string out;
     std::string err;
 };
@@ -23,6 +25,31 @@ struct cli_invocation {
     std::filesystem::path standard_input = "/dev/null";
     // Standard output goes here instead of being kept for cli_run::out.
     std::optional<std::filesystem::path> standard_output;
+    // Standard error goes here instead of being kept for cli_run::err.
+    std::optional<std::filesystem::path> standard_error;
+    // Programs run before lumora-cli with their own arguments, for example {"prlimit", ...}.
+    std::vector<std::string> wrapper;
+};
+
+// A started lumora-cli; wait() collects what it gave.
+class cli_process {
+  public:
+    cli_process(int pid, std::filesystem::path out, std::filesystem::path err, bool keep_out,
+                bool keep_err);
+    cli_process(const cli_process&) = delete;
+    cli_process& operator=(const cli_process&) = delete;
+    ~cli_process();
+
+    void send_signal(int signal) const;
+    cli_run wait();
+
+  private:
+    int pid_;
+    std::filesystem::path out_;
+    std::filesystem::path err_;
+    bool keep_out_;
+    bool keep_err_;
+    bool waited_ = false;
 };
 
 // A working directory for the program, with its standard output and error kept beside it.
@@ -35,6 +62,8 @@ class cli_workspace {
 
     cli_run run(const std::vector<std::string>& arguments) const;
     cli_run run(const cli_invocation& invocation) const;
+    // Starts the program and returns without waiting for it.
+    [[nodiscard]] std::unique_ptr<cli_process> start(const cli_invocation& invocation) const;
 
     // The names of the files in the working directory, sorted.
     [[nodiscard]] std::vector<std::string> files() const;

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 #include "png_reading.h"
 
@@ -22,9 +25,13 @@ TEST(WritePng, WritesExactlyThePixels) {
     const auto path = std::filesystem::temp_directory_path() / "lumora_png_export_test.png";
     ASSERT_TRUE(write_png(path, surface));
     const std::optional<raster_surface> read = testing::read_png(path);
+    std::ifstream file(path, std::ios::binary);
+    const std::vector<unsigned char> file_bytes{std::istreambuf_iterator<char>(file), {}};
     std::filesystem::remove(path);
     ASSERT_TRUE(read.has_value());
     EXPECT_TRUE(testing::same_pixels(*read, surface));
+    // The bytes made in memory are those of the file.
+    EXPECT_EQ(encode_png(surface), file_bytes);
 }
 
 TEST(WritePng, ReportsAFileThatCannotBeWritten) {
@@ -32,6 +39,7 @@ TEST(WritePng, ReportsAFileThatCannotBeWritten) {
     EXPECT_FALSE(write_png("/nonexistent-directory/plot.png", surface));
     EXPECT_FALSE(write_png(std::filesystem::temp_directory_path() / "lumora_empty.png",
                            raster_surface(0, 3)));
+    EXPECT_FALSE(encode_png(raster_surface(0, 3)).has_value());
 }
 
 }  // namespace

@@ -1,11 +1,15 @@
 #include "problem/function_method.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <array>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "problem/problem_file.h"
 #include "support/temporary_directory.h"
 
 namespace lumora {
@@ -15,7 +19,9 @@ namespace {
 class recording_sink final : public message_sink {
   public:
     void show_message(std::string_view text) override { messages.emplace_back(text); }
+    void show_reason(std::string_view text) override { reasons.emplace_back(text); }
     std::vector<std::string> messages;
+    std::vector<std::string> reasons;
 };
 
 TEST(FunctionMethod, NewSettingsHoldTheDefaults) {
@@ -193,6 +199,22 @@ TEST_F(ProblemFile, LoadsTheFirstThreeLines) {
         {"long lines cut to the field length",
          long_line + "\n" + long_line + "\r\n" + long_line,
          {long_line.substr(0, 249), long_line.substr(0, 249), long_line.substr(0, 249)}},
+        {"first line longer than a mebibyte",
+         std::string(2'000'000, 'x') + "\n2\n3\n",
+         {std::string(249, 'x'), "2", "3"}},
+        {"byte-order mark skipped",
+         "\xEF\xBB\xBF"
+         "1 1\n2 2\n3 3\n",
+         {"1 1", "2 2", "3 3"}},
+        {"byte-order mark only at the start",
+         "\xEF\xBB\xBF\n\xEF\xBB\xBF\n3\n",
+         {"", "\xEF\xBB\xBF", "3"}},
+        {"start like a byte-order mark",
+         "\xEF\xBB"
+         "1\n2\n3\n",
+         {"\xEF\xBB"
+          "1",
+          "2", "3"}},
         {"carriage return just past the field length",
          std::string(249, '1') + "\r\n2\n" + std::string(249, '3') + "\r",
          {std::string(249, '1'), "2", std::string(249, '3')}},
@@ -219,27 +241,54 @@ TEST_F(ProblemFile, TooShortOrMissingFilesChangeNothingButTheFilePath) {
         const char* label;
         std::string bytes;
         bool exists;
+        const char* reason;
     } cases[] = {
-        {"two lines", "1 1\n2 2", true},
-        {"two lines and an empty piece", "1 1\n2 2\n", true},
-        {"empty file", "", true},
-        {"one line longer than what is read", std::string(2'000'000, 'x') + "\n2\n3\n", true},
-        {"missing file", "", false},
+        {"two lines", "1 1\n2 2", true, "only 2 lines"},
+        {"two lines and an empty piece", "1 1\n2 2\n", true, "only 2 lines"},
+        {"one line", "1 1", true, "only 1 line"},
+        {"empty file", "", true, "empty"},
+        {"byte-order mark alone", "\xEF\xBB\xBF", true, "empty"},
+        {"no line end in what is read", std::string(problem_file_read_limit, 'x'), true,
+         "no three lines in the first 64 MiB"},
+        {"missing file", "", false, "No such file or directory"},
     };
     for (const auto& c : cases) {
         settings = Function_Method{};
         settings.first_corner_buffer = "buffer";
         sink.messages.clear();
+        sink.reasons.clear();
         const std::filesystem::path path =
             c.exists ? write(c.bytes) : directory.path() / "missing.txt";
         EXPECT_FALSE(settings.load_problem_file(path, sink).has_value()) << c.label;
         EXPECT_EQ(sink.messages, std::vector<std::string>{"Insufficient file information!"})
             << c.label;
+        EXPECT_EQ(sink.reasons, std::vector<std::string>{c.reason}) << c.label;
         EXPECT_TRUE(settings.file_path.empty()) << c.label;
         EXPECT_EQ(settings.first_corner_buffer, "buffer") << c.label;
         EXPECT_EQ(settings.first_corner_text, "-2 -2") << c.label;
         EXPECT_EQ(settings.first_corner, (RealVector{-2, -2})) << c.label;
     }
+}
+
+TEST_F(ProblemFile, APipeIsReadUpToItsThirdLineWithoutWaitingForTheWriterToClose) {
+    std::array<int, 2> ends{};
+    ASSERT_EQ(::pipe(ends.data()), 0);
+    const std::string bytes = "1 1\n2 2\n3 3\nmore to come";
+    ASSERT_EQ(::write(ends[1], bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    // The write end stays open: a reader that waited for the end would never return.
+    const std::optional<point_texts> texts =
+        settings.load_problem_file("/dev/fd/" + std::to_string(ends[0]), sink);
+    ::close(ends[0]);
+    ::close(ends[1]);
+    ASSERT_TRUE(texts.has_value());
+    EXPECT_EQ(texts->initial, "3 3");
+}
+
+TEST_F(ProblemFile, AFifoWithoutAWriterReadsAsEmpty) {
+    const std::filesystem::path fifo = directory.path() / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_FALSE(settings.load_problem_file(fifo, sink).has_value());
+    EXPECT_EQ(sink.reasons, std::vector<std::string>{"empty"});
 }
 
 TEST_F(ProblemFile, PendingFileLinesAreCommittedInsteadOfTheFields) {

@@ -1,0 +1,123 @@
+#include "cli/cli_outputs.h"
+
+#include <cerrno>
+#include <locale>
+#include <memory>
+#include <optional>
+#include <system_error>
+
+#include "cli/atomic_output.h"
+#include "cli/json_summary.h"
+#include "cli/plot_image.h"
+#include "cli/trace_file.h"
+#include "presentation/results_report.h"
+#include "problem/clumora_doc.h"
+
+namespace lumora {
+
+namespace {
+
+bool json_to_standard_output(const cli_options& options) {
+    return options.json_path && *options.json_path == "-";
+}
+
+// One output file on its way to the disk.
+struct pending_output {
+    named_output name;
+    std::unique_ptr<atomic_output> file;
+};
+
+void report_failure(std::ostream& err, const named_output& output, const std::string& reason) {
+    err << "lumora-cli: " << output.option << " \"" << output.path.string() << "\": " << reason
+        << "\n";
+}
+
+// The contents of one output file.
+void write_contents(std::ostream& stream, const std::string& option, ClumoraDoc& doc,
+                    const cli_options& options, const run_summary& summary) {
+    const optimization& result = *doc.optimizer;
+    stream.imbue(std::locale::classic());
+    if (option == "--report") {
+        write_results_report(stream, result);
+    } else if (option == "--trace") {
+        write_trace(stream, result);
+    } else if (option == "--values") {
+        write_values(stream, result);
+    } else if (option == "--image") {
+        const std::optional<std::vector<unsigned char>> png = plot_png(doc);
+        if (png) {
+            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes as chars
+            stream.write(reinterpret_cast<const char*>(png->data()),
+                         static_cast<std::streamsize>(png->size()));
+        } else {
+            stream.setstate(std::ios::badbit);
+        }
+    } else if (option == "--json") {
+        stream << json_summary(doc, {options.function_index, options.seed}, summary);
+    }
+}
+
+// Standard output's part; false after telling err why it could not be written.
+bool write_standard_output(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
+                           std::ostream& out, std::ostream& err) {
+    errno = 0;
+    if (json_to_standard_output(options)) {
+        out << json_summary(doc, {options.function_index, options.seed}, summary);
+    } else {
+        write_results_report(out, *doc.optimizer);
+    }
+    out.flush();
+    if (!out) {
+        const int error = errno;
+        err << "lumora-cli: standard output: "
+            << (error != 0 ? std::generic_category().message(error) : "write error") << "\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::vector<named_output> output_files(const cli_options& options) {
+    std::vector<named_output> outputs{{"--report", options.report_path}};
+    if (options.trace_path) {
+        outputs.push_back({"--trace", *options.trace_path});
+    }
+    if (options.image_path) {
+        outputs.push_back({"--image", *options.image_path});
+    }
+    if (options.values_path) {
+        outputs.push_back({"--values", *options.values_path});
+    }
+    if (options.json_path && !json_to_standard_output(options)) {
+        outputs.push_back({"--json", *options.json_path});
+    }
+    return outputs;
+}
+
+bool write_outputs(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
+                   std::ostream& out, std::ostream& err) {
+    std::vector<pending_output> pending;
+    for (const named_output& name : output_files(options)) {
+        pending.push_back({name, std::make_unique<atomic_output>(name.path)});
+        write_contents(pending.back().file->stream(), name.option, doc, options, summary);
+    }
+    for (pending_output& output : pending) {
+        if (const std::optional<std::string> reason = output.file->finish()) {
+            report_failure(err, output.name, *reason);
+            return false;
+        }
+    }
+    if (!write_standard_output(doc, options, summary, out, err)) {
+        return false;
+    }
+    for (pending_output& output : pending) {
+        if (const std::optional<std::string> reason = output.file->replace_target()) {
+            report_failure(err, output.name, *reason);
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace lumora

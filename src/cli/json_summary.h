@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "optimization/run_control.h"
+
+namespace lumora {
+
+class ClumoraDoc;
+
+// What the JSON summary reports of the command line beyond the document.
+struct json_inputs {
+    std::int32_t function_index = 0;
+    std::optional<std::int64_t> seed;
+};
+
+// One JSON object describing the document's last run, followed by a line feed: its inputs
+// (function, Max/Min, method and parameters, rectangle, start point, seed) and its results
+// (point, value, counts, elapsed time, why it ended). Every number reads back as the same
+// double; a value that is not finite is written as null, with a sibling field
+// "<name>_nonfinite" saying "nan", "inf" or "-inf" (for a list, a list of those texts and
+// nulls). The document must hold a run optimizer.
+std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
+                         const run_summary& summary);
+
+// The identifier of a reason in the JSON summary: "gradient_small", "step_too_short",
+// "iteration_bound", "trials_used_up", "stop_requested", "memory_limit" or "method_finished".
+std::string_view run_end_identifier(run_end reason);
+
+}  // namespace lumora

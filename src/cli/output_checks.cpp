@@ -1,0 +1,71 @@
+#include "cli/output_checks.h"
+
+#include <system_error>
+
+namespace lumora {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string in_quotes(const fs::path& path) {
+    return "\"" + path.string() + "\"";
+}
+
+// The directory a file of that path would be created in.
+fs::path directory_of(const fs::path& path) {
+    const fs::path parent = path.parent_path();
+    return parent.empty() ? fs::path(".") : parent;
+}
+
+std::optional<std::string> check_place(const named_output& output) {
+    std::error_code error;
+    const fs::path directory = directory_of(output.path);
+    const fs::file_status directory_status = fs::status(directory, error);
+    if (!fs::exists(directory_status)) {
+        return output.option + " " + in_quotes(output.path) + ": the directory " +
+               in_quotes(directory) + " does not exist.";
+    }
+    if (!fs::is_directory(directory_status)) {
+        return output.option + " " + in_quotes(output.path) + ": " + in_quotes(directory) +
+               " is not a directory.";
+    }
+    if (fs::is_directory(fs::status(output.path, error))) {
+        return output.option + " " + in_quotes(output.path) + " is a directory.";
+    }
+    return std::nullopt;
+}
+
+bool same_file(const fs::path& a, const fs::path& b) {
+    std::error_code error;
+    if (fs::exists(a, error) && fs::exists(b, error)) {
+        const bool equivalent = fs::equivalent(a, b, error);
+        if (!error) {
+            return equivalent;
+        }
+    }
+    const fs::path normal_a = fs::weakly_canonical(fs::absolute(a, error), error);
+    const fs::path normal_b = fs::weakly_canonical(fs::absolute(b, error), error);
+    return normal_a.lexically_normal() == normal_b.lexically_normal();
+}
+
+}  // namespace
+
+std::optional<std::string> check_outputs(const std::vector<named_output>& outputs) {
+    for (const named_output& output : outputs) {
+        if (std::optional<std::string> problem = check_place(output)) {
+            return problem;
+        }
+    }
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        for (std::size_t j = i + 1; j < outputs.size(); ++j) {
+            if (same_file(outputs[i].path, outputs[j].path)) {
+                return outputs[i].option + " and " + outputs[j].option + " name the same file " +
+                       in_quotes(outputs[j].path) + ".";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace lumora

@@ -1,0 +1,102 @@
+#include "cli/problem_setup.h"
+
+#include <array>
+#include <filesystem>
+
+#include "problem/message_sink.h"
+#include "problem/property_exchange.h"
+
+namespace lumora {
+
+namespace {
+
+// Messages meant for a message box go to standard error, followed by a line that names the
+// problem file and says why it was refused.
+class stream_sink final : public message_sink {
+  public:
+    stream_sink(std::ostream& stream, std::string_view file_name)
+        : stream_(stream), file_name_(file_name) {}
+    void show_message(std::string_view text) override { stream_ << text << "\n"; }
+    void show_reason(std::string_view reason) override {
+        stream_ << "lumora-cli: problem file \"" << file_name_ << "\": " << reason << "\n";
+    }
+
+  private:
+    std::ostream& stream_;
+    std::string_view file_name_;
+};
+
+using field_options = std::array<const std::optional<std::string>*, 3>;
+
+// As if the property dialog were opened, the given fields typed over, and OK pressed: the
+// fields not given show the current values and are read back like the rest. A dialog none of
+// whose fields is given is not opened. True when the exchange succeeded.
+template <typename Properties>
+bool exchange_properties(Properties& properties, const field_options& given,
+                         const std::array<const char*, 3>& names, std::ostream& err) {
+    if (!given[0]->has_value() && !given[1]->has_value() && !given[2]->has_value()) {
+        return true;
+    }
+    property_field_texts texts = texts_for_fields(properties);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (given[i]->has_value()) {
+            texts[i] = **given[i];
+        }
+    }
+    const std::optional<exchange_failure> failure = exchange_from_fields(properties, texts);
+    if (failure) {
+        err << failure->message << "\n"
+            << "lumora-cli: " << names[failure->field] << " \"" << texts[failure->field]
+            << "\" was not accepted.\n";
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<point_texts> set_up(Function_Method& settings, const cli_options& options,
+                                  std::ostream& err) {
+    if (!exchange_properties(
+            settings.cauchy_dialog,
+            {&options.gradient_tolerance, &options.min_distance, &options.max_iterations},
+            {"--gradient-tolerance", "--min-distance", "--max-iterations"}, err)) {
+        return std::nullopt;
+    }
+    if (!exchange_properties(settings.random_dialog,
+                             {&options.mixture, &options.max_unsuccessful, &options.radius},
+                             {"--mixture", "--max-unsuccessful", "--radius"}, err)) {
+        return std::nullopt;
+    }
+
+    point_texts fields{options.first_corner.value_or(settings.first_corner_text),
+                       options.second_corner.value_or(settings.second_corner_text),
+                       options.initial.value_or(settings.initial_text)};
+    if (options.problem_file) {
+        stream_sink messages(err, *options.problem_file);
+        // "-" names standard input, as in most command-line tools.
+        const std::filesystem::path path =
+            *options.problem_file == "-" ? "/dev/stdin" : *options.problem_file;
+        std::optional<point_texts> loaded = settings.load_problem_file(path, messages);
+        if (!loaded) {
+            return std::nullopt;
+        }
+        // The loaded lines become the fields' texts, which drops the pending file.
+        fields = std::move(*loaded);
+        settings.on_point_text_changed();
+    }
+
+    settings.function_index = options.function_index;
+    settings.extremum_kind = options.extremum_kind;
+    settings.method_index = options.method_index;
+    return fields;
+}
+
+std::string function_box_text(std::int32_t function_index) {
+    if (function_index >= 0 && static_cast<std::size_t>(function_index) < function_entries.size()) {
+        return std::string(function_entries[static_cast<std::size_t>(function_index)]);
+    }
+    return {};
+}
+
+}  // namespace lumora

@@ -1,0 +1,98 @@
+#include "cli/run_monitor.h"
+
+#include <unistd.h>
+
+#include <condition_variable>
+#include <csignal>
+#include <mutex>
+#include <string>
+
+namespace lumora {
+
+namespace {
+
+// Set by the signal handler; lock-free, so the handler may touch it.
+std::atomic<bool> interrupt_received{false};
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+extern "C" void on_interrupt(int /*signal*/) {
+    interrupt_received.store(true);
+}
+
+// The handler stays for one SIGINT; the next one finds the default action and ends the program.
+void install_interrupt_handler() {
+    struct sigaction action {};
+    action.sa_handler = on_interrupt;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void restore_interrupt_default() {
+    struct sigaction action {};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+}
+
+void write_to_standard_error(const std::string& text) {
+    (void)!::write(STDERR_FILENO, text.data(), text.size());
+}
+
+constexpr std::chrono::milliseconds watch_interval{100};
+constexpr std::chrono::seconds progress_delay{1};
+// Return to the start of the line, and erase to its end.
+constexpr const char* clear_line = "\r\033[K";
+
+}  // namespace
+
+run_monitor::run_monitor(bool show_progress) : show_progress_(show_progress) {
+    interrupt_received.store(false);
+    install_interrupt_handler();
+    watcher_ = std::jthread([this](const std::stop_token& finish) { watch(finish); });
+}
+
+run_monitor::~run_monitor() {
+    watcher_.request_stop();
+    watcher_.join();
+    if (line_shown_) {
+        write_to_standard_error(clear_line);
+    }
+    restore_interrupt_default();
+}
+
+run_controls run_monitor::controls(std::size_t memory_limit) {
+    run_controls controls;
+    controls.observer = [this](const run_progress& progress) {
+        steps_.store(progress.steps, std::memory_order_relaxed);
+    };
+    controls.stop = stop_run_.get_token();
+    controls.memory_limit = memory_limit;
+    return controls;
+}
+
+void run_monitor::watch(const std::stop_token& finish) {
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    while (!finish.stop_requested()) {
+        wake.wait_for(lock, finish, watch_interval, [] { return false; });
+        if (interrupt_received.load()) {
+            stop_run_.request_stop();
+        }
+        const auto elapsed = std::chrono::steady_clock::now() - start_;
+        if (show_progress_ && elapsed >= progress_delay) {
+            show_progress(elapsed);
+            line_shown_ = true;
+        }
+    }
+}
+
+void run_monitor::show_progress(std::chrono::steady_clock::duration elapsed) const {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
+    write_to_standard_error(std::string(clear_line) +
+                            "lumora-cli: " + grouped_count(steps_.load(std::memory_order_relaxed)) +
+                            " steps, " + std::to_string(seconds) + " s");
+}
+
+}  // namespace lumora

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <stop_token>
+#include <thread>
+
+#include "optimization/run_control.h"
+
+namespace lumora {
+
+// Watches lumora-cli's runs from a thread of its own: Ctrl-C (SIGINT) asks the run to stop at
+// its next step, and, when asked for, a one-line progress display on standard error shows the
+// steps and the elapsed time once a run has gone on for a second, refreshed a few times a
+// second and cleared when the monitor ends. A second Ctrl-C ends the program at once.
+class run_monitor {
+  public:
+    explicit run_monitor(bool show_progress);
+    run_monitor(const run_monitor&) = delete;
+    run_monitor& operator=(const run_monitor&) = delete;
+    // Stops the thread, clears the progress line and gives SIGINT back its default action.
+    ~run_monitor();
+
+    // Controls for a run: the monitor's observer and stop token, and the given memory limit.
+    [[nodiscard]] run_controls controls(std::size_t memory_limit);
+
+  private:
+    void watch(const std::stop_token& finish);
+    void show_progress(std::chrono::steady_clock::duration elapsed) const;
+
+    bool show_progress_;
+    bool line_shown_ = false;
+    std::stop_source stop_run_;
+    std::atomic<std::uint64_t> steps_{0};
+    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::jthread watcher_;
+};
+
+}  // namespace lumora

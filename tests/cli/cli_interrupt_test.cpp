@@ -1,0 +1,87 @@
+// Ctrl-C during a long run, and the progress line on a terminal.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <pty.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "cli_harness.h"
+
+namespace lumora {
+namespace {
+
+using testing::cli_run;
+using testing::read_file;
+
+// A run that goes on for minutes unless stopped: no step is ever short enough to end it.
+const std::vector<std::string> long_run = {"--min-distance", "-1", "--trace", "trace.txt"};
+
+// Long enough for the program to have started and installed its handler, even on a loaded
+// machine, and longer than the second after which the progress line appears.
+constexpr std::chrono::milliseconds before_interrupt{2500};
+
+std::size_t line_count(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+TEST(CliInterrupt, CtrlCStopsTheRunAndWritesWhatItFound) {
+    const testing::cli_workspace cli;
+    testing::cli_invocation invocation;
+    invocation.arguments = long_run;
+    const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+    std::this_thread::sleep_for(before_interrupt);
+    process->send_signal(SIGINT);
+    const cli_run result = process->wait();
+
+    EXPECT_EQ(result.signal, 0) << "ended by the signal instead of stopping";
+    EXPECT_EQ(result.status, 130);
+    // Not a terminal: no progress line, only the message.
+    std::smatch steps;
+    ASSERT_TRUE(
+        std::regex_match(result.err, steps, std::regex("Stopped after ([0-9,]+) steps\\.\n")))
+        << result.err;
+    std::string digits = steps[1];
+    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+    // The start point and one point per step.
+    EXPECT_EQ(line_count(read_file(cli.file("trace.txt"))), std::stoull(digits) + 1);
+    EXPECT_EQ(read_file(cli.file("results.txt")), result.out);
+    EXPECT_EQ(line_count(result.out), 6U);
+}
+
+TEST(CliInterrupt, ATerminalShowsProgressAndItIsClearedAtTheEnd) {
+    int terminal = -1;
+    int program_side = -1;
+    ASSERT_EQ(openpty(&terminal, &program_side, nullptr, nullptr, nullptr), 0);
+    const testing::cli_workspace cli;
+    testing::cli_invocation invocation;
+    invocation.arguments = long_run;
+    invocation.standard_error = ttyname(program_side);
+    const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+    std::this_thread::sleep_for(before_interrupt);
+    process->send_signal(SIGINT);
+    const cli_run result = process->wait();
+    EXPECT_EQ(result.status, 130);
+
+    std::string shown;
+    (void)fcntl(terminal, F_SETFL, O_NONBLOCK);
+    std::array<char, 4096> chunk{};
+    for (ssize_t got = 0; (got = read(terminal, chunk.data(), chunk.size())) > 0;) {
+        shown.append(chunk.data(), static_cast<std::size_t>(got));
+    }
+    close(terminal);
+    close(program_side);
+    // At least one progress line, then the line cleared before the message.
+    EXPECT_TRUE(
+        std::regex_search(shown, std::regex("\r\033\\[Klumora-cli: [0-9,]+ steps, [0-9]+ s")))
+        << shown;
+    EXPECT_TRUE(std::regex_search(shown, std::regex("\r\033\\[KStopped after [0-9,]+ steps\\.")))
+        << shown;
+}
+
+}  // namespace
+}  // namespace lumora
