@@ -43,7 +43,7 @@ struct failure_case {
     std::string message;  // standard error, whole
     // Files there before the run, by name; "<dir>" makes a directory, "<fifo>" a FIFO.
     std::map<std::string, std::string> before;
-    std::string standard_output;  // a path for standard output, else kept
+    std::string standard_output{};  // a path for standard output, else kept
 };
 
 const std::string keep = "kept from before\n";
