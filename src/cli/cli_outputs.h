@@ -13,7 +13,8 @@ namespace lumora {
 class ClumoraDoc;
 
 // The files the command line asks for, with the options that name them: the report always,
-// the trace, the image, the values and the JSON summary when asked (not a JSON summary on standard output).
+// the trace, the image, the values and the JSON summary when asked (not a JSON summary on standard
+// output).
 std::vector<named_output> output_files(const cli_options& options);
 
 // Writes every output of the document's last run, all or nothing: each file goes to a

@@ -173,11 +173,12 @@ TEST_F(Cli, ValuesHoldTheObjectiveAtEveryTraceLineExactly) {
             EXPECT_EQ(values[k], std::string(expected.data())) << "line " << k;
         }
     }
-    // An unwritable values file refuses the run and leaves nothing behind.
+    // A values file in a missing directory refuses the run and leaves nothing behind.
     const cli_run refused = cli.run({"--trace", "t.txt", "--values", "no/such/directory/v.txt"});
     EXPECT_EQ(refused.status, 2);
     EXPECT_EQ(refused.err,
-              "lumora-cli: cannot write the values file \"no/such/directory/v.txt\".\n");
+              "lumora-cli: --values \"no/such/directory/v.txt\": the directory "
+              "\"no/such/directory\" does not exist.\n");
     EXPECT_FALSE(std::filesystem::exists(cli.file("t.txt")));
 }
 
