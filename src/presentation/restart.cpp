@@ -1,25 +1,39 @@
 #include "presentation/restart.h"
 
+#include <locale>
+#include <sstream>
+
+#include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
 
 namespace lumora {
 
-bool prepare_restart(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y) {
+std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& area,
+                                        std::int32_t x, std::int32_t y) {
     if (!doc.optimizer) {
-        return false;
+        return std::nullopt;
     }
-    optimization& optimizer = *doc.optimizer;
+    const optimization& optimizer = *doc.optimizer;
     // The test is on the first corner's size, whatever the run's dimension; the second corner
     // must also have the two coordinates the mapping reads.
     if (optimizer.rectangle[0].size() != 2 || optimizer.rectangle[1].size() < 2) {
-        return false;
+        return std::nullopt;
     }
     const bool inside = area.left < x && x < area.right && area.top < y && y < area.bottom;
     if (!inside) {
+        return std::nullopt;
+    }
+    return pixel_to_point(area, std::int64_t{x} - area.left, std::int64_t{area.bottom} - y,
+                          optimizer.rectangle);
+}
+
+bool prepare_restart(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y) {
+    std::optional<RealVector> start = restart_point(doc, area, x, y);
+    if (!start) {
         return false;
     }
-    optimizer.start_point = pixel_to_point(area, std::int64_t{x} - area.left,
-                                           std::int64_t{area.bottom} - y, optimizer.rectangle);
+    optimization& optimizer = *doc.optimizer;
+    optimizer.start_point = std::move(*start);
     // The run would empty the path too; doing it here, on the caller's thread, means that a
     // reader of the old path is done before the run begins.
     optimizer.approximations.clear();
@@ -39,6 +53,19 @@ bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int
     }
     doc.update_all_views();
     return true;
+}
+
+std::optional<std::string> cursor_readout(const ClumoraDoc& doc, const plot_area& area,
+                                          std::int32_t x, std::int32_t y) {
+    const std::optional<RealVector> p = restart_point(doc, area, x, y);
+    if (!p) {
+        return std::nullopt;
+    }
+    const double value = doc.optimizer->objective->value(*p);
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << vector_text("", *p) << "  f = " << value;
+    return text.str();
 }
 
 }  // namespace lumora

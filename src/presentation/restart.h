@@ -1,7 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
+#include "numeric/real_vector.h"
 #include "optimization/run_control.h"
 #include "presentation/plot_mapping.h"
 
@@ -9,13 +12,19 @@ namespace lumora {
 
 class ClumoraDoc;
 
-// A double-click at client position (x, y) on the view whose plot occupies area. When the
-// document holds a result whose first corner has exactly two coordinates and the click lies
-// strictly inside the area (left < x < right and top < y < bottom), the optimizer runs again
-// from pixel_to_point(area, x - left, bottom - y, rectangle), the point whose value the
-// clicked pixel shows, and every view is told to repaint. Otherwise nothing changes.
-// Returns whether the method was restarted. If the run throws (memory ran out), the document
-// is left without a result, as after a failed command, and the exception propagates.
+// The point a double-click at client position (x, y) on the view whose plot occupies area
+// would restart from: pixel_to_point(area, x - left, bottom - y, rectangle), the point whose
+// value the pixel shows. None unless the document holds a result whose first corner has
+// exactly two coordinates and the position lies strictly inside the area (left < x < right
+// and top < y < bottom).
+std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& area,
+                                        std::int32_t x, std::int32_t y);
+
+// A double-click at client position (x, y) on the view whose plot occupies area. Where
+// restart_point gives a point, the optimizer runs again from it and every view is told to
+// repaint. Otherwise nothing changes. Returns whether the method was restarted. If the run
+// throws (memory ran out), the document is left without a result, as after a failed command,
+// and the exception propagates.
 bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y,
                 const run_controls& controls = {});
 
@@ -24,5 +33,11 @@ bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int
 // then calls doc.run_optimizer(controls) and, once it returned, doc.update_all_views() (or
 // doc.run_failed() when it threw).
 bool prepare_restart(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y);
+
+// What the pointer at client position (x, y) reads: the restart point there and the
+// objective's value at it, "(x y )  f = value", both in the report's number format. One
+// evaluation of the objective; none, and no text, where restart_point gives no point.
+std::optional<std::string> cursor_readout(const ClumoraDoc& doc, const plot_area& area,
+                                          std::int32_t x, std::int32_t y);
 
 }  // namespace lumora

@@ -1,19 +1,32 @@
 #include "ui/clumora_view.h"
 
+#include <QAction>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QImage>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <algorithm>
+#include <filesystem>
+#include <locale>
+#include <sstream>
 
 #include "numeric/checked_conversion.h"
 #include "optimization/path_store.h"
 #include "presentation/path_composer.h"
 #include "presentation/plot_composition.h"
+#include "presentation/png_export.h"
+#include "presentation/restart.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
 #include "ui/chart_painter.h"
+#include "ui/message_box_sink.h"
 
 namespace lumora {
 
@@ -32,29 +45,80 @@ void text_out(QPainter& painter, int x, int y, const std::string& text) {
     painter.restore();
 }
 
+// The room text_out takes for text at (x, y).
+QRect text_extent(const QFontMetrics& metrics, int x, int y, const std::string& text) {
+    return {x, y, metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+// The surface's pixels as an image of their own.
+QImage to_image(const raster_surface& surface) {
+    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+                  static_cast<qsizetype>(surface.bytes_per_line()), QImage::Format_RGB32)
+        .copy();
+}
+
 }  // namespace
 
 ClumoraView::ClumoraView(ClumoraDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
     // The erased background: the window colour of the desktop theme.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
+    // Moves without a button pressed feed the readout.
+    setMouseTracking(true);
     doc_.add_view([view = QPointer<ClumoraView>(this)] {
         if (view) {
             view->result_changed();
         }
     });
+
+    copy_picture_action_ = new QAction(QStringLiteral("Copy Picture"), this);
+    connect(copy_picture_action_, &QAction::triggered, this, &ClumoraView::copy_picture);
+    save_picture_action_ = new QAction(QStringLiteral("Save Picture As…"), this);
+    connect(save_picture_action_, &QAction::triggered, this, &ClumoraView::save_picture_as);
+    copy_results_action_ = new QAction(QStringLiteral("Copy Results"), this);
+    connect(copy_results_action_, &QAction::triggered, this, &ClumoraView::copy_results);
 }
 
 QSize ClumoraView::sizeHint() const {
-    return {900, 530};
+    return extent_.expandedTo({900, 530});
+}
+
+QSize ClumoraView::minimumSizeHint() const {
+    return extent_;
+}
+
+QSize ClumoraView::drawn_extent() const {
+    if (!doc_.optimizer) {
+        return {0, 0};
+    }
+    const QFontMetrics metrics = fontMetrics();
+    QRect extent;
+    if (doc_.two_dimensional != 0) {
+        const auto& rectangle = doc_.optimizer->rectangle;
+        extent = QRect(plot_area_.left, plot_area_.top, static_cast<int>(plot_area_.width()),
+                       static_cast<int>(plot_area_.height()));
+        extent |= text_extent(metrics, 0, 500, vector_text("", rectangle[0]));
+        extent |= text_extent(metrics, 500, 0, vector_text("", rectangle[1]));
+    }
+    for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
+        extent |= text_extent(metrics, line.x, line.y, line.text);
+    }
+    // The chart stretches to the right edge; it needs its smallest width.
+    extent |= chart_area_at_width(0);
+    // Positions are fixed from the top-left corner, so the extent starts there.
+    return {extent.right() + 1, extent.bottom() + 1};
 }
 
 QRect ClumoraView::chart_area() const {
+    return chart_area_at_width(width());
+}
+
+QRect ClumoraView::chart_area_at_width(int view_width) const {
     if (doc_.two_dimensional != 0) {
         constexpr int left = 500;
         constexpr int top = 160;
         constexpr int smallest_width = 380;
-        return {left, top, std::max(width() - left, smallest_width), 500 - top};
+        return {left, top, std::max(view_width - left, smallest_width), 500 - top};
     }
     return {plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
             clamp_to_int32(plot_area_.height())};
@@ -71,6 +135,9 @@ const convergence_chart& ClumoraView::current_chart() {
 void ClumoraView::result_changed() {
     chart_.reset();
     composed_.reset();
+    // Measured once per result: the block's last line evaluates the objective.
+    extent_ = drawn_extent();
+    updateGeometry();
     update();
 }
 
@@ -90,6 +157,8 @@ void ClumoraView::begin_run(const optimization& optimizer) {
         paint_colour_map(*composed_, colour_cache_, plot_area_, optimizer);
     }
     live_ = std::move(run);
+    // The readout is off while the run changes the result.
+    set_readout_enabled(false);
     update();
 }
 
@@ -107,6 +176,7 @@ void ClumoraView::advance_run() {
 
 void ClumoraView::end_run() {
     live_.reset();
+    set_readout_enabled(true);
     composed_.reset();
     update();
 }
@@ -162,6 +232,13 @@ const raster_surface& ClumoraView::composed_plot() {
     return *composed_;
 }
 
+std::optional<raster_surface> ClumoraView::result_plot() {
+    if (live_ || doc_.two_dimensional == 0 || !doc_.optimizer) {
+        return std::nullopt;
+    }
+    return composed_plot();
+}
+
 void ClumoraView::mouseDoubleClickEvent(QMouseEvent* event) {
     // Only the left button's double-click restarts the method.
     if (event->button() == Qt::LeftButton) {
@@ -169,6 +246,84 @@ void ClumoraView::mouseDoubleClickEvent(QMouseEvent* event) {
         emit restart_requested(position.x(), position.y());
     }
     QWidget::mouseDoubleClickEvent(event);
+}
+
+void ClumoraView::mouseMoveEvent(QMouseEvent* event) {
+    // During a run the optimizer belongs to the running thread: nothing is read.
+    if (readout_enabled_ && !live_) {
+        // The same position, and so the same point, as a double-click here would take.
+        const QPoint position = event->position().toPoint();
+        const std::optional<std::string> text =
+            cursor_readout(doc_, plot_area_, position.x(), position.y());
+        show_readout(text ? QString::fromStdString(*text) : QString());
+    }
+    QWidget::mouseMoveEvent(event);
+}
+
+void ClumoraView::leaveEvent(QEvent* event) {
+    show_readout({});
+    QWidget::leaveEvent(event);
+}
+
+void ClumoraView::set_readout_enabled(bool enabled) {
+    readout_enabled_ = enabled;
+    if (!enabled) {
+        show_readout({});
+    }
+}
+
+void ClumoraView::show_readout(const QString& text) {
+    if (text != readout_) {
+        readout_ = text;
+        emit readout_changed(readout_);
+    }
+}
+
+void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
+    // The menu belongs to the plot: it opens over the plot's pixels of a two-variable result.
+    const QPoint position = event->pos();
+    const bool over_plot = plot_area_.left <= position.x() && position.x() < plot_area_.right &&
+                           plot_area_.top <= position.y() && position.y() < plot_area_.bottom;
+    if (!over_plot || live_ || !doc_.optimizer || doc_.two_dimensional == 0) {
+        event->ignore();
+        return;
+    }
+    QMenu::exec({copy_picture_action_, save_picture_action_, copy_results_action_},
+                event->globalPos(), nullptr, this);
+}
+
+void ClumoraView::copy_picture() {
+    if (const std::optional<raster_surface> plot = result_plot()) {
+        QGuiApplication::clipboard()->setImage(to_image(*plot));
+    }
+}
+
+void ClumoraView::save_picture_as() {
+    if (!result_plot()) {
+        return;
+    }
+    const QString path = QFileDialog::getSaveFileName(this, {}, QStringLiteral("plot.png"),
+                                                      QStringLiteral("PNG images (*.png)"));
+    if (path.isEmpty()) {
+        return;
+    }
+    // Taken again after the dialog, so the file shows the result of this moment.
+    const std::optional<raster_surface> plot = result_plot();
+    if (!plot || !write_png(std::filesystem::path(path.toStdU16String()), *plot)) {
+        show_warning_box(this, QStringLiteral("Cannot save the file %1.")
+                                   .arg(QDir::toNativeSeparators(path))
+                                   .toStdString());
+    }
+}
+
+void ClumoraView::copy_results() {
+    if (!doc_.optimizer || live_) {
+        return;
+    }
+    std::ostringstream report;
+    report.imbue(std::locale::classic());
+    write_results_report(report, *doc_.optimizer);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(report.str()));
 }
 
 }  // namespace lumora

@@ -14,6 +14,7 @@
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
 
+class QAction;
 class QPainter;
 
 namespace lumora {
@@ -27,15 +28,19 @@ class path_store;
 // the convergence chart, and "results.txt" rewritten on each paint. The composed plot (map and
 // path) is kept between paints and built again only when the result or the map changes, so a
 // repaint costs the same however long the path is. A left double-click asks for a restart from
-// the clicked point.
+// the clicked point; the pointer over the map reads the point and the value there; the right
+// button over the map offers the picture and the results for other programs.
 class ClumoraView : public QWidget {
     Q_OBJECT
 
   public:
     explicit ClumoraView(ClumoraDoc& doc, QWidget* parent = nullptr);
 
-    // Room for the plot with its lower label and for the results block beside it.
+    // The first size: room for the plot with its lower label and for the results block beside
+    // it, and more when what is shown needs more.
     [[nodiscard]] QSize sizeHint() const override;
+    // What the view draws needs this much; a scroll area shows the rest of a smaller window.
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return plot_area_; }
 
@@ -57,18 +62,43 @@ class ClumoraView : public QWidget {
     // Whether the view shows a plot now (a two-variable result or run).
     [[nodiscard]] bool shows_plot() const;
 
+    // The plot of the document's two-variable result as painted (map and path); none for any
+    // other result and during a run.
+    [[nodiscard]] std::optional<raster_surface> result_plot();
+
+  public slots:
+    // The readout under the pointer follows the mouse while enabled; disabling clears it.
+    // Runs switch it off while they change the result.
+    void set_readout_enabled(bool enabled);
+
+    // The actions of the plot's context menu.
+    void copy_picture();
+    void save_picture_as();
+    void copy_results();
+
   signals:
     // A left-button double-click at (x, y) in the view's client coordinates.
     void restart_requested(int x, int y);
+    // The text to show for the point under the pointer; empty when there is none.
+    void readout_changed(const QString& text);
 
   protected:
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
     void OnDraw(QPainter& painter);
     // The chart of the document's result, computed when the result is new.
     const convergence_chart& current_chart();
+    // chart_area for a view of this width.
+    [[nodiscard]] QRect chart_area_at_width(int view_width) const;
+    // Extent of everything OnDraw draws for the document's result, from the client area's
+    // top-left corner.
+    [[nodiscard]] QSize drawn_extent() const;
+    void show_readout(const QString& text);
 
     // The plot and its two corner labels.
     void draw_plot(QPainter& painter, const raster_surface& plot,
@@ -92,6 +122,13 @@ class ClumoraView : public QWidget {
         path_composer composer;  // draws the published path into composed_, piece by piece
     };
     std::optional<live_run> live_;
+
+    QSize extent_;  // drawn_extent() of the current result
+    bool readout_enabled_ = true;
+    QString readout_;
+    QAction* copy_picture_action_ = nullptr;
+    QAction* save_picture_action_ = nullptr;
+    QAction* copy_results_action_ = nullptr;
 };
 
 }  // namespace lumora

@@ -13,6 +13,11 @@ QString control_name(int id) {
     return QStringLiteral("control_%1").arg(id);
 }
 
+void show_text_from_start(QLineEdit& field, const QString& text) {
+    field.setText(text);
+    field.setCursorPosition(0);
+}
+
 namespace {
 
 // The dialog units follow the font's average character width, but a font's texts are not all
@@ -33,6 +38,8 @@ void shrink_font_to_fit(QWidget& widget, Fits fits) {
 dialog_builder::dialog_builder(QDialog& dialog, int width, int height)
     : dialog_(dialog), base_(base_units_of(dialog.font())) {
     dialog_.setFixedSize(to_pixels({0, 0, width, height}, base_).size());
+    dialog_.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                           Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
 }
 
 QPushButton* dialog_builder::add_ok_button(const dialog_rect& rect) {
@@ -82,6 +89,12 @@ QLineEdit* dialog_builder::add_field(int id, const dialog_rect& rect) {
 
 QGroupBox* dialog_builder::add_group(const QString& title, const dialog_rect& rect) {
     auto* group = new QGroupBox(title, &dialog_);
+    // The frame's top line runs through the middle of the title, which stands in a gap of the
+    // line, so the box's top edge is the top of its title. The desktop styles put the line below
+    // the title instead, where a group nested one text line lower covers it with its title.
+    group->setStyleSheet(QStringLiteral(
+        "QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 0.5em; }"
+        "QGroupBox::title { subcontrol-origin: margin; left: 0.5em; padding: 0 2px; }"));
     place_in_dialog_units(*group, rect, base_);
     // A frame drawn behind the controls it surrounds, so that it takes none of their clicks.
     group->lower();

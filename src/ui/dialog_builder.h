@@ -17,7 +17,8 @@ namespace lumora {
 // created in tab order; group boxes go behind the controls they frame.
 class dialog_builder {
   public:
-    // Fixes the dialog's size, given in dialog units of its font.
+    // Fixes the dialog's size, given in dialog units of its font, and gives it a dialog's
+    // frame: a title and a close button, no buttons to minimise or maximise.
     dialog_builder(QDialog& dialog, int width, int height);
 
     [[nodiscard]] const dialog_base_units& base() const { return base_; }
@@ -41,5 +42,9 @@ class dialog_builder {
 
 // The name given to the control with this id, for finding it: control_<id>.
 QString control_name(int id);
+
+// Sets the text of a field that the program fills, showing its beginning: the cursor goes to
+// the start, so a text longer than the field is cut at its end, not at its first characters.
+void show_text_from_start(QLineEdit& field, const QString& text);
 
 }  // namespace lumora

@@ -83,6 +83,8 @@ Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidge
     connect(square, &QPushButton::clicked, this, &Function_Method_dialog::OnSquare);
     connect(properties, &QPushButton::clicked, this, &Function_Method_dialog::OnMethodProperties);
     connect(choose_file, &QPushButton::clicked, this, &Function_Method_dialog::OnChooseFile);
+    connect(function_box_->lineEdit(), &QLineEdit::textEdited, this,
+            &Function_Method_dialog::follow_typed_function_text);
     for (QLineEdit* field : {initial_field_, first_corner_field_, second_corner_field_}) {
         connect(field, &QLineEdit::textChanged, this,
                 [this] { settings_.on_point_text_changed(); });
@@ -108,13 +110,35 @@ void Function_Method_dialog::select_entry_with_prefix(const QString& prefix) {
     for (int step = 1; step <= count; ++step) {
         const int index = step % count;
         if (function_box_->itemText(index).startsWith(prefix, Qt::CaseInsensitive)) {
-            function_box_->setCurrentIndex(index);
-            function_box_->setEditText(function_box_->itemText(index));
+            show_function_entry(index);
             return;
         }
     }
-    function_box_->setCurrentIndex(-1);
-    function_box_->setEditText({});
+    show_function_entry(-1);
+}
+
+void Function_Method_dialog::show_function_entry(int index) {
+    const bool exists = index >= 0 && index < function_box_->count();
+    function_box_->setCurrentIndex(exists ? index : -1);
+    show_text_from_start(*function_box_->lineEdit(),
+                         exists ? function_box_->itemText(index) : QString());
+}
+
+void Function_Method_dialog::follow_typed_function_text(const QString& text) {
+    // Only a text equal to an entry's names that entry; any other leaves none selected, so
+    // that OK runs the function the box shows (none selected: the dome) and stores its text.
+    const int index = function_box_->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (index == function_box_->currentIndex()) {
+        return;
+    }
+    QLineEdit& edit = *function_box_->lineEdit();
+    const int cursor = edit.cursorPosition();
+    // Changing the selection rewrites the box's text; the typed text and its cursor stay.
+    function_box_->setCurrentIndex(index);
+    if (edit.text() != text) {
+        edit.setText(text);
+    }
+    edit.setCursorPosition(cursor);
 }
 
 void Function_Method_dialog::set_point_fields(const point_texts& texts) {
@@ -124,7 +148,7 @@ void Function_Method_dialog::set_point_fields(const point_texts& texts) {
         {initial_field_, &texts.initial},
     };
     for (const auto& [field, text] : fields) {
-        field->setText(QString::fromStdString(*text));
+        show_text_from_start(*field, QString::fromStdString(*text));
         // Setting a field counts as a change even when its text stays the same.
         settings_.on_point_text_changed();
     }
@@ -137,14 +161,7 @@ void Function_Method_dialog::update_from_controls() {
 }
 
 void Function_Method_dialog::update_to_controls() {
-    const int index = settings_.function_index;
-    if (index >= 0 && index < function_box_->count()) {
-        function_box_->setCurrentIndex(index);
-        function_box_->setEditText(function_box_->itemText(index));
-    } else {
-        function_box_->setCurrentIndex(-1);
-        function_box_->setEditText({});
-    }
+    show_function_entry(settings_.function_index);
     check_button(*extremum_group_, settings_.extremum_kind);
     check_button(*method_group_, settings_.method_index);
 }

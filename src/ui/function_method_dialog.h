@@ -34,6 +34,12 @@ class Function_Method_dialog : public QDialog {
     void update_to_controls();
     // Sets the three point fields, in the order 1012, 1013, 1021.
     void set_point_fields(const point_texts& texts);
+    // Selects the function entry with this index and shows its text from the start; none, with
+    // an empty text, for an index that names no entry.
+    void show_function_entry(int index);
+    // After the user edits the box's text: selects the entry whose text it equals exactly, or
+    // none, keeping the typed text.
+    void follow_typed_function_text(const QString& text);
     // Selects the first entry that begins with prefix, ignoring case, searching from the
     // second entry on and wrapping around; nothing, with an empty text, when none does.
     void select_entry_with_prefix(const QString& prefix);

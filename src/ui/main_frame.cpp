@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
 
@@ -18,9 +20,11 @@
 #include "ui/clumora_view.h"
 #include "ui/command_table.h"
 #include "ui/function_method_dialog.h"
+#include "ui/lock_key_panes.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
 #include "ui/run_controller.h"
+#include "ui/screen_fit.h"
 
 namespace lumora {
 
@@ -29,12 +33,29 @@ namespace {
 // The file dialogs list every file: documents have no file type of their own.
 const QString all_files_filter = QStringLiteral("All Files (*)");
 
+// The client area: the view in a scroll area that scrolls, in each direction, whenever the
+// window is smaller than what the view draws. It asks for the view's full size, where a plain
+// scroll area would ask for less.
+class view_scroll_area final : public QScrollArea {
+  public:
+    explicit view_scroll_area(QWidget* view) {
+        setFrameShape(QFrame::NoFrame);
+        setBackgroundRole(QPalette::Base);
+        setWidgetResizable(true);
+        setWidget(view);
+    }
+    [[nodiscard]] QSize sizeHint() const override {
+        const int frame = 2 * frameWidth();
+        return widget()->sizeHint() + QSize(frame, frame);
+    }
+};
+
 }  // namespace
 
 CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), doc_(doc) {
     setWindowIcon(application_icon());
-    view_ = new ClumoraView(doc_, this);
-    setCentralWidget(view_);
+    view_ = new ClumoraView(doc_);
+    setCentralWidget(new view_scroll_area(view_));
     runs_ = std::make_unique<run_controller>(doc_, *view_, *this);
     connect(view_, &ClumoraView::restart_requested, runs_.get(), &run_controller::restart_at);
 
@@ -44,7 +65,10 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     create_status_bar();
 
     set_document_path({});
-    resize(sizeHint());
+    // The first size fits the screen, however large the fonts or the scale; the window stands
+    // in the middle of it, so that the dialogs centred on the window are on the screen too.
+    const QRect available = screen()->availableGeometry();
+    setGeometry(centred_in(first_window_size(sizeHint(), available.size()), available));
 }
 
 // The run is stopped while the view and the bars still exist.
@@ -214,16 +238,16 @@ void CMainFrame::create_status_bar() {
     statusBar()->addWidget(message_pane_, 1);
     // After a run it says how the run ended, until the next run ends.
     connect(runs_.get(), &run_controller::run_ended, message_pane_, &QLabel::setText);
-    // The lock-key indicators: their texts stand in sunken panes, greyed, as the state of the
-    // lock keys cannot be read the same way on every desktop.
-    for (const int id :
-         {string_id::indicator_caps, string_id::indicator_num, string_id::indicator_scrl}) {
-        auto* indicator = new QLabel(to_qstring(string_resource(id)));
-        indicator->setFrameShape(QFrame::Panel);
-        indicator->setFrameShadow(QFrame::Sunken);
-        indicator->setEnabled(false);
-        statusBar()->addPermanentWidget(indicator);
-    }
+    new lock_key_panes(*statusBar());
+    // The readout under the pointer stands in the message pane while it lasts.
+    connect(view_, &ClumoraView::readout_changed, this, [this](const QString& text) {
+        if (!text.isEmpty()) {
+            statusBar()->showMessage(text);
+        } else if (!readout_shown_.isEmpty() && statusBar()->currentMessage() == readout_shown_) {
+            statusBar()->clearMessage();
+        }
+        readout_shown_ = text;
+    });
     actions_.view_status_bar->setChecked(true);
     connect(actions_.view_status_bar, &QAction::toggled, statusBar(), &QWidget::setVisible);
 }

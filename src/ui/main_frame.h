@@ -71,6 +71,7 @@ class CMainFrame : public QMainWindow {
     QString document_path_;
     std::unique_ptr<run_controller> runs_;
     QLabel* message_pane_ = nullptr;
+    QString readout_shown_;  // the readout in the status bar, empty when none
 
     struct actions {
         QAction* file_new = nullptr;

@@ -10,7 +10,7 @@ namespace lumora {
 
 void property_dialog::show_texts(const property_field_texts& texts) {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
-        fields_[i]->setText(QString::fromStdString(texts[i]));
+        show_text_from_start(*fields_[i], QString::fromStdString(texts[i]));
     }
 }
 

@@ -14,6 +14,7 @@
 namespace lumora {
 namespace {
 
+using testing::counting_function;
 using testing::fixed_path;
 
 constexpr auto int32_min = std::numeric_limits<std::int32_t>::min();
@@ -140,6 +141,56 @@ TEST(RestartAt, KeepsTheColourMapPixelForPixel) {
     }
     EXPECT_GT(path_changes, 0);
     EXPECT_EQ(after->pixel_at(399, 99), red_rgb32);  // the start marker at the clicked pixel
+}
+
+TEST(CursorReadout, ReadsTheRestartPointAndOneValueThere) {
+    const struct {
+        const char* label;
+        std::int32_t x, y;
+        const char* text;  // nullptr: no readout and no evaluation
+    } cases[] = {
+        {"middle", 250, 250, "(0 0 )  f = 0"},
+        {"one step inside the first corner", 1, 499, "(-1.992 -1.992 )  f = 7.93613"},
+        {"one step inside the second corner", 499, 1, "(1.992 1.992 )  f = 7.93613"},
+        {"a quarter in, a third up", 125, 333, "(-1 -0.664 )  f = 1.4409"},
+        {"left edge column", 0, 250, nullptr},
+        {"top edge row", 250, 0, nullptr},
+        {"right edge column", 500, 250, nullptr},
+        {"bottom edge row", 250, 500, nullptr},
+        {"the results block", 520, 60, nullptr},
+        {"32-bit extremes", int32_min, int32_max, nullptr},
+    };
+    for (const auto& c : cases) {
+        restart_fixture f;
+        auto objective = std::make_unique<counting_function>();
+        const counting_function& counted = *objective;
+        f.doc.optimizer->objective = std::move(objective);
+        const std::optional<std::string> text = cursor_readout(f.doc, view_plot_area, c.x, c.y);
+        const std::optional<RealVector> point = restart_point(f.doc, view_plot_area, c.x, c.y);
+        if (c.text == nullptr) {
+            EXPECT_FALSE(text.has_value()) << c.label;
+            EXPECT_FALSE(point.has_value()) << c.label;
+            EXPECT_EQ(counted.evaluations, 0) << c.label;
+            continue;
+        }
+        EXPECT_EQ(text, std::string(c.text)) << c.label;
+        // The point read is the one a double-click there restarts from.
+        ASSERT_EQ(counted.evaluations, 1) << c.label;
+        EXPECT_EQ(counted.points.front(), point) << c.label;
+        ASSERT_TRUE(restart_at(f.doc, view_plot_area, c.x, c.y)) << c.label;
+        EXPECT_EQ(f.doc.optimizer->start_point, point) << c.label;
+    }
+}
+
+TEST(CursorReadout, NothingWithoutARunOrWithOtherThanTwoVariables) {
+    const ClumoraDoc no_run;
+    EXPECT_FALSE(cursor_readout(no_run, view_plot_area, 250, 250).has_value());
+    restart_fixture three;
+    three.doc.optimizer =
+        std::make_unique<fixed_path>(std::make_unique<dome_function>(3), RealVector{-2, -2, -2},
+                                     RealVector{2, 2, 2}, std::vector<RealVector>{{1, 1, 1}});
+    static_cast<void>(three.doc.optimizer->run());
+    EXPECT_FALSE(cursor_readout(three.doc, view_plot_area, 250, 250).has_value());
 }
 
 }  // namespace

@@ -36,6 +36,10 @@ class function_method_dialog_test : public QObject {
     void method_properties_opens_the_dialog_of_the_checked_method_data();
     void method_properties_opens_the_dialog_of_the_checked_method();
     void every_point_text_change_drops_a_pending_file();
+    void typed_function_text_selects_only_an_equal_entry_data();
+    void typed_function_text_selects_only_an_equal_entry();
+    void filled_fields_show_their_beginning();
+    void has_a_dialog_frame();
 };
 
 namespace {
@@ -54,6 +58,14 @@ QStringList point_fields(const QDialog& dialog) {
 
 QRadioButton* radio(const QDialog& dialog, const QString& text) {
     return qobject_cast<QRadioButton*>(button_with_text(dialog, text));
+}
+
+// Replaces the text of the function box's edit part by typing text, key by key.
+void type_into_function_box(const QDialog& dialog, const QString& text) {
+    QLineEdit* edit = function_box(dialog)->lineEdit();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
 }
 
 void click(const QDialog& dialog, const QString& text) {
@@ -265,6 +277,96 @@ void function_method_dialog_test::every_point_text_change_drops_a_pending_file()
         field(dialog, id)->setText(field(dialog, id)->text() + " 1");
         QVERIFY(settings.file_path.empty());
     }
+}
+
+void function_method_dialog_test::typed_function_text_selects_only_an_equal_entry_data() {
+    QTest::addColumn<int>("selected_before");
+    QTest::addColumn<QStringList>("typed");  // each replaces the box's text in turn
+    QTest::addColumn<int>("selected");       // after typing, and the index that OK stores
+    QTest::addColumn<int>("reopened");       // selected when the dialog opens again
+    const QString third = "x_1*exp(-|x|^2)+sin(10*|x|^2)";
+    QTest::newRow("other text") << 1 << QStringList{"hello"} << -1 << -1;
+    QTest::newRow("an entry's text") << 0 << QStringList{third} << 2 << 2;
+    QTest::newRow("back to an entry's text") << 1 << QStringList{"hello", "sum(x*x)"} << 0 << 0;
+    QTest::newRow("back to the selected entry's text")
+        << 1 << QStringList{"hello", "x_1*exp(-|x|^2)"} << 1 << 1;
+    // Reopening selects the first entry that begins with the stored text.
+    QTest::newRow("a prefix") << 0 << QStringList{"x_1"} << -1 << 1;
+    QTest::newRow("an entry's text in capitals") << 1 << QStringList{"SUM(X*X)"} << -1 << 0;
+    QTest::newRow("an entry's text and more") << 0 << QStringList{"sum(x*x) "} << -1 << -1;
+    QTest::newRow("emptied") << 2 << QStringList{""} << -1 << 1;
+}
+
+void function_method_dialog_test::typed_function_text_selects_only_an_equal_entry() {
+    QFETCH(int, selected_before);
+    QFETCH(QStringList, typed);
+    QFETCH(int, selected);
+    QFETCH(int, reopened);
+    Function_Method settings;
+    settings.function_index = selected_before;
+    settings.function_text = std::string(function_entries.at(std::size_t(selected_before)));
+    {
+        Function_Method_dialog dialog(settings);
+        dialog.show();
+        QCOMPARE(function_box(dialog)->currentIndex(), selected_before);
+        for (const QString& text : typed) {
+            type_into_function_box(dialog, text);
+        }
+        QCOMPARE(function_box(dialog)->currentIndex(), selected);
+        QCOMPARE(function_box(dialog)->currentText(), typed.back());
+        click(dialog, "OK");
+    }
+    QCOMPARE(settings.function_index, selected);
+    QCOMPARE(settings.function_text, typed.back().toStdString());
+
+    const Function_Method_dialog again(settings);
+    QCOMPARE(function_box(again)->currentIndex(), reopened);
+    QCOMPARE(function_box(again)->currentText(),
+             reopened < 0 ? QString() : function_box(again)->itemText(reopened));
+}
+
+void function_method_dialog_test::filled_fields_show_their_beginning() {
+    const testing::temporary_working_directory directory;
+    const QString path = directory.file("problem.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "-10.125 -20.25 -30.5 -40.75 -50.875\n10.125 20.25 30.5 40.75 50.875\n"
+        "1 -0.1 0.25 0.33 0.4444444 0.55555\n");
+    file.close();
+
+    Function_Method settings;
+    settings.initial_text = "1 -0.1 0.25 0.33 0.4444444 0.55555 0.666666 0.7777777";
+    settings.function_text = "x_1*exp(-|x|^2)+sin(10*|x|^2)";
+    Function_Method_dialog dialog(settings);
+    dialog.show();
+    const auto cursors = [&dialog] {
+        return QList<int>{field(dialog, 1012)->cursorPosition(),
+                          field(dialog, 1013)->cursorPosition(),
+                          field(dialog, 1021)->cursorPosition(),
+                          function_box(dialog)->lineEdit()->cursorPosition()};
+    };
+    const QList<int> at_start{0, 0, 0, 0};
+    QCOMPARE(cursors(), at_start);
+    click(dialog, "Square");
+    QCOMPARE(cursors(), at_start);
+    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    click(dialog, "Choose a file");
+    QCOMPARE(field(dialog, 1021)->text(), QString("1 -0.1 0.25 0.33 0.4444444 0.55555"));
+    QCOMPARE(cursors(), at_start);
+}
+
+void function_method_dialog_test::has_a_dialog_frame() {
+    Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    const Qt::WindowFlags flags = dialog.windowFlags();
+    QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+    QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+    QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    // "Domain" stands one text line below the top of "Function properties".
+    QCOMPARE(testing::titles_over_frame_lines(dialog), QStringList());
 }
 
 }  // namespace lumora

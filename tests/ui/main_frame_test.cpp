@@ -12,7 +12,9 @@
 #include "problem/clumora_doc.h"
 #include "ui/about_dialog.h"
 #include "ui/clumora_app.h"
+#include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
+#include "ui/screen_fit.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -33,6 +35,10 @@ class main_frame_test : public QObject {
     void documents_are_empty_files_and_name_the_window();
     void a_file_on_the_command_line_is_opened();
     void closing_asks_nothing();
+    void the_first_size_fits_the_available_area_data();
+    void the_first_size_fits_the_available_area();
+    void the_window_opens_within_its_screen();
+    void dialogs_open_centred_on_the_window();
 };
 
 namespace {
@@ -160,6 +166,12 @@ void main_frame_test::the_status_bar_shows_ready_and_the_indicators() {
         texts << label->text();
     }
     QCOMPARE(texts, QStringList({"Ready", "CAP", "NUM", "SCRL"}));
+    // Only X11 tells the lock keys' states; elsewhere the panes stay grey.
+    if (QGuiApplication::platformName() != "xcb") {
+        for (const QLabel* label : started.frame().statusBar()->findChildren<QLabel*>()) {
+            QCOMPARE(label->isEnabled(), label->text() == "Ready");
+        }
+    }
 }
 
 void main_frame_test::view_items_hide_and_show_the_bars() {
@@ -245,6 +257,79 @@ void main_frame_test::closing_asks_nothing() {
     const started_app started;
     QVERIFY(started.frame().close());
     QVERIFY(!started.frame().isVisible());
+}
+
+void main_frame_test::the_first_size_fits_the_available_area_data() {
+    QTest::addColumn<QSize>("wanted");
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<QSize>("first");
+    QTest::newRow("large screen") << QSize(900, 600) << QSize(1920, 1050) << QSize(900, 600);
+    // 1280 x 1000 pixels at scale 2, less a panel.
+    QTest::newRow("small screen at scale 2")
+        << QSize(900, 602) << QSize(640, 480) << QSize(576, 432);
+    QTest::newRow("only too wide") << QSize(900, 600) << QSize(800, 1000) << QSize(720, 600);
+    QTest::newRow("only too high") << QSize(900, 600) << QSize(1200, 600) << QSize(900, 540);
+    QTest::newRow("exactly 90 percent") << QSize(900, 540) << QSize(1000, 600) << QSize(900, 540);
+    QTest::newRow("share rounded down") << QSize(900, 600) << QSize(999, 599) << QSize(899, 539);
+    QTest::newRow("no area") << QSize(900, 600) << QSize(0, 0) << QSize(1, 1);
+}
+
+void main_frame_test::the_first_size_fits_the_available_area() {
+    QFETCH(QSize, wanted);
+    QFETCH(QSize, available);
+    QFETCH(QSize, first);
+    QCOMPARE(first_window_size(wanted, available), first);
+    const QRect placed = centred_in(first, QRect(QPoint(10, 20), available));
+    QCOMPARE(placed.size(), first);
+    QVERIFY(placed.left() - 10 >= 0 && placed.top() - 20 >= 0);
+    QVERIFY(std::abs((placed.left() - 10) - (10 + available.width() - 1 - placed.right())) <= 1);
+}
+
+void main_frame_test::the_window_opens_within_its_screen() {
+    const started_app started;
+    const CMainFrame& frame = started.frame();
+    // The offscreen screen (800 x 600) is smaller than what the window asks for.
+    const QRect available = frame.screen()->availableGeometry();
+    QVERIFY(frame.sizeHint().width() > available.width() * 9 / 10);
+    QVERIFY(frame.width() <= available.width() * 9 / 10);
+    QVERIFY(frame.height() <= available.height() * 9 / 10);
+    QVERIFY2(available.contains(frame.frameGeometry()),
+             qPrintable(QString("%1,%2 %3x%4")
+                            .arg(frame.frameGeometry().x())
+                            .arg(frame.frameGeometry().y())
+                            .arg(frame.frameGeometry().width())
+                            .arg(frame.frameGeometry().height())));
+}
+
+void main_frame_test::dialogs_open_centred_on_the_window() {
+    const started_app started;
+    CMainFrame& frame = started.frame();
+    const QPoint centre = frame.frameGeometry().center();
+    QList<QPoint> offsets;
+    const auto record = [&offsets, centre](QDialog& dialog) {
+        offsets << dialog.frameGeometry().center() - centre;
+    };
+    when_shown<Function_Method_dialog>([&record](Function_Method_dialog& dialog) {
+        record(dialog);
+        // The property dialog opens over the setup dialog, so on the window's centre too.
+        when_shown<QDialog>([&record](QDialog& properties) {
+            record(properties);
+            properties.reject();
+        });
+        testing::button_with_text(dialog, "Method properties")->click();
+        dialog.reject();
+    });
+    action_with_text(frame, "Function and Method")->trigger();
+    when_shown<CAboutDlg>([&record](CAboutDlg& about) {
+        record(about);
+        about.reject();
+    });
+    action_with_text(frame, "&About lumora...")->trigger();
+    QCOMPARE(offsets.size(), 3);
+    for (const QPoint& offset : offsets) {
+        QVERIFY2(offset.manhattanLength() <= 2,
+                 qPrintable(QString("%1, %2").arg(offset.x()).arg(offset.y())));
+    }
 }
 
 }  // namespace lumora

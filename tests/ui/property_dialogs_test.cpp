@@ -21,6 +21,7 @@ class property_dialogs_test : public QObject {
     void ok_reads_the_fields_until_the_first_failure_data();
     void ok_reads_the_fields_until_the_first_failure();
     void cancel_reads_nothing();
+    void fields_show_their_beginning_in_a_dialog_frame();
 };
 
 namespace {
@@ -134,6 +135,30 @@ void property_dialogs_test::cancel_reads_nothing() {
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
     QCOMPARE(properties.mixture, 0.1);
     QCOMPARE(properties.max_unsuccessful, 100.0);
+}
+
+void property_dialogs_test::fields_show_their_beginning_in_a_dialog_frame() {
+    Cauchy_properties cauchy;
+    cauchy.gradient_tolerance = 1.2345678901234567e-300;
+    random_properties random;
+    random.max_unsuccessful = 123456789012345;
+    Cauchy_properties_dialog cauchy_dialog(cauchy);
+    random_properties_dialog random_dialog(random);
+    for (property_dialog* dialog :
+         std::initializer_list<property_dialog*>{&cauchy_dialog, &random_dialog}) {
+        // "100000000" and the longer texts are wider than their fields: their first digits show.
+        for (const int id : {1012, 1013, 1021}) {
+            QCOMPARE(field(*dialog, id)->cursorPosition(), 0);
+        }
+        const Qt::WindowFlags flags = dialog->windowFlags();
+        QVERIFY(flags.testFlag(Qt::WindowTitleHint));
+        QVERIFY(flags.testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMinimizeButtonHint));
+        QVERIFY(!flags.testFlag(Qt::WindowMaximizeButtonHint));
+        QCOMPARE(testing::titles_over_frame_lines(*dialog), QStringList());
+    }
+    QCOMPARE(field(cauchy_dialog, 1021)->text(), QString("100000000"));
+    QCOMPARE(field(random_dialog, 1013)->text(), QString("123456789012345"));
 }
 
 }  // namespace lumora

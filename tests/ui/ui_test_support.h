@@ -11,6 +11,8 @@
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QGroupBox>
+#include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -92,6 +94,37 @@ inline QStringList tab_order(const QWidget& dialog) {
         order << (button != nullptr ? button->text() : widget->objectName());
     }
     return order;
+}
+
+// The row of image (a picture of the group's dialog) where group's top frame line runs, found
+// near the group's right edge, where no title stands; -1 when there is none.
+inline int frame_line_row(const QImage& image, const QGroupBox& group) {
+    const int x = group.geometry().right() - 3;
+    const QRgb background = image.pixel(x, group.y());
+    for (int y = group.y() + 1; y < group.y() + group.height() / 2; ++y) {
+        if (image.pixel(x, y) != background) {
+            return y;
+        }
+    }
+    return -1;
+}
+
+// Titles of groups that stand inside another group and reach down to that group's top frame
+// line, or below it.
+inline QStringList titles_over_frame_lines(QWidget& dialog) {
+    const QImage image = dialog.grab().toImage();
+    QStringList covering;
+    const auto groups = dialog.findChildren<QGroupBox*>();
+    for (const QGroupBox* outer : groups) {
+        const int line = frame_line_row(image, *outer);
+        for (const QGroupBox* inner : groups) {
+            if (inner != outer && outer->geometry().contains(inner->geometry()) &&
+                inner->y() <= line) {
+                covering << inner->title();
+            }
+        }
+    }
+    return covering;
 }
 
 // A fresh temporary directory made the working directory while it lives.

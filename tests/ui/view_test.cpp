@@ -1,10 +1,18 @@
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
+#include <QCursor>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QStatusBar>
 #include <QTest>
 #include <sstream>
 
@@ -37,11 +45,24 @@ class view_test : public QObject {
     void a_double_click_inside_the_plot_restarts_data();
     void a_double_click_inside_the_plot_restarts();
     void the_window_after_a_run_can_be_captured();
+    void a_small_window_scrolls_to_all_that_is_drawn();
+    void a_double_click_on_a_scrolled_view_maps_as_unscrolled();
+    void the_status_bar_reads_the_point_under_the_pointer();
+    void the_right_button_opens_the_plot_menu_data();
+    void the_right_button_opens_the_plot_menu();
+    void the_plot_menu_copies_the_picture_and_the_results();
+    void the_plot_menu_saves_the_picture_as_the_cli_does();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // Runs the command "Function and Method" with these field texts and presses OK, or Cancel.
     void run_command(const QStringList& fields, bool confirm = true);
     QImage painted_view() const { return frame_->view().grab().toImage(); }
+    [[nodiscard]] QScrollArea& scroll_area() const {
+        return *qobject_cast<QScrollArea*>(frame_->centralWidget());
+    }
+    // Moves the pointer to pos of the view, as the window system reports it.
+    void move_pointer(QPoint pos) const;
+    QAction* plot_menu_action(const QString& text) const;
     [[nodiscard]] QByteArray report() const;
 
     std::unique_ptr<testing::temporary_working_directory> directory_;
@@ -55,11 +76,13 @@ namespace {
 // the Cauchy method from (-1, -1).
 const QStringList default_fields = {"-2 -2", "2 2", "-1 -1"};
 
-// Pixels of image inside rect that differ from the background.
+// Pixels of image inside rect that differ from the background; the part of rect beyond the
+// image counts as background.
 int ink_in(const QImage& image, const QRect& rect, QRgb background) {
+    const QRect inside = rect & image.rect();
     int ink = 0;
-    for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x) {
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
             ink += image.pixel(x, y) != background ? 1 : 0;
         }
     }
@@ -140,6 +163,21 @@ void view_test::run_command(const QStringList& fields, bool confirm) {
         }
     }
     QVERIFY(testing::wait_for_run_end(*frame_));
+}
+
+void view_test::move_pointer(QPoint pos) const {
+    QMouseEvent move(QEvent::MouseMove, pos, frame_->view().mapToGlobal(pos), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame_->view(), &move);
+}
+
+QAction* view_test::plot_menu_action(const QString& text) const {
+    for (QAction* action : frame_->view().actions() + frame_->view().findChildren<QAction*>()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
 }
 
 void view_test::paints_nothing_before_the_first_run() {
@@ -291,17 +329,252 @@ void view_test::a_double_click_inside_the_plot_restarts() {
     QCOMPARE(doc_->settings.initial_text, std::string("-1 -1"));
 }
 
-// The picture of the whole window after a run of the default problem; with LUMORA_SCREENSHOT
-// set it is also saved there (that is how docs/screenshot.png is made).
+// The whole window after a run of the third function, with the readout of a point of the
+// plot in the status bar. With LUMORA_SCREENSHOT set the picture is also saved there, taken from
+// the screen so that a window manager's frame shows (scripts/screenshot makes
+// docs/screenshot.png so).
 void view_test::the_window_after_a_run_can_be_captured() {
-    run_command(default_fields);
-    const QImage window = frame_->grab().toImage();
-    QVERIFY(window.width() >= 900);
-    QVERIFY(window.height() >= 530);
-    const QString target = qEnvironmentVariable("LUMORA_SCREENSHOT");
-    if (!target.isEmpty()) {
-        QVERIFY(window.save(target, "PNG"));
+    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
+        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(2);
+        button_with_text(dialog, "Random optimization")->click();
+        button_with_text(dialog, "OK")->click();
+    });
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == "Function and Method") {
+            action->trigger();
+        }
     }
+    QVERIFY(doc_->optimizer->approximations.size() > 2);
+    const QPoint target(330, 170);
+    QCursor::setPos(frame_->view().mapToGlobal(target));
+    move_pointer(target);
+    const QString readout = frame_->statusBar()->currentMessage();
+    QVERIFY(readout.contains("  f = "));
+    QVERIFY(frame_->screen()->availableGeometry().contains(frame_->frameGeometry()));
+
+    const QString target_file = qEnvironmentVariable("LUMORA_SCREENSHOT");
+    if (target_file.isEmpty()) {
+        return;
+    }
+    QTest::qWait(500);
+    QCOMPARE(frame_->statusBar()->currentMessage(), readout);
+    const QRect outer = frame_->frameGeometry();
+    const QImage shot =
+        QGuiApplication::platformName() == "xcb"
+            ? frame_->screen()
+                  ->grabWindow(0, outer.x(), outer.y(), outer.width(), outer.height())
+                  .toImage()
+            : frame_->grab().toImage();
+    QVERIFY(shot.save(target_file, "PNG"));
+}
+
+void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
+    frame_->resize(400, 300);
+    QCoreApplication::processEvents();
+    // Before any run nothing is drawn, so nothing scrolls.
+    QCOMPARE(scroll_area().horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll_area().verticalScrollBar()->maximum(), 0);
+
+    run_command(default_fields);
+    QCoreApplication::processEvents();
+    const QSize plot_and_block = frame_->view().size();
+    QVERIFY(plot_and_block.height() >= 500 + frame_->view().fontMetrics().height());
+    QVERIFY(plot_and_block.width() > 600);
+    QCOMPARE(scroll_area().horizontalScrollBar()->maximum(),
+             plot_and_block.width() - scroll_area().viewport()->width());
+    QCOMPARE(scroll_area().verticalScrollBar()->maximum(),
+             plot_and_block.height() - scroll_area().viewport()->height());
+
+    // Six variables: a longer "Extremum at" line, and the scroll range grows with it.
+    run_command({"-1 -1 -1 -1 -1 -1", "1 1 1 1 1 1",
+                 "0.123456 0.234567 0.345678 0.456789 "
+                 "0.567891 0.678912"});
+    QCoreApplication::processEvents();
+    const QString longest = QString::fromStdString(
+        vector_text("Extremum at: ", doc_->optimizer->approximations.back()));
+    const QSize needed = frame_->view().minimumSizeHint();
+    QCOMPARE(needed.width(), 500 + frame_->view().fontMetrics().horizontalAdvance(longest));
+    // The convergence chart takes the plot's place, 500 high.
+    QCOMPARE(needed.height(), std::max(500, 140 + frame_->view().fontMetrics().height()));
+    QCOMPARE(frame_->view().width(), needed.width());
+    QVERIFY(frame_->view().width() > plot_and_block.width());
+    // Its right end can be scrolled into sight.
+    QCOMPARE(scroll_area().horizontalScrollBar()->maximum(),
+             frame_->view().width() - scroll_area().viewport()->width());
+
+    // A window large enough shows everything and scrolls no more.
+    frame_->resize(frame_->sizeHint() + QSize(100, 100));
+    QCoreApplication::processEvents();
+    QCOMPARE(scroll_area().horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(scroll_area().verticalScrollBar()->maximum(), 0);
+}
+
+void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
+    run_command(default_fields);
+    frame_->resize(400, 300);
+    QCoreApplication::processEvents();
+    scroll_area().horizontalScrollBar()->setValue(150);
+    scroll_area().verticalScrollBar()->setValue(200);
+    QCoreApplication::processEvents();
+    // The plot's pixel (250, 250) now stands at (100, 50) of the visible part.
+    const QPoint in_viewport = frame_->view().mapTo(scroll_area().viewport(), QPoint(250, 250));
+    QCOMPARE(in_viewport, QPoint(100, 50));
+
+    // The double-click goes to the window, which passes it on to the widget under it.
+    const QPoint in_window = frame_->view().mapTo(frame_.get(), QPoint(250, 250));
+    QTest::mouseDClick(frame_->windowHandle(), Qt::LeftButton, {}, in_window);
+    QCOMPARE(doc_->optimizer->start_point, (RealVector{0, 0}));
+    QCOMPARE(doc_->optimizer->approximations.front(), (RealVector{0, 0}));
+
+    // One pixel step inside the first corner: pixel (1, 499), scrolled to the bottom.
+    scroll_area().verticalScrollBar()->setValue(scroll_area().verticalScrollBar()->maximum());
+    scroll_area().horizontalScrollBar()->setValue(0);
+    QCoreApplication::processEvents();
+    QTest::mouseDClick(frame_->windowHandle(), Qt::LeftButton, {},
+                       frame_->view().mapTo(frame_.get(), QPoint(1, 499)));
+    const double step = -2 + (1.0 / 500) * 4;
+    QCOMPARE(doc_->optimizer->start_point, (RealVector{step, step}));
+}
+
+void view_test::the_status_bar_reads_the_point_under_the_pointer() {
+    QStatusBar& status = *frame_->statusBar();
+    move_pointer({125, 333});
+    QCOMPARE(status.currentMessage(), QString());  // no result yet
+
+    run_command(default_fields);
+    move_pointer({125, 333});
+    QCOMPARE(status.currentMessage(), QString("(-1 -0.664 )  f = 1.4409"));
+    move_pointer({250, 250});
+    QCOMPARE(status.currentMessage(), QString("(0 0 )  f = 0"));
+    // Where a double-click would be refused, nothing is read.
+    move_pointer({0, 250});
+    QCOMPARE(status.currentMessage(), QString());
+    move_pointer({250, 250});
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(&frame_->view(), &leave);
+    QCOMPARE(status.currentMessage(), QString());
+
+    // A run clears the readout and switches it off while it lasts.
+    move_pointer({250, 250});
+    QString during_run = "(not shown)";
+    when_shown<Function_Method_dialog>(
+        [](Function_Method_dialog& dialog) { button_with_text(dialog, "OK")->click(); });
+    connect(
+        &frame_->view(), &ClumoraView::readout_changed, this,
+        [this, &during_run](const QString&) {
+            // Moves while the readout is off show nothing.
+            move_pointer({125, 333});
+            during_run = frame_->statusBar()->currentMessage();
+        },
+        Qt::SingleShotConnection);
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == "Function and Method") {
+            action->trigger();
+        }
+    }
+    QCOMPARE(during_run, QString());
+    QCOMPARE(status.currentMessage(), QString());
+    // And on again after it.
+    move_pointer({125, 333});
+    QCOMPARE(status.currentMessage(), QString("(-1 -0.664 )  f = 1.4409"));
+
+    // A result of three variables has no plot to read.
+    run_command({"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"});
+    move_pointer({250, 250});
+    QCOMPARE(status.currentMessage(), QString());
+}
+
+void view_test::the_right_button_opens_the_plot_menu_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<QStringList>("menu");  // empty: no menu
+    const QStringList items = {"Copy Picture", "Save Picture As…", "Copy Results"};
+    QTest::newRow("middle of the plot") << default_fields << QPoint(250, 250) << items;
+    QTest::newRow("plot's corner pixel") << default_fields << QPoint(0, 0) << items;
+    QTest::newRow("plot's last pixel") << default_fields << QPoint(499, 499) << items;
+    QTest::newRow("first corner's label") << default_fields << QPoint(10, 505) << QStringList{};
+    QTest::newRow("results block") << default_fields << QPoint(520, 60) << QStringList{};
+    QTest::newRow("three variables")
+        << QStringList{"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"} << QPoint(250, 250) << QStringList{};
+    QTest::newRow("no result yet") << QStringList{} << QPoint(250, 250) << QStringList{};
+}
+
+void view_test::the_right_button_opens_the_plot_menu() {
+    QFETCH(QStringList, fields);
+    QFETCH(QPoint, click);
+    QFETCH(QStringList, menu);
+    if (!fields.isEmpty()) {
+        run_command(fields);
+    }
+    const optimization* result = doc_->optimizer.get();
+    QStringList shown;
+    QTimer::singleShot(50, this, [&shown] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : popup->actions()) {
+                shown << action->text();
+            }
+            popup->close();
+        }
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, click, frame_->view().mapToGlobal(click));
+    QCoreApplication::sendEvent(&frame_->view(), &event);
+    QTest::qWait(100);
+    QCOMPARE(shown, menu);
+    // The right button changes nothing else.
+    QCOMPARE(doc_->optimizer.get(), result);
+}
+
+void view_test::the_plot_menu_copies_the_picture_and_the_results() {
+    run_command(default_fields);
+    QClipboard& clipboard = *QGuiApplication::clipboard();
+    plot_menu_action("Copy Picture")->trigger();
+    const QImage copied = clipboard.image().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(copied.size(), QSize(500, 500));
+    colour_cache cache;
+    const raster_surface plot = compose_plot(view_plot_area, cache, *doc_->optimizer);
+    int differing = 0;
+    for (int r = 0; r < 500; ++r) {
+        for (int i = 0; i < 500; ++i) {
+            differing += copied.pixel(i, r) != plot.pixel_at(i, r) ? 1 : 0;
+        }
+    }
+    QCOMPARE(differing, 0);
+
+    plot_menu_action("Copy Results")->trigger();
+    QCOMPARE(clipboard.text(), QString::fromStdString(expected_report(*doc_->optimizer)));
+    QCOMPARE(clipboard.text().count('\n'), 6);
+}
+
+void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
+    // A run of the third function after a restart, so that the picture has a path of its own.
+    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
+        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(2);
+        button_with_text(dialog, "OK")->click();
+    });
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == "Function and Method") {
+            action->trigger();
+        }
+    }
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
+    const QString saved = directory_->file("saved.png");
+    when_shown<QFileDialog>(
+        [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
+    plot_menu_action("Save Picture As…")->trigger();
+
+    QProcess cli;
+    cli.setWorkingDirectory(directory_->path());
+    cli.start(LUMORA_CLI_PATH, {"--function", "2", "--restart", "300,120", "--image", "cli.png",
+                                "--report", "cli_results.txt"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QFile from_window(saved);
+    QFile from_cli(directory_->file("cli.png"));
+    QVERIFY(from_window.open(QIODevice::ReadOnly));
+    QVERIFY(from_cli.open(QIODevice::ReadOnly));
+    const QByteArray bytes = from_window.readAll();
+    QVERIFY(bytes.startsWith("\x89PNG"));
+    QCOMPARE(bytes, from_cli.readAll());
 }
 
 }  // namespace lumora
