@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
 # Starts lumora on the X server of DISPLAY, waits (bounded) for its window "Untitled - lumora",
+# checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets),
 # starts a long run from the keyboard and presses Stop in its progress dialog, then closes the
 # window as a window manager would and expects the program to end at once with status 0,
 # asking nothing. Usage: x11_smoke_test.sh <lumora> <x11_close_window>
@@ -35,6 +36,20 @@ if [ -z "$window" ]; then
     exit 1
 fi
 echo "window $window: \"Untitled - lumora\""
+
+read -r screen_width screen_height < <(xwininfo -root |
+    awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w, h }')
+read -r x y width height < <(xwininfo -id "$window" |
+    awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+         /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+echo "window at ($x, $y), ${width} x ${height}, on a ${screen_width} x ${screen_height} screen" \
+     "(scale ${QT_SCALE_FACTOR:-1})"
+if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt "$screen_width" ] ||
+   [ $((y + height)) -gt "$screen_height" ]; then
+    echo "the window does not fit the screen" >&2
+    kill "$pid"
+    exit 1
+fi
 
 # The id of a viewable top-level window titled exactly $1, waiting up to ten seconds.
 viewable_window() {
