@@ -455,18 +455,20 @@ void view_test::the_status_bar_reads_the_point_under_the_pointer() {
     QCOMPARE(status.currentMessage(), QString());
 
     // A run clears the readout and switches it off while it lasts.
-    move_pointer({250, 250});
     QString during_run = "(not shown)";
-    when_shown<Function_Method_dialog>(
-        [](Function_Method_dialog& dialog) { button_with_text(dialog, "OK")->click(); });
-    connect(
-        &frame_->view(), &ClumoraView::readout_changed, this,
-        [this, &during_run](const QString&) {
-            // Moves while the readout is off show nothing.
-            move_pointer({125, 333});
-            during_run = frame_->statusBar()->currentMessage();
-        },
-        Qt::SingleShotConnection);
+    when_shown<Function_Method_dialog>([this, &during_run](Function_Method_dialog& dialog) {
+        move_pointer({250, 250});
+        QCOMPARE(frame_->statusBar()->currentMessage(), QString("(0 0 )  f = 0"));
+        connect(
+            &frame_->view(), &ClumoraView::readout_changed, this,
+            [this, &during_run](const QString&) {
+                // Moves while the readout is off show nothing.
+                move_pointer({125, 333});
+                during_run = frame_->statusBar()->currentMessage();
+            },
+            Qt::SingleShotConnection);
+        button_with_text(dialog, "OK")->click();
+    });
     for (QAction* action : frame_->menuBar()->actions()) {
         if (action->text() == "Function and Method") {
             action->trigger();
