@@ -56,7 +56,11 @@ class view_test : public QObject {
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // Runs the command "Function and Method" with these field texts and presses OK, or Cancel.
     void run_command(const QStringList& fields, bool confirm = true);
-    QImage painted_view() const { return frame_->view().grab().toImage(); }
+    // The view as painted, once the window has taken in its new extent.
+    QImage painted_view() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return frame_->view().grab().toImage();
+    }
     [[nodiscard]] QScrollArea& scroll_area() const {
         return *qobject_cast<QScrollArea*>(frame_->centralWidget());
     }
