@@ -348,6 +348,7 @@ void view_test::the_window_after_a_run_can_be_captured() {
             action->trigger();
         }
     }
+    QVERIFY(testing::wait_for_run_end(*frame_));
     QVERIFY(doc_->optimizer->approximations.size() > 2);
     const QPoint target(330, 170);
     QCursor::setPos(frame_->view().mapToGlobal(target));
@@ -427,6 +428,7 @@ void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
     // The double-click goes to the window, which passes it on to the widget under it.
     const QPoint in_window = frame_->view().mapTo(frame_.get(), QPoint(250, 250));
     QTest::mouseDClick(frame_->windowHandle(), Qt::LeftButton, {}, in_window);
+    QVERIFY(testing::wait_for_run_end(*frame_));
     QCOMPARE(doc_->optimizer->start_point, (RealVector{0, 0}));
     QCOMPARE(doc_->optimizer->approximations.front(), (RealVector{0, 0}));
 
@@ -436,6 +438,7 @@ void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
     QCoreApplication::processEvents();
     QTest::mouseDClick(frame_->windowHandle(), Qt::LeftButton, {},
                        frame_->view().mapTo(frame_.get(), QPoint(1, 499)));
+    QVERIFY(testing::wait_for_run_end(*frame_));
     const double step = -2 + (1.0 / 500) * 4;
     QCOMPARE(doc_->optimizer->start_point, (RealVector{step, step}));
 }
@@ -478,6 +481,7 @@ void view_test::the_status_bar_reads_the_point_under_the_pointer() {
             action->trigger();
         }
     }
+    QVERIFY(testing::wait_for_run_end(*frame_));
     QCOMPARE(during_run, QString());
     QCOMPARE(status.currentMessage(), QString());
     // And on again after it.
@@ -562,7 +566,9 @@ void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
             action->trigger();
         }
     }
+    QVERIFY(testing::wait_for_run_end(*frame_));
     QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
+    QVERIFY(testing::wait_for_run_end(*frame_));
     const QString saved = directory_->file("saved.png");
     when_shown<QFileDialog>(
         [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });

@@ -66,7 +66,7 @@ viewable_window() {
     return 1
 }
 
-# Typed keys go to the window with the input focus; the pointer rests over the main window.
+# Typed keys go to the window with the input focus.
 keys() {
     xdotool key --delay 50 "$@"
     sleep 0.3
@@ -76,7 +76,9 @@ keys() {
 # Method" (Alt+F opens File, Right walks to the last item), "Method properties" (the sixth stop
 # of Tab), a minimal distance of -1 (the third stop, after Cancel and the tolerance), OK in both
 # dialogs. The Cauchy method then steps until its bound of 1e8 iterations.
-xdotool mousemove --sync 450 300
+# Without a window manager the keys go to the window under the pointer; the dialogs open
+# centred on the main window, so the pointer rests on its centre.
+xdotool mousemove --sync $((x + width / 2)) $((y + height / 2))
 xdotool windowfocus --sync "$window"
 sleep 1
 for key in alt+f Right Right Right Right Return; do
