@@ -66,7 +66,6 @@ class ClumoraView : public QWidget {
     // other result and during a run.
     [[nodiscard]] std::optional<raster_surface> result_plot();
 
-  public slots:
     // The readout under the pointer follows the mouse while enabled; disabling clears it.
     // Runs switch it off while they change the result.
     void set_readout_enabled(bool enabled);

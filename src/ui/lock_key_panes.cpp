@@ -4,15 +4,18 @@
 #include <QEvent>
 #include <QLabel>
 #include <QStatusBar>
+#include <array>
+#include <tuple>
 
 #include "ui/command_table.h"
 
 namespace lumora {
 
 lock_key_panes::lock_key_panes(QStatusBar& bar) : QObject(&bar) {
-    const int ids[] = {string_id::indicator_caps, string_id::indicator_num,
-                       string_id::indicator_scrl};
-    for (std::size_t i = 0; i < panes_.size(); ++i) {
+    constexpr std::array<int, 3> ids = {string_id::indicator_caps, string_id::indicator_num,
+                                        string_id::indicator_scrl};
+    static_assert(ids.size() == std::tuple_size_v<decltype(panes_)>);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
         const std::string_view text = string_resource(ids[i]);
         auto* pane =
             new QLabel(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
