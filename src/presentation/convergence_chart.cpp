@@ -26,8 +26,12 @@ std::vector<std::string> convergence_chart::notes() const {
     return chart_notes(values_, range_.non_finite);
 }
 
+convergence_chart chart_of_run(const optimization& run) {
+    return {run.objective->name, run.is_better(1.0, 0.0) == 1};
+}
+
 convergence_chart chart_of_result(const optimization& result) {
-    convergence_chart chart(result.objective->name, result.is_better(1.0, 0.0) == 1);
+    convergence_chart chart = chart_of_run(result);
     chart.extend(result.approximations.size(), [&result](std::uint64_t step) {
         return result.objective->value(result.approximations.point(static_cast<std::size_t>(step)));
     });

@@ -40,6 +40,10 @@ class convergence_chart {
     value_range range_;
 };
 
+// The empty chart of a run, before it starts: its function's name and its sense (maximum or
+// minimum).
+convergence_chart chart_of_run(const optimization& run);
+
 // The chart of a finished run: its function's name, its sense (maximum or minimum) and the
 // objective's values along its whole path.
 convergence_chart chart_of_result(const optimization& result);

@@ -50,6 +50,16 @@ QRect text_extent(const QFontMetrics& metrics, int x, int y, const std::string& 
     return {x, y, metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
 }
 
+// The room the plot in area takes with its two corner labels, those of rectangle.
+QRect plot_extent(const QFontMetrics& metrics, const plot_area& area,
+                  const std::array<RealVector, 2>& rectangle) {
+    QRect extent(area.left, area.top, static_cast<int>(area.width()),
+                 static_cast<int>(area.height()));
+    extent |= text_extent(metrics, 0, 500, vector_text("", rectangle[0]));
+    extent |= text_extent(metrics, 500, 0, vector_text("", rectangle[1]));
+    return extent;
+}
+
 // The surface's pixels as an image of their own.
 QImage to_image(const raster_surface& surface) {
     return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
@@ -94,27 +104,38 @@ QSize ClumoraView::drawn_extent() const {
     const QFontMetrics metrics = fontMetrics();
     QRect extent;
     if (doc_.two_dimensional != 0) {
-        const auto& rectangle = doc_.optimizer->rectangle;
-        extent = QRect(plot_area_.left, plot_area_.top, static_cast<int>(plot_area_.width()),
-                       static_cast<int>(plot_area_.height()));
-        extent |= text_extent(metrics, 0, 500, vector_text("", rectangle[0]));
-        extent |= text_extent(metrics, 500, 0, vector_text("", rectangle[1]));
+        extent = plot_extent(metrics, plot_area_, doc_.optimizer->rectangle);
     }
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         extent |= text_extent(metrics, line.x, line.y, line.text);
     }
     // The chart stretches to the right edge; it needs its smallest width.
-    extent |= chart_area_at_width(0);
+    extent |= chart_area_at_width(0, doc_.two_dimensional != 0);
     // Positions are fixed from the top-left corner, so the extent starts there.
     return {extent.right() + 1, extent.bottom() + 1};
 }
 
-QRect ClumoraView::chart_area() const {
-    return chart_area_at_width(width());
+QSize ClumoraView::run_extent() const {
+    QRect extent = chart_area_at_width(0, live_->plotted);
+    if (live_->plotted) {
+        extent |= plot_extent(fontMetrics(), plot_area_, live_->rectangle);
+    }
+    return {extent.right() + 1, extent.bottom() + 1};
 }
 
-QRect ClumoraView::chart_area_at_width(int view_width) const {
-    if (doc_.two_dimensional != 0) {
+QRect ClumoraView::chart_area() const {
+    return chart_area_at_width(width(), live_ ? live_->plotted : doc_.two_dimensional != 0);
+}
+
+const convergence_chart* ClumoraView::shown_chart() const {
+    if (live_) {
+        return &live_->chart.chart();
+    }
+    return chart_ ? &*chart_ : nullptr;
+}
+
+QRect ClumoraView::chart_area_at_width(int view_width, bool beside_plot) const {
+    if (beside_plot) {
         constexpr int left = 500;
         constexpr int top = 160;
         constexpr int smallest_width = 380;
@@ -134,6 +155,13 @@ const convergence_chart& ClumoraView::current_chart() {
 
 void ClumoraView::result_changed() {
     chart_.reset();
+    // The chart grown during the run is the result's when the run's optimizer is the result.
+    if (finished_chart_ && doc_.optimizer && finished_chart_->source == doc_.optimizer.get() &&
+        finished_chart_->chart.values().count() == doc_.optimizer->approximations.size()) {
+        chart_ = std::move(finished_chart_->chart);
+        chart_source_ = finished_chart_->source;
+    }
+    finished_chart_.reset();
     composed_.reset();
     // Measured once per result: the block's last line evaluates the objective.
     extent_ = drawn_extent();
@@ -142,9 +170,17 @@ void ClumoraView::result_changed() {
 }
 
 void ClumoraView::begin_run(const optimization& optimizer) {
-    live_run run{&optimizer.approximations, optimizer.rectangle,
-                 optimizer.rectangle[0].size() == 2 && optimizer.rectangle[1].size() == 2,
-                 path_composer(plot_area_, optimizer.rectangle)};
+    // Read before the run starts: from then on the optimizer and its objective are the
+    // running thread's.
+    live_run run{
+        &optimizer.approximations,
+        optimizer.rectangle,
+        optimizer.rectangle[0].size() == 2 && optimizer.rectangle[1].size() == 2,
+        path_composer(plot_area_, optimizer.rectangle),
+        growing_chart(chart_of_run(optimizer),
+                      make_objective(doc_.settings.function_index, optimizer.objective->dimension)),
+        &optimizer};
+    finished_chart_.reset();
     composed_.reset();
     if (run.plotted) {
         // The map the result will show: a changed problem empties the cache first, as the
@@ -157,24 +193,35 @@ void ClumoraView::begin_run(const optimization& optimizer) {
         paint_colour_map(*composed_, colour_cache_, plot_area_, optimizer);
     }
     live_ = std::move(run);
+    // The view takes in the run's plot and chart, so that it scrolls to all of them.
+    extent_ = extent_.expandedTo(run_extent());
+    updateGeometry();
     // The readout is off while the run changes the result.
     set_readout_enabled(false);
     update();
 }
 
 void ClumoraView::advance_run() {
-    if (!live_ || !live_->plotted) {
+    if (!live_) {
         return;
     }
+    bool changed = live_->chart.follow(*live_->path);
     const std::size_t published = live_->path->size();
-    if (published == live_->composer.drawn()) {
-        return;
+    if (live_->plotted && published != live_->composer.drawn()) {
+        live_->composer.draw_up_to(*composed_, *live_->path, published);
+        changed = true;
     }
-    live_->composer.draw_up_to(*composed_, *live_->path, published);
-    update();
+    if (changed) {
+        update();
+    }
 }
 
 void ClumoraView::end_run() {
+    if (live_) {
+        // The run has returned: its whole path is final.
+        finished_chart_ =
+            finished_chart{std::move(live_->chart).finish(*live_->path), live_->source};
+    }
     live_.reset();
     set_readout_enabled(true);
     composed_.reset();
@@ -202,10 +249,12 @@ void ClumoraView::draw_plot(QPainter& painter, const raster_surface& plot,
 
 void ClumoraView::OnDraw(QPainter& painter) {
     if (live_) {
-        // The optimizer belongs to the running thread: only the published path is read.
+        // The optimizer belongs to the running thread: only the published path is read, and
+        // the chart grown from it.
         if (live_->plotted) {
             draw_plot(painter, *composed_, live_->rectangle);
         }
+        draw_convergence_chart(painter, chart_area(), live_->chart.chart());
         return;
     }
     if (doc_.two_dimensional != 0 && doc_.optimizer) {

@@ -10,6 +10,7 @@
 
 #include "presentation/colour_map.h"
 #include "presentation/convergence_chart.h"
+#include "presentation/growing_chart.h"
 #include "presentation/path_composer.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
@@ -44,18 +45,23 @@ class ClumoraView : public QWidget {
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return plot_area_; }
 
-    // Where the convergence chart of the current result stands: for two variables right of the
-    // plot and below the results block, from x = 500 to the right edge (at least 380 wide) and
-    // from y = 160 to 500; for any other number of variables the plot's place.
+    // Where the convergence chart of the current result or run stands: for two variables right
+    // of the plot and below the results block, from x = 500 to the right edge (at least 380
+    // wide) and from y = 160 to 500; for any other number of variables the plot's place.
     [[nodiscard]] QRect chart_area() const;
+    // The convergence chart as it stands: during a run the one growing with the path, else the
+    // kept chart of the document's result; none while that is not computed yet.
+    [[nodiscard]] const convergence_chart* shown_chart() const;
 
     // The document's result has changed: the kept plot is built again at the next paint.
     void result_changed();
 
     // While optimizer runs on another thread the view leaves the document alone and shows the
     // run as it goes: for two variables the colour map at once, with the path published so
-    // far drawn over it by advance_run; no results block and no report. end_run goes back to
-    // the document's result.
+    // far drawn over it by advance_run, and the convergence chart grown by advance_run from
+    // the same path with the view's own objective; no results block and no report. end_run
+    // goes back to the document's result; the chart, completed, becomes the result's when the
+    // document reports the run's optimizer as its result.
     void begin_run(const optimization& optimizer);
     void advance_run();
     void end_run();
@@ -92,11 +98,13 @@ class ClumoraView : public QWidget {
     void OnDraw(QPainter& painter);
     // The chart of the document's result, computed when the result is new.
     const convergence_chart& current_chart();
-    // chart_area for a view of this width.
-    [[nodiscard]] QRect chart_area_at_width(int view_width) const;
+    // chart_area for a view of this width, beside a plot or in its place.
+    [[nodiscard]] QRect chart_area_at_width(int view_width, bool beside_plot) const;
     // Extent of everything OnDraw draws for the document's result, from the client area's
     // top-left corner.
     [[nodiscard]] QSize drawn_extent() const;
+    // The same for the run that goes on: its plot with the corner labels, and its chart.
+    [[nodiscard]] QSize run_extent() const;
     void show_readout(const QString& text);
 
     // The plot and its two corner labels.
@@ -111,6 +119,12 @@ class ClumoraView : public QWidget {
     // new result, and kept for the result they were computed from.
     std::optional<convergence_chart> chart_;
     const optimization* chart_source_ = nullptr;
+    // The chart of the run that has just ended, until the document reports its result.
+    struct finished_chart {
+        convergence_chart chart;
+        const optimization* source;
+    };
+    std::optional<finished_chart> finished_chart_;
     plot_area plot_area_ = view_plot_area;
     std::optional<raster_surface> composed_;
 
@@ -119,6 +133,8 @@ class ClumoraView : public QWidget {
         std::array<RealVector, 2> rectangle;
         bool plotted = false;
         path_composer composer;  // draws the published path into composed_, piece by piece
+        growing_chart chart;
+        const optimization* source = nullptr;
     };
     std::optional<live_run> live_;
 

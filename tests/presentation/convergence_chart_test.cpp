@@ -10,7 +10,10 @@
 #include <set>
 #include <vector>
 
+#include "optimization/path_store.h"
 #include "presentation/chart_series.h"
+#include "presentation/growing_chart.h"
+#include "support/chart_comparison.h"
 #include "test_problems.h"
 
 namespace lumora {
@@ -384,6 +387,70 @@ TEST(convergence_chart_test, a_result_chart_has_the_objective_at_every_approxima
         EXPECT_EQ(chart.best(), best);
         EXPECT_EQ(chart.range().low, 0.25);
         EXPECT_EQ(chart.range().high, 8);
+    }
+}
+
+TEST(growing_chart_test, a_chart_following_a_path_as_it_is_written_ends_as_the_results_chart) {
+    struct growth_case {
+        std::uint64_t final_count;
+        std::uint64_t largest_piece;
+        bool last_two_swapped;  // as the random search leaves its path
+    };
+    const growth_case cases[] = {
+        {1, 1, false},           {2, 1, true},
+        {5000, 300, false},      {5000, 300, true},
+        {200'000, 40'000, true}, {3'000'000, 60'000, true},
+    };
+    std::mt19937_64 random(7);
+    for (const growth_case& c : cases) {
+        SCOPED_TRACE(::testing::Message()
+                     << c.final_count << (c.last_two_swapped ? " swapped" : ""));
+        // Distinct points, so that distinct values tell which steps were evaluated.
+        const auto point_of = [](std::uint64_t step) {
+            return RealVector{static_cast<double>(step), 0.5};
+        };
+        path_store path;
+        auto counted = std::make_unique<testing::counting_function>();
+        const testing::counting_function& counter = *counted;
+        growing_chart growing({"sum", false}, std::move(counted));
+        std::uint64_t follows = 0;
+        while (path.size() < c.final_count) {
+            const std::uint64_t piece = std::min<std::uint64_t>(c.final_count - path.size(),
+                                                                1 + random() % c.largest_piece);
+            for (std::uint64_t k = 0; k < piece; ++k) {
+                path.push_back(point_of(path.size()));
+            }
+            const std::uint64_t before = growing.chart().values().count();
+            const bool changed = growing.follow(path);
+            ++follows;
+            // The last two steps stay out until the run ends; the rest is in.
+            EXPECT_EQ(growing.chart().values().count(), path.size() > 2 ? path.size() - 2 : 0);
+            EXPECT_EQ(changed, growing.chart().values().count() != before);
+        }
+        if (c.last_two_swapped) {
+            path.swap_last_two();
+        }
+        const convergence_chart grown = std::move(growing).finish(path);
+
+        // Each approximation evaluated once at most, and a long path only at its samples: all
+        // steps up to all_steps_limit, then at most sample_limit / 2 new multiples each time
+        // the stride doubles, and the path's last step at each follow.
+        std::set<double> evaluated;
+        for (const RealVector& x : counter.points) {
+            evaluated.insert(x[0]);
+        }
+        EXPECT_EQ(evaluated.size(), counter.points.size());
+        EXPECT_LE(counter.evaluations,
+                  static_cast<std::int64_t>(step_values::all_steps_limit +
+                                            8 * step_values::sample_limit + follows + 1));
+
+        convergence_chart at_once("sum", false);
+        const testing::counting_function objective;
+        at_once.extend(path.size(), [&](std::uint64_t step) {
+            return objective.value(path.point(static_cast<std::size_t>(step)));
+        });
+        EXPECT_TRUE(testing::same_chart(grown, at_once));
+        EXPECT_EQ(grown.values().sampled(), c.final_count > step_values::all_steps_limit);
     }
 }
 

@@ -20,10 +20,12 @@
 #include "optimization/path_store.h"
 #include "optimization/run_control.h"
 #include "presentation/colour_map.h"
+#include "presentation/convergence_chart.h"
 #include "presentation/plot_composition.h"
 #include "presentation/restart.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
+#include "support/chart_comparison.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
@@ -61,6 +63,8 @@ class run_test : public QObject {
     void a_window_run_equals_the_plain_run_data();
     void a_window_run_equals_the_plain_run();
     void the_window_answers_during_a_long_run();
+    void the_chart_grows_with_the_path_data();
+    void the_chart_grows_with_the_path();
     void stop_ends_the_run_with_the_result_so_far_data();
     void stop_ends_the_run_with_the_result_so_far();
     void closing_during_a_run_stops_it_first_data();
@@ -239,6 +243,10 @@ void run_test::a_window_run_equals_the_plain_run() {
         QCOMPARE(plot, composed_image(*plain.optimizer).convertToFormat(plot.format()));
     }
     QCOMPARE(status_text(), QString::fromStdString(run_end_message(windowed.summary())));
+    // The chart grown during the run is the result's, as if computed from it at once.
+    QVERIFY(frame_->view().shown_chart() != nullptr);
+    const convergence_chart& chart = *frame_->view().shown_chart();
+    QVERIFY(testing::same_chart(chart, chart_of_result(*plain.optimizer)));
 }
 
 void run_test::the_window_answers_during_a_long_run() {
@@ -269,6 +277,62 @@ void run_test::the_window_answers_during_a_long_run() {
 
     frame_->runs().stop_and_wait();
     QVERIFY(frame_->menuBar()->actions().back()->isEnabled());
+}
+
+void run_test::the_chart_grows_with_the_path_data() {
+    QTest::addColumn<QString>("first_corner");
+    QTest::addColumn<QString>("second_corner");
+    QTest::addColumn<QString>("start");
+    QTest::newRow("two variables, beside the plot") << "-2 -2"
+                                                    << "2 2"
+                                                    << "-1 -1";
+    QTest::newRow("three variables, in the plot's place") << "-2 -2 -2"
+                                                          << "2 2 2"
+                                                          << "-1 -1 -1";
+}
+
+void run_test::the_chart_grows_with_the_path() {
+    QFETCH(QString, first_corner);
+    QFETCH(QString, second_corner);
+    QFETCH(QString, start);
+    doc_->settings.cauchy_dialog.min_distance = -1;
+    start_command(problem{{first_corner, second_corner, start}});
+    QVERIFY(frame_->runs().running());
+
+    // Look after several refreshes, three times: the chart has taken in more steps each time,
+    // and it is drawn.
+    std::uint64_t seen = 0;
+    for (int look = 0; look < 3; ++look) {
+        QTest::qWait(400);
+        QVERIFY(frame_->view().shown_chart() != nullptr);
+        const std::uint64_t count = frame_->view().shown_chart()->values().count();
+        QVERIFY2(count > seen, qPrintable(QString("%1 steps after %2").arg(count).arg(seen)));
+        seen = count;
+    }
+    QVERIFY(frame_->runs().running());
+    const QImage live_view = frame_->view().grab().toImage();
+    const QRect area = frame_->view().chart_area();
+    QCOMPARE(area.top(), first_corner.count(' ') == 1 ? 160 : 0);
+    // The view takes in the whole chart, so that it scrolls to all of it.
+    QVERIFY(live_view.rect().contains(area));
+    int value_pixels = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            value_pixels += live_view.pixel(x, y) == qRgb(31, 119, 180) ? 1 : 0;
+        }
+    }
+    QVERIFY(value_pixels > 0);
+    // On until the path is long enough to be sampled, with the stride growing under the run.
+    QVERIFY(QTest::qWaitFor([this] { return frame_->view().shown_chart()->values().sampled(); },
+                            120000));
+
+    // Once stopped, the grown chart is the result's, before any paint, and equals the chart
+    // computed from the result at once.
+    frame_->runs().stop_and_wait();
+    QVERIFY(frame_->view().shown_chart() != nullptr);
+    const convergence_chart& kept = *frame_->view().shown_chart();
+    QVERIFY(kept.values().count() >= seen);
+    QVERIFY(testing::same_chart(kept, chart_of_result(*doc_->optimizer)));
 }
 
 void run_test::stop_ends_the_run_with_the_result_so_far_data() {
