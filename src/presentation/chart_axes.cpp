@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "numeric/checked_conversion.h"
+#include "optimization/run_control.h"
 #include "presentation/chart_series.h"
 
 namespace lumora {
@@ -153,23 +154,15 @@ std::int32_t chart_frame::row(double value) const {
 std::vector<std::string> chart_notes(const step_values& values, std::uint64_t non_finite) {
     std::vector<std::string> notes;
     if (values.sampled()) {
-        notes.push_back("sampled: " + digits_grouped(values.samples().size()) + " of " +
-                        digits_grouped(values.count()) + " steps");
+        notes.push_back("sampled: " + grouped_count(values.samples().size()) + " of " +
+                        grouped_count(values.count()) + " steps");
     }
     if (non_finite > 0) {
-        notes.push_back(digits_grouped(non_finite) + (non_finite == 1
-                                                          ? " value not finite, skipped"
-                                                          : " values not finite, skipped"));
+        notes.push_back(grouped_count(non_finite) + (non_finite == 1
+                                                         ? " value not finite, skipped"
+                                                         : " values not finite, skipped"));
     }
     return notes;
-}
-
-std::string digits_grouped(std::uint64_t count) {
-    std::string digits = std::to_string(count);
-    for (std::size_t end = digits.size(); end > 3; end -= 3) {
-        digits.insert(end - 3, ",");
-    }
-    return digits;
 }
 
 }  // namespace lumora

@@ -62,7 +62,4 @@ struct chart_frame {
 // many of how many steps are shown), and how many values were skipped as not finite.
 std::vector<std::string> chart_notes(const step_values& values, std::uint64_t non_finite);
 
-// count in digits grouped by commas: 1234567 gives "1,234,567".
-std::string digits_grouped(std::uint64_t count);
-
 }  // namespace lumora
