@@ -421,11 +421,19 @@ TEST(growing_chart_test, a_chart_following_a_path_as_it_is_written_ends_as_the_r
                 path.push_back(point_of(path.size()));
             }
             const std::uint64_t before = growing.chart().values().count();
+            const std::uint64_t stride_before = growing.chart().values().stride();
+            const std::int64_t evaluations_before = counter.evaluations;
             const bool changed = growing.follow(path);
             ++follows;
-            // The last two steps stay out until the run ends; the rest is in.
-            EXPECT_EQ(growing.chart().values().count(), path.size() > 2 ? path.size() - 2 : 0);
-            EXPECT_EQ(changed, growing.chart().values().count() != before);
+            // The last two steps stay out until the run ends; of the rest, a follow takes in
+            // evaluations_per_follow strides.
+            const std::uint64_t after = growing.chart().values().count();
+            const std::uint64_t unchanging = path.size() > 2 ? path.size() - 2 : 0;
+            EXPECT_EQ(after, std::min(unchanging, before + growing_chart::evaluations_per_follow *
+                                                               stride_before));
+            EXPECT_LE(counter.evaluations - evaluations_before,
+                      static_cast<std::int64_t>(growing_chart::evaluations_per_follow + 1));
+            EXPECT_EQ(changed, after != before);
         }
         if (c.last_two_swapped) {
             path.swap_last_two();
