@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
 #include "numeric/real_vector.h"
@@ -18,6 +19,16 @@ class function {
     // Evaluates at x, using x's own length.
     [[nodiscard]] virtual double value(const RealVector& x) const = 0;
 
+    // Evaluates at the point whose components x views, with the same result as value. The
+    // default copies the components into a RealVector; the built-in functions evaluate in place
+    // and their value calls this.
+    [[nodiscard]] virtual double value_at(std::span<const double> x) const;
+
+    // Whether value may run on several threads at once: true only for an objective whose
+    // evaluation changes nothing, as for the built-in functions. Others are sampled on one
+    // thread, in order.
+    [[nodiscard]] virtual bool allows_concurrent_evaluation() const { return false; }
+
     std::int32_t dimension;
     std::string name = "no_name";
 };
@@ -27,6 +38,8 @@ class dome_function final : public function {
   public:
     explicit dome_function(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
+    [[nodiscard]] double value_at(std::span<const double> x) const override;
+    [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
 };
 
 // x_0 * exp(-|x|^2)
@@ -34,6 +47,8 @@ class my_function_1 final : public function {
   public:
     explicit my_function_1(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
+    [[nodiscard]] double value_at(std::span<const double> x) const override;
+    [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
 };
 
 // x_0 * exp(-|x|^2) + sin(10 * |x|^2)
@@ -41,6 +56,8 @@ class my_function_2 final : public function {
   public:
     explicit my_function_2(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
+    [[nodiscard]] double value_at(std::span<const double> x) const override;
+    [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
 };
 
 // Central differences with the fixed step 1e-5, evaluated at x + h e_0, x - h e_0, x + h e_1,

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <vector>
 
 namespace lumora {
@@ -22,6 +23,9 @@ class RealVector {
     void push_back(double x) { components_.push_back(x); }
     void reserve(std::size_t n) { components_.reserve(n); }
     void clear() { components_.clear(); }
+
+    // The components as one contiguous view, valid until the vector changes its length.
+    [[nodiscard]] std::span<const double> components() const { return components_; }
 
     [[nodiscard]] auto begin() const { return components_.begin(); }
     [[nodiscard]] auto end() const { return components_.end(); }

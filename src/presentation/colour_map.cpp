@@ -1,11 +1,16 @@
 #include "presentation/colour_map.h"
 
+#include <algorithm>
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <span>
 
 #include "numeric/checked_conversion.h"
+#include "presentation/parallel_blocks.h"
+#include "presentation/sample_range.h"
 
 namespace lumora {
 namespace {
@@ -18,6 +23,25 @@ double level(double q) {
 std::uint8_t component_byte(double component) {
     return static_cast<std::uint8_t>(truncate_to_int32(component) & 0xFF);
 }
+
+// The columns cut into consecutive blocks, several per thread so that a thread slowed by other
+// work on the machine leaves its remaining blocks to the others.
+struct column_blocks {
+    column_blocks(std::size_t column_count, unsigned thread_count)
+        : columns(column_count),
+          size(std::max<std::size_t>(1,
+                                     column_count / (std::size_t{8} * std::max(thread_count, 1U)))),
+          count((column_count + size - 1) / size) {}
+
+    [[nodiscard]] std::size_t first(std::size_t block) const { return block * size; }
+    [[nodiscard]] std::size_t end(std::size_t block) const {
+        return std::min(columns, (block + 1) * size);
+    }
+
+    std::size_t columns;
+    std::size_t size;
+    std::size_t count;
+};
 
 }  // namespace
 
@@ -47,6 +71,11 @@ void colour_cache::clear() {
 }
 
 void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
+    fill(area, optimizer, hardware_thread_count());
+}
+
+void colour_cache::fill(const plot_area& area, const optimization& optimizer,
+                        unsigned thread_count) {
     clear();
     const std::int64_t W = area.width();
     const std::int64_t H = area.height();
@@ -54,37 +83,43 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
         H > std::numeric_limits<std::int32_t>::max()) {
         return;
     }
-
-    std::vector<double> samples;
-    samples.reserve(static_cast<std::size_t>(W) * static_cast<std::size_t>(H));
-    for (std::int64_t i = 0; i < W; ++i) {
-        for (std::int64_t r = 0; r < H; ++r) {
-            const RealVector p = pixel_to_point(area, i, H - r, optimizer.rectangle);
-            samples.push_back(optimizer.objective->value(p));
-        }
+    const function& objective = *optimizer.objective;
+    if (!objective.allows_concurrent_evaluation()) {
+        thread_count = 1;  // sampled in order, on this thread
     }
+    const auto columns = static_cast<std::size_t>(W);
+    const auto rows = static_cast<std::size_t>(H);
+    const column_blocks blocks(columns, thread_count);
 
-    // A sample that is not a number fails both comparisons and changes neither end.
-    double largest = samples.front();
-    double smallest = samples.front();
-    for (const double v : samples) {
-        if (largest < v) {
-            largest = v;
+    // Sampling, column by column from the top, each block of columns on whichever thread is
+    // free; each block also finds its share of the range.
+    std::vector<double> samples(columns * rows);
+    std::vector<block_range> block_ranges(blocks.count);
+    for_each_block(blocks.count, thread_count, [&](std::size_t b) {
+        std::array<double, 2> point{};
+        for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
+            for (std::size_t r = 0; r < rows; ++r) {
+                pixel_to_point(area, static_cast<std::int64_t>(i), H - static_cast<std::int64_t>(r),
+                               optimizer.rectangle, point);
+                samples[i * rows + r] = objective.value_at(point);
+            }
         }
-        if (smallest > v) {
-            smallest = v;
-        }
-    }
+        const std::size_t first_sample = blocks.first(b) * rows;
+        const std::size_t sample_count = (blocks.end(b) - blocks.first(b)) * rows;
+        block_ranges[b] = scan_block(std::span(samples).subspan(first_sample, sample_count));
+    });
+    const sample_range range = combine_blocks(samples.front(), block_ranges);
 
     // Stored row by row, the image's own order, so painting writes memory in sequence.
     colours_.resize(samples.size());
-    std::size_t k = 0;
-    for (std::int64_t i = 0; i < W; ++i) {
-        for (std::int64_t r = 0; r < H; ++r, ++k) {
-            colours_[static_cast<std::size_t>(r * W + i)] =
-                to_rgb32(sample_colour(samples[k], largest, smallest));
+    for_each_block(blocks.count, thread_count, [&](std::size_t b) {
+        for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
+            for (std::size_t r = 0; r < rows; ++r) {
+                colours_[r * columns + i] =
+                    to_rgb32(sample_colour(samples[i * rows + r], range.largest, range.smallest));
+            }
         }
-    }
+    });
     width_ = static_cast<std::int32_t>(W);
     height_ = static_cast<std::int32_t>(H);
 }

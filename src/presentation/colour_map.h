@@ -36,8 +36,13 @@ class colour_cache {
 
     // Samples the optimizer's objective at pixel_to_point(area, i, H - r, rectangle) for every
     // column i and row r (from the top) of the area, takes the range of the samples and stores
-    // the colour of each. An area without pixels leaves the cache empty.
+    // the colour of each. An area without pixels leaves the cache empty. The columns are shared
+    // among all hardware threads when the objective allows concurrent evaluation; the colours
+    // are the same as from one thread sampling in order.
     void fill(const plot_area& area, const optimization& optimizer);
+
+    // The same on at most thread_count threads (0 counts as 1).
+    void fill(const plot_area& area, const optimization& optimizer, unsigned thread_count);
 
     // Sets every stored pixel (column i, row r) of surface to its colour.
     void paint(raster_surface& surface) const;

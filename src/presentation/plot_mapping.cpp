@@ -4,15 +4,21 @@
 
 namespace lumora {
 
-RealVector pixel_to_point(const plot_area& area, std::int64_t a, std::int64_t b,
-                          const std::array<RealVector, 2>& rectangle) {
+void pixel_to_point(const plot_area& area, std::int64_t a, std::int64_t b,
+                    const std::array<RealVector, 2>& rectangle, std::span<double, 2> point) {
     const auto W = static_cast<double>(area.width());
     const auto H = static_cast<double>(area.height());
     const RealVector& c0 = rectangle[0];
     const RealVector& c1 = rectangle[1];
-    const double x = c0[0] + (static_cast<double>(a) / W) * (c1[0] - c0[0]);
-    const double y = c0[1] + (static_cast<double>(b) / H) * (c1[1] - c0[1]);
-    return RealVector{x, y};
+    point[0] = c0[0] + (static_cast<double>(a) / W) * (c1[0] - c0[0]);
+    point[1] = c0[1] + (static_cast<double>(b) / H) * (c1[1] - c0[1]);
+}
+
+RealVector pixel_to_point(const plot_area& area, std::int64_t a, std::int64_t b,
+                          const std::array<RealVector, 2>& rectangle) {
+    std::array<double, 2> point{};
+    pixel_to_point(area, a, b, rectangle, point);
+    return RealVector{point[0], point[1]};
 }
 
 pixel point_to_pixel(const plot_area& area, const RealVector& p,

@@ -39,6 +39,10 @@ struct pixel {
 RealVector pixel_to_point(const plot_area& area, std::int64_t a, std::int64_t b,
                           const std::array<RealVector, 2>& rectangle);
 
+// The same point written into the caller's two doubles, x then y, allocating nothing.
+void pixel_to_point(const plot_area& area, std::int64_t a, std::int64_t b,
+                    const std::array<RealVector, 2>& rectangle, std::span<double, 2> point);
+
 // The inverse mapping, used for the path of the approximations:
 //   column = trunc(((p[0] - c0[0]) / (c1[0] - c0[0])) * W)
 //   row = bottom - trunc(((p[1] - c0[1]) / (c1[1] - c0[1])) * H)

@@ -1,86 +1,87 @@
 #include "presentation/png_export.h"
 
-#include <png.h>
+#include <spng.h>
 
-#include <cstdint>
-#include <cstring>
-#include <vector>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <memory>
 
 namespace lumora {
 
 namespace {
 
-// Bytes red, green, blue per pixel, taken from the colour values, not from their layout in
-// memory, so the file is the same on any byte order.
-std::vector<png_byte> rgb_bytes(const raster_surface& surface) {
-    const auto count =
-        static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
-    std::vector<png_byte> rgb;
-    rgb.reserve(count * 3);
-    const rgb32* pixels = surface.data();
-    for (std::size_t i = 0; i < count; ++i) {
-        rgb.push_back(static_cast<png_byte>((pixels[i] >> 16U) & 0xFFU));
-        rgb.push_back(static_cast<png_byte>((pixels[i] >> 8U) & 0xFFU));
-        rgb.push_back(static_cast<png_byte>(pixels[i] & 0xFFU));
-    }
-    return rgb;
-}
+// zlib's level 3 without row filters: for the plots, with their wide bands of one colour and
+// their fine rings, about as small as the default level with every filter tried, in a fifth
+// of the time.
+constexpr int compression_level = 3;
+constexpr int filter_choice = SPNG_FILTER_CHOICE_NONE;
 
-png_image rgb_image(const raster_surface& surface) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(surface.width());
-    image.height = static_cast<png_uint_32>(surface.height());
-    image.format = PNG_FORMAT_RGB;
-    return image;
-}
+struct context_deleter {
+    void operator()(spng_ctx* context) const { spng_ctx_free(context); }
+};
+
+struct buffer_deleter {
+    void operator()(void* buffer) const { std::free(buffer); }  // NOLINT(*-no-malloc)
+};
 
 }  // namespace
 
-std::optional<std::vector<unsigned char>> encode_png(const raster_surface& surface) {
-    if (surface.width() <= 0 || surface.height() <= 0) {
-        return std::nullopt;  // PNG has no empty images
-    }
-    const std::vector<png_byte> rgb = rgb_bytes(surface);
-    const auto row_stride = static_cast<png_int_32>(surface.width()) * 3;
-    png_image image = rgb_image(surface);
-    png_alloc_size_t size = 0;
-    // The first call measures, the second writes.
-    if (png_image_write_to_memory(&image, nullptr, &size, 0, rgb.data(), row_stride, nullptr) ==
-        0) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    std::vector<unsigned char> bytes(size);
-    const int written =
-        png_image_write_to_memory(&image, bytes.data(), &size, 0, rgb.data(), row_stride, nullptr);
-    png_image_free(&image);
-    if (written == 0) {
-        return std::nullopt;
-    }
-    bytes.resize(size);
-    return bytes;
-}
-
-bool write_png(const std::filesystem::path& path, const raster_surface& surface) {
+std::optional<std::vector<std::uint8_t>> encode_png(const raster_surface& surface) {
     const auto width = static_cast<std::size_t>(surface.width());
     const auto height = static_cast<std::size_t>(surface.height());
     if (width == 0 || height == 0) {
-        return false;  // PNG has no empty images
+        return std::nullopt;  // PNG has no empty images
     }
-    const std::vector<png_byte> rgb = rgb_bytes(surface);
+    // Bytes red, green, blue per pixel, taken from the colour values, not from their layout in
+    // memory, so the file is the same on any byte order.
+    std::vector<std::uint8_t> rgb(width * height * 3);
+    const rgb32* pixels = surface.data();
+    for (std::size_t i = 0; i < width * height; ++i) {
+        rgb[3 * i] = static_cast<std::uint8_t>((pixels[i] >> 16U) & 0xFFU);
+        rgb[3 * i + 1] = static_cast<std::uint8_t>((pixels[i] >> 8U) & 0xFFU);
+        rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i] & 0xFFU);
+    }
 
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    image.width = static_cast<png_uint_32>(width);
-    image.height = static_cast<png_uint_32>(height);
-    image.format = PNG_FORMAT_RGB;
-    const int written = png_image_write_to_file(&image, path.c_str(), 0, rgb.data(),
-                                                static_cast<png_int_32>(width * 3), nullptr);
-    png_image_free(&image);
-    return written != 0;
+    const std::unique_ptr<spng_ctx, context_deleter> context(spng_ctx_new(SPNG_CTX_ENCODER));
+    if (!context) {
+        return std::nullopt;
+    }
+    spng_ihdr header{};
+    header.width = static_cast<std::uint32_t>(width);
+    header.height = static_cast<std::uint32_t>(height);
+    header.bit_depth = 8;
+    header.color_type = SPNG_COLOR_TYPE_TRUECOLOR;
+    // The colours are sRGB, rendering intent perceptual (0).
+    if (spng_set_option(context.get(), SPNG_ENCODE_TO_BUFFER, 1) != 0 ||
+        spng_set_ihdr(context.get(), &header) != 0 || spng_set_srgb(context.get(), 0) != 0 ||
+        spng_set_option(context.get(), SPNG_IMG_COMPRESSION_LEVEL, compression_level) != 0 ||
+        spng_set_option(context.get(), SPNG_FILTER_CHOICE, filter_choice) != 0 ||
+        spng_encode_image(context.get(), rgb.data(), rgb.size(), SPNG_FMT_PNG,
+                          SPNG_ENCODE_FINALIZE) != 0) {
+        return std::nullopt;
+    }
+    std::size_t size = 0;
+    int error = 0;
+    const std::unique_ptr<void, buffer_deleter> buffer(
+        spng_get_png_buffer(context.get(), &size, &error));
+    if (!buffer || error != 0) {
+        return std::nullopt;
+    }
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer.get());
+    return std::vector<std::uint8_t>(bytes, bytes + size);
+}
+
+bool write_png(const std::filesystem::path& path, const raster_surface& surface) {
+    const std::optional<std::vector<std::uint8_t>> bytes = encode_png(surface);
+    if (!bytes) {
+        return false;
+    }
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file.write(reinterpret_cast<const char*>(bytes->data()),  // NOLINT(*-reinterpret-cast)
+               static_cast<std::streamsize>(bytes->size()));
+    file.close();
+    return !file.fail();
 }
 
 }  // namespace lumora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <vector>
@@ -8,11 +9,12 @@
 
 namespace lumora {
 
+// The bytes of the 8-bit RGB PNG file that write_png writes, pixel for pixel, or nothing for
+// an image without pixels (PNG has none) or when the encoder fails.
+std::optional<std::vector<std::uint8_t>> encode_png(const raster_surface& surface);
+
 // Writes surface as an 8-bit RGB PNG file, pixel for pixel. Returns false when the file could
 // not be written.
 bool write_png(const std::filesystem::path& path, const raster_surface& surface);
-
-// The bytes of the PNG file that write_png writes, or nothing when surface is empty.
-std::optional<std::vector<unsigned char>> encode_png(const raster_surface& surface);
 
 }  // namespace lumora

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <limits>
 #include <memory>
+#include <vector>
 
 namespace lumora {
 namespace {
@@ -45,6 +49,73 @@ TEST(ObjectiveFunctions, FarFromTheOriginExpVanishes) {
     EXPECT_TRUE(std::isnan(my_function_2(1).value(RealVector{1e300})));
 }
 
+// The same double, bit for bit: tells -0 from +0 and compares not-a-number values equal.
+bool same_bits(double a, double b) {
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+// The gradient as x + e and x - e with vector sums give it, for comparing the one that keeps
+// its points in buffers.
+RealVector gradient_by_vector_sums(const function& f, const RealVector& x) {
+    RealVector g = filled_vector(f.dimension, 0.0);
+    RealVector e = filled_vector(f.dimension, 0.0);
+    for (std::size_t i = 0; i < g.size(); ++i) {
+        e[i] = 0.00001;
+        const double forward_value = f.value(x + e);
+        const double backward_value = f.value(x - e);
+        g[i] = (forward_value - backward_value) / 0.00002;
+        e[i] = 0.0;
+    }
+    return g;
+}
+
+// Points of one, two and three variables, with signed zeros, tiny, huge and missing numbers.
+std::vector<RealVector> awkward_points() {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    return {{0.3},        {-0.0},        {0.0, -0.0},       {-0.0, 0.7},
+            {1, 2},       {-1e-6, 3e-6}, {1e-300, -1e-310}, {0.5, -0.5, 0.25},
+            {40, 0},      {1e300, 1},    {nan, 1},          {inf, -0.0},
+            {-2, 2, -0.0}};
+}
+
+TEST(ObjectiveFunctions, ValueAtAViewEqualsValueBitForBit) {
+    const std::shared_ptr<function> functions[] = {std::make_shared<dome_function>(2),
+                                                   std::make_shared<my_function_1>(2),
+                                                   std::make_shared<my_function_2>(2)};
+    for (const auto& f : functions) {
+        EXPECT_TRUE(f->allows_concurrent_evaluation()) << f->name;
+        for (const RealVector& x : awkward_points()) {
+            // The sum of squares in index order, as elementwise_product and a sum give it.
+            double s = 0.0;
+            for (const double square : elementwise_product(x, x)) {
+                s += square;
+            }
+            EXPECT_TRUE(same_bits(f->value_at(x.components()), f->value(x))) << f->name;
+            if (f->name == "|x|^2") {
+                EXPECT_TRUE(same_bits(f->value(x), s));
+            }
+        }
+    }
+}
+
+TEST(Gradient, BuffersGiveTheVectorSumsGradientBitForBit) {
+    for (const RealVector& x : awkward_points()) {
+        const auto n = static_cast<std::int32_t>(x.size());
+        const std::shared_ptr<function> functions[] = {std::make_shared<dome_function>(n),
+                                                       std::make_shared<my_function_1>(n),
+                                                       std::make_shared<my_function_2>(n)};
+        for (const auto& f : functions) {
+            const RealVector g = gradient(*f, x);
+            const RealVector expected = gradient_by_vector_sums(*f, x);
+            ASSERT_EQ(g.size(), expected.size());
+            for (std::size_t i = 0; i < g.size(); ++i) {
+                EXPECT_TRUE(same_bits(g[i], expected[i])) << f->name << " component " << i;
+            }
+        }
+    }
+}
+
 // Records every point at which it is evaluated.
 class recording_function final : public function {
   public:
@@ -55,6 +126,15 @@ class recording_function final : public function {
     }
     mutable std::vector<RealVector> calls;
 };
+
+TEST(ObjectiveFunctions, AnObjectiveOfItsOwnIsEvaluatedAtAViewThroughValue) {
+    recording_function f(2);
+    const RealVector x{-0.0, 2};
+    EXPECT_FALSE(f.allows_concurrent_evaluation());
+    EXPECT_EQ(f.value_at(x.components()), 20.0);
+    ASSERT_EQ(f.calls.size(), 1U);
+    EXPECT_TRUE(same_bits(f.calls[0][0], -0.0));
+}
 
 TEST(Gradient, CentralDifferencesEvaluateEachCoordinatePlusThenMinus) {
     recording_function f(2);

@@ -5,6 +5,9 @@
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
+
+#include "numeric/objective_functions.h"
 
 #include "test_problems.h"
 
@@ -128,6 +131,126 @@ TEST(ColourCache, MirroredCornersMirrorTheMap) {
         EXPECT_EQ(a.colour_at(i, 2), b.colour_at(4 - i, 2)) << i;
     }
     EXPECT_NE(a.colour_at(1, 2), a.colour_at(3, 2));
+}
+
+// A pure formula of the pixel (column, row from the top) of the 37 x 5 area below, which may be
+// sampled on several threads at once.
+using pixel_formula = double (*)(long column, long row);
+
+constexpr plot_area odd_area{0, 0, 37, 5};
+
+class concurrent_formula final : public function {
+  public:
+    explicit concurrent_formula(pixel_formula formula) : function(2), formula_(formula) {}
+    double value(const RealVector& x) const override {
+        // The rectangle (-2, -2) ... (2, 4): recover the pixel the point was sampled for.
+        const long column = std::lround((x[0] + 2) / 4 * 37);
+        const long row = 5 - std::lround((x[1] + 2) / 6 * 5);
+        return formula_(column, row);
+    }
+    [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
+
+  private:
+    pixel_formula formula_;
+};
+
+// The colours of one thread sampling column by column from the top and scanning in order.
+std::vector<rgb32> colours_in_order(const plot_area& area, const optimization& problem) {
+    const std::int64_t W = area.width();
+    const std::int64_t H = area.height();
+    std::vector<double> samples;
+    for (std::int64_t i = 0; i < W; ++i) {
+        for (std::int64_t r = 0; r < H; ++r) {
+            samples.push_back(
+                problem.objective->value(pixel_to_point(area, i, H - r, problem.rectangle)));
+        }
+    }
+    double largest = samples.front();
+    double smallest = samples.front();
+    for (const double v : samples) {
+        if (largest < v) {
+            largest = v;
+        }
+        if (smallest > v) {
+            smallest = v;
+        }
+    }
+    std::vector<rgb32> colours;  // column by column, like the samples
+    for (const double v : samples) {
+        colours.push_back(to_rgb32(sample_colour(v, largest, smallest)));
+    }
+    return colours;
+}
+
+TEST(ColourCache, EveryThreadCountGivesTheColoursOfOneThreadInOrder) {
+    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+    const struct {
+        const char* label;
+        pixel_formula formula;
+    } cases[] = {
+        {"plain numbers",
+         [](long c, long r) { return std::sin(0.3 * static_cast<double>(c * 5 + r)); }},
+        {"the first sample is not a number: all black",
+         [](long c, long r) { return c == 0 && r == 0 ? nan : static_cast<double>(c - r); }},
+        {"not a number at the top of every other column",
+         [](long c, long r) {
+             return r == 0 && c % 2 == 1 ? nan : static_cast<double>(c * r) - 20;
+         }},
+        {"columns of nothing but not a number",
+         [](long c, long r) { return c % 3 == 2 ? nan : static_cast<double>(r - c); }},
+        {"signed zeros at the top of each column, negatives below",
+         [](long c, long r) {
+             if (r == 0) {
+                 return c % 2 == 0 ? 0.0 : -0.0;
+             }
+             return -static_cast<double>(c + r);
+         }},
+        {"signed zeros at the top of each column, positives below",
+         [](long c, long r) {
+             if (r == 0) {
+                 return c % 2 == 0 ? -0.0 : 0.0;
+             }
+             return static_cast<double>(c * r);
+         }},
+        {"the largest at the last pixel, the smallest at a column's top",
+         [](long c, long r) {
+             if (c == 36 && r == 4) {
+                 return 1e6;
+             }
+             return c == 17 && r == 0 ? -1e6 : std::cos(static_cast<double>(c - r));
+         }},
+    };
+    for (const auto& c : cases) {
+        const fixed_path problem = make_problem(std::make_unique<concurrent_formula>(c.formula));
+        const std::vector<rgb32> expected = colours_in_order(odd_area, problem);
+        for (const unsigned threads : {1U, 2U, 3U, 4U, 7U, 40U}) {
+            colour_cache cache;
+            cache.fill(odd_area, problem, threads);
+            std::size_t k = 0;
+            for (std::int32_t i = 0; i < 37; ++i) {
+                for (std::int32_t r = 0; r < 5; ++r, ++k) {
+                    ASSERT_EQ(cache.colour_at(i, r), expected[k])
+                        << c.label << ", " << threads << " threads, pixel " << i << ", " << r;
+                }
+            }
+        }
+    }
+}
+
+TEST(ColourCache, TheDefaultFillOfTheThirdFunctionEqualsOneThreadsFill) {
+    const fixed_path problem(std::make_unique<my_function_2>(2), {-2, -2}, {2, 2}, {{0, 0}});
+    colour_cache all_threads;
+    colour_cache one_thread;
+    all_threads.fill(view_plot_area, problem);
+    one_thread.fill(view_plot_area, problem, 1);
+    const std::vector<rgb32> expected = colours_in_order(view_plot_area, problem);
+    std::size_t k = 0;
+    for (std::int32_t i = 0; i < 500; ++i) {
+        for (std::int32_t r = 0; r < 500; ++r, ++k) {
+            ASSERT_EQ(all_threads.colour_at(i, r), expected[k]) << i << ", " << r;
+            ASSERT_EQ(one_thread.colour_at(i, r), expected[k]) << i << ", " << r;
+        }
+    }
 }
 
 TEST(ColourCache, ASecondPaintMakesNoEvaluationAndTheSamePixels) {

@@ -1,0 +1,141 @@
+// The colour map and the picture, against the bare formulas as the floor. The ratios between
+// these figures, measured in one run, are what the README's "Performance" table reports.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "numeric/objective_functions.h"
+#include "optimization/cauchy_optimization.h"
+#include "presentation/colour_map.h"
+#include "presentation/parallel_blocks.h"
+#include "presentation/plot_composition.h"
+#include "presentation/plot_mapping.h"
+#include "presentation/png_export.h"
+#include "problem/clumora_doc.h"
+
+namespace {
+
+using lumora::RealVector;
+
+std::unique_ptr<lumora::function> make_function(std::int64_t index) {
+    switch (index) {
+        case 1:
+            return std::make_unique<lumora::my_function_1>(2);
+        case 2:
+            return std::make_unique<lumora::my_function_2>(2);
+        default:
+            return std::make_unique<lumora::dome_function>(2);
+    }
+}
+
+// Function F over the default rectangle, run once by the Cauchy method.
+std::unique_ptr<lumora::Cauchy_optimization> default_problem(std::int64_t F) {
+    auto method = std::make_unique<lumora::Cauchy_optimization>(
+        make_function(F), RealVector{-2, -2}, RealVector{2, 2}, RealVector{-1, -1}, true);
+    static_cast<void>(method->run());
+    return method;
+}
+
+// The formula of function F at (x, y) with plain doubles.
+template <int F>
+double formula(double x, double y) {
+    double s = 0.0;
+    s += x * x;
+    s += y * y;
+    if constexpr (F == 0) {
+        return s;
+    } else if constexpr (F == 1) {
+        return x * std::exp(-s);
+    } else {
+        return x * std::exp(-s) + std::sin(10.0 * s);
+    }
+}
+
+// The floor: the 250 000 sample points of the default rectangle, each evaluated with plain
+// doubles, with no vector and no allocation.
+template <int F>
+double sum_of_samples() {
+    constexpr double W = 500.0;
+    constexpr double H = 500.0;
+    const double c0 = -2.0;
+    const double c1 = 2.0;
+    double sum = 0.0;
+    for (int i = 0; i < 500; ++i) {
+        const double x = c0 + (static_cast<double>(i) / W) * (c1 - c0);
+        for (int r = 0; r < 500; ++r) {
+            const double y = c0 + (static_cast<double>(500 - r) / H) * (c1 - c0);
+            sum += formula<F>(x, y);
+        }
+    }
+    return sum;
+}
+
+void BM_map_formula_only(benchmark::State& state) {
+    const std::int64_t F = state.range(0);
+    for (auto _ : state) {
+        const double sum = F == 0   ? sum_of_samples<0>()
+                           : F == 1 ? sum_of_samples<1>()
+                                    : sum_of_samples<2>();
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_map_formula_only)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_map_fill_one_thread(benchmark::State& state) {
+    const auto problem = default_problem(state.range(0));
+    lumora::colour_cache cache;
+    for (auto _ : state) {
+        cache.fill(lumora::view_plot_area, *problem, 1);
+        benchmark::DoNotOptimize(cache.colour_at(0, 0));
+    }
+}
+BENCHMARK(BM_map_fill_one_thread)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
+void BM_map_fill(benchmark::State& state) {
+    const auto problem = default_problem(state.range(0));
+    lumora::colour_cache cache;
+    for (auto _ : state) {
+        cache.fill(lumora::view_plot_area, *problem);
+        benchmark::DoNotOptimize(cache.colour_at(0, 0));
+    }
+    state.counters["threads"] = lumora::hardware_thread_count();
+}
+BENCHMARK(BM_map_fill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What OK in the setup dialog costs before the picture can be shown: commit the default
+// settings with function 2, build and run the method, compose the plot from an empty cache.
+void BM_ok_to_picture(benchmark::State& state) {
+    for (auto _ : state) {
+        lumora::ClumoraDoc doc;
+        doc.OnFunctionAndMethod([](lumora::Function_Method& settings) {
+            settings.function_index = 2;
+            settings.commit_settings(settings.first_corner_text, settings.second_corner_text,
+                                     settings.initial_text, lumora::function_entries[2]);
+            return true;
+        });
+        lumora::colour_cache cache;
+        const auto plot = lumora::paint_plot(doc, cache, lumora::view_plot_area);
+        benchmark::DoNotOptimize(plot->data());
+    }
+}
+BENCHMARK(BM_ok_to_picture)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Encoding the 500 x 500 plot of function 2 with its path; the file size is a counter.
+void BM_png_encode(benchmark::State& state) {
+    const auto problem = default_problem(2);
+    lumora::colour_cache cache;
+    const lumora::raster_surface plot =
+        lumora::compose_plot(lumora::view_plot_area, cache, *problem);
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        const auto png = lumora::encode_png(plot);
+        bytes = png->size();
+        benchmark::DoNotOptimize(png->data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_png_encode)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace lumora {
+
+// The number of threads the hardware runs at once; 1 when it cannot be told.
+unsigned hardware_thread_count();
+
+// Calls work(b) once for every block b = 0 ... block_count - 1 on up to thread_count threads,
+// the calling thread among them; free threads take the next block in order. Returns when every
+// call has ended. If a call throws, no further block is started and the first exception is
+// rethrown here once all threads have stopped. A thread_count of 0 counts as 1.
+void for_each_block(std::size_t block_count, unsigned thread_count,
+                    const std::function<void(std::size_t)>& work);
+
+}  // namespace lumora

@@ -1,0 +1,49 @@
+#include "presentation/sample_range.h"
+
+#include <cmath>
+
+namespace lumora {
+
+void include_sample(block_range& range, double v) {
+    if (!range.has_number) {
+        if (!std::isnan(v)) {
+            range = block_range{true, v, v};
+        }
+        return;
+    }
+    if (range.largest < v) {
+        range.largest = v;
+    }
+    if (range.smallest > v) {
+        range.smallest = v;
+    }
+}
+
+block_range scan_block(std::span<const double> samples) {
+    block_range range;
+    for (const double v : samples) {
+        include_sample(range, v);
+    }
+    return range;
+}
+
+// Continuing the scan from the range so far over a block's samples reaches the same ends as
+// meeting the block's own ends: the block's largest is its first sample of the greatest value,
+// and that sample replaces the largest so far exactly when any sample of the block would.
+sample_range combine_blocks(double first_sample, std::span<const block_range> blocks) {
+    sample_range range{first_sample, first_sample};
+    for (const block_range& block : blocks) {
+        if (!block.has_number) {
+            continue;
+        }
+        if (range.largest < block.largest) {
+            range.largest = block.largest;
+        }
+        if (range.smallest > block.smallest) {
+            range.smallest = block.smallest;
+        }
+    }
+    return range;
+}
+
+}  // namespace lumora

@@ -1,0 +1,50 @@
+#include "presentation/parallel_blocks.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <stdexcept>
+#include <vector>
+
+namespace lumora {
+namespace {
+
+TEST(ParallelBlocks, EveryBlockRunsOnce) {
+    const struct {
+        std::size_t blocks;
+        unsigned threads;
+    } cases[] = {{0, 2}, {1, 4}, {5, 0}, {5, 1}, {7, 2}, {100, 3}, {3, 16}};
+    for (const auto& c : cases) {
+        std::vector<std::atomic<int>> runs(c.blocks);
+        for_each_block(c.blocks, c.threads, [&](std::size_t b) { ++runs[b]; });
+        for (std::size_t b = 0; b < c.blocks; ++b) {
+            EXPECT_EQ(runs[b].load(), 1) << c.blocks << " blocks on " << c.threads << " threads";
+        }
+    }
+}
+
+TEST(ParallelBlocks, OneThreadTakesTheBlocksInOrder) {
+    std::vector<std::size_t> order;
+    for_each_block(6, 1, [&](std::size_t b) { order.push_back(b); });
+    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+}
+
+TEST(ParallelBlocks, AFailureIsRethrownAndStartsNoFurtherBlock) {
+    for (const unsigned threads : {1U, 2U, 4U}) {
+        std::atomic<int> started{0};
+        const auto fail_at_block_3 = [&](std::size_t b) {
+            ++started;
+            if (b == 3) {
+                throw std::runtime_error("block 3");
+            }
+        };
+        EXPECT_THROW(for_each_block(1000, threads, fail_at_block_3), std::runtime_error);
+        // On one thread the blocks come in order, so the failing one is the last started.
+        if (threads == 1) {
+            EXPECT_EQ(started.load(), 4);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace lumora
