@@ -109,12 +109,11 @@ BENCHMARK(BM_map_fill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseReal
 void BM_ok_to_picture(benchmark::State& state) {
     for (auto _ : state) {
         lumora::ClumoraDoc doc;
-        doc.OnFunctionAndMethod([](lumora::Function_Method& settings) {
-            settings.function_index = 2;
-            settings.commit_settings(settings.first_corner_text, settings.second_corner_text,
-                                     settings.initial_text, lumora::function_entries[2]);
-            return true;
-        });
+        lumora::Function_Method& settings = doc.settings;
+        settings.function_index = 2;
+        settings.commit_settings(settings.first_corner_text, settings.second_corner_text,
+                                 settings.initial_text, lumora::function_entries[2]);
+        doc.run_committed_settings();
         lumora::colour_cache cache;
         const auto plot = lumora::paint_plot(doc, cache, lumora::view_plot_area);
         benchmark::DoNotOptimize(plot->data());

@@ -21,6 +21,10 @@ class counting_function final : public function {
         ++evaluations_;
         return counted_->value(x);
     }
+    [[nodiscard]] double value_at(std::span<const double> x) const override {
+        ++evaluations_;
+        return counted_->value_at(x);
+    }
     void attach(std::unique_ptr<function> counted) noexcept { counted_ = std::move(counted); }
     std::unique_ptr<function> detach() noexcept { return std::move(counted_); }
     [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }

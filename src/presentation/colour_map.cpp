@@ -91,17 +91,35 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
     const auto rows = static_cast<std::size_t>(H);
     const column_blocks blocks(columns, thread_count);
 
+    // The x of a pixel's point depends on its column alone and the y on its row alone, so each
+    // is mapped once, by pixel_to_point itself.
+    std::vector<double> column_x(columns);
+    std::vector<double> row_y(rows);
+    std::array<double, 2> point{};
+    for (std::size_t i = 0; i < columns; ++i) {
+        pixel_to_point(area, static_cast<std::int64_t>(i), H, optimizer.rectangle, point);
+        column_x[i] = point[0];
+    }
+    for (std::size_t r = 0; r < rows; ++r) {
+        pixel_to_point(area, 0, H - static_cast<std::int64_t>(r), optimizer.rectangle, point);
+        row_y[r] = point[1];
+    }
+
     // Sampling, column by column from the top, each block of columns on whichever thread is
-    // free; each block also finds its share of the range.
+    // free; each block also finds its share of the range. A column's points are laid out
+    // before any is evaluated.
     std::vector<double> samples(columns * rows);
     std::vector<block_range> block_ranges(blocks.count);
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
-        std::array<double, 2> point{};
+        std::vector<double> column_points(2 * rows);
         for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
             for (std::size_t r = 0; r < rows; ++r) {
-                pixel_to_point(area, static_cast<std::int64_t>(i), H - static_cast<std::int64_t>(r),
-                               optimizer.rectangle, point);
-                samples[i * rows + r] = objective.value_at(point);
+                column_points[2 * r] = column_x[i];
+                column_points[2 * r + 1] = row_y[r];
+            }
+            for (std::size_t r = 0; r < rows; ++r) {
+                samples[i * rows + r] =
+                    objective.value_at(std::span(column_points).subspan(2 * r, 2));
             }
         }
         const std::size_t first_sample = blocks.first(b) * rows;
@@ -110,11 +128,12 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
     });
     const sample_range range = combine_blocks(samples.front(), block_ranges);
 
-    // Stored row by row, the image's own order, so painting writes memory in sequence.
+    // Stored row by row, the image's own order, so painting writes memory in sequence; a block
+    // is coloured row by row too, which keeps its samples and colours in the cache.
     colours_.resize(samples.size());
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
-        for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
-            for (std::size_t r = 0; r < rows; ++r) {
+        for (std::size_t r = 0; r < rows; ++r) {
+            for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
                 colours_[r * columns + i] =
                     to_rgb32(sample_colour(samples[i * rows + r], range.largest, range.smallest));
             }
