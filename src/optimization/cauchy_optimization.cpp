@@ -3,8 +3,10 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "numeric/objective_functions.h"
@@ -17,6 +19,19 @@ constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
 
 bool is_usable_direction(double di) {
     return di > epsilon || di < -epsilon;
+}
+
+// Whether a and b hold the same doubles bit for bit: -0 and +0 differ, a NaN equals itself.
+bool same_bits(const RealVector& a, const RealVector& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Whether x + t d lies in [lo, hi] in every coordinate but `skipped`, both ends included.
@@ -184,9 +199,19 @@ double golden_section_search(const std::function<double(double)>& phi, search_in
     return is_better(f_lambda, f_mu) == 1 ? lambda : mu;
 }
 
+RealVector Cauchy_optimization::gradient_at(const RealVector& x) {
+    std::optional<gradient_memo> memo = std::exchange(last_gradient_, std::nullopt);
+    // Only within the same step of the same run: a memo left by an earlier run was found on a
+    // longer path than the first step of a run sees.
+    if (memo && memo->approximation_count == approximations.size() && same_bits(memo->at, x)) {
+        return std::move(memo->gradient);
+    }
+    return gradient(*objective, x);
+}
+
 RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
     // Direction: the unit vector of steepest ascent, for both maximum and minimum.
-    const RealVector g = gradient(*objective, x);
+    const RealVector g = gradient_at(x);
     const RealVector d = g / norm(g);
 
     const RealVector lo = lower_bounds();
@@ -203,7 +228,10 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
 bool Cauchy_optimization::should_continue() {
     const RealVector p = approximations.point(approximations.size() - 1);
     const RealVector q = approximations.point(approximations.size() - 2);
-    if (!(norm(gradient(*objective, p)) > gradient_tolerance)) {
+    RealVector g = gradient(*objective, p);
+    const double gradient_length = norm(g);
+    last_gradient_ = gradient_memo{approximations.size(), p, std::move(g)};
+    if (!(gradient_length > gradient_tolerance)) {
         record_stop(run_end::gradient_small);
         return false;
     }

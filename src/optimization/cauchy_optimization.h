@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 #include "optimization/method_parameters.h"
 #include "optimization/optimization.h"
@@ -19,6 +20,19 @@ class Cauchy_optimization final : public optimization, public Cauchy_parameters 
 
     [[nodiscard]] RealVector next_approximation(const RealVector& x) override;
     [[nodiscard]] bool should_continue() override;
+
+  private:
+    // The gradient should_continue found at the last approximation. The step that follows
+    // starts from that same point and takes it instead of evaluating the objective, which is
+    // pure, 2n more times.
+    struct gradient_memo {
+        std::size_t approximation_count = 0;  // the path's length when it was found
+        RealVector at;
+        RealVector gradient;
+    };
+    [[nodiscard]] RealVector gradient_at(const RealVector& x);
+
+    std::optional<gradient_memo> last_gradient_;
 };
 
 // Where the line x + t d meets the boundary of the box [lo, hi]: T0 <= 0 <= T1 for a point

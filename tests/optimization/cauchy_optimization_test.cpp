@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "numeric/random_source.h"
 
@@ -203,6 +205,37 @@ TEST(CauchyOptimization, MaxIterationsBoundsTheStepsAcrossReRuns) {
         method->run();
         EXPECT_EQ(method->approximations.size(), 2U) << c.max_iterations;
         EXPECT_EQ(method->approximations.front(), (RealVector{1, 0}));
+    }
+}
+
+// my_function_2, noting every point it is evaluated at.
+class recording_function final : public function {
+  public:
+    explicit recording_function(std::vector<RealVector>& points) : function(2), points_(points) {}
+    double value(const RealVector& x) const override {
+        points_.push_back(x);
+        return inner_.value(x);
+    }
+
+  private:
+    my_function_2 inner_{2};
+    std::vector<RealVector>& points_;
+};
+
+TEST(CauchyOptimization, TheGradientAtEachApproximationIsEvaluatedOnce) {
+    // Both the continuation test and the next step need the gradient at the last point; the
+    // step takes the test's. Each approximation's forward point x + h e_0 is then evaluated
+    // exactly once, the last one's by the test that ends the run.
+    std::vector<RealVector> evaluated;
+    Cauchy_optimization method(std::make_unique<recording_function>(evaluated), {-2, -2}, {2, 2},
+                               {-1, -1}, true);
+    method.max_iterations = 40;
+    method.run();
+    ASSERT_EQ(method.approximations.size(), 42U);
+    for (std::size_t k = 0; k < method.approximations.size(); ++k) {
+        const RealVector x = method.approximations.point(k);
+        const RealVector forward{x[0] + 0.00001, x[1] + 0.0};
+        EXPECT_EQ(std::count(evaluated.begin(), evaluated.end(), forward), 1) << "k = " << k;
     }
 }
 

@@ -43,7 +43,8 @@ TEST(WritePng, WritesExactlyThePixels) {
     EXPECT_EQ(encode_png(surface), file_bytes);
 }
 
-// Images of one pixel, of a smooth map with a path, and of noise that does not compress.
+// Images of one pixel, of a ringed and a banded map with a path (the banded one compresses well
+// enough to be compressed again harder), and of noise that does not compress.
 std::vector<raster_surface> sample_images() {
     std::vector<raster_surface> images;
     images.emplace_back(1, 1);
@@ -53,6 +54,9 @@ std::vector<raster_surface> sample_images() {
                              {{1, 1}, {-1.5, 0.5}, {0, 0}});
     colour_cache cache;
     images.push_back(compose_plot(view_plot_area, cache, problem));
+    const fixed_path dome(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {{1, 1}, {0, 0}});
+    colour_cache dome_cache;
+    images.push_back(compose_plot(view_plot_area, dome_cache, dome));
 
     raster_surface noise(320, 200);
     std::uint32_t state = 1;
