@@ -201,6 +201,21 @@ std::span<const double> path_store::operator[](std::size_t i) const {
     return {index[at.block] + at.offset * std::max<std::size_t>(dimension_, 1), dimension_};
 }
 
+std::span<const double> path_store::consecutive(std::size_t i, std::size_t count) const {
+    const std::size_t swapped = swapped_at_.load(std::memory_order_acquire);
+    if (swapped != no_swap && (i == swapped || i == swapped + 1)) {
+        return (*this)[i];
+    }
+    const location at = locate(i);
+    std::size_t end = std::min(count, i + (block_capacity(at.block) - at.offset));
+    if (swapped != no_swap && i < swapped && swapped < end) {
+        end = swapped;
+    }
+    const double* const* index = index_.load(std::memory_order_acquire);
+    const std::size_t stride = std::max<std::size_t>(dimension_, 1);
+    return {index[at.block] + at.offset * stride, (end - i) * dimension_};
+}
+
 RealVector path_store::point(std::size_t i) const {
     return to_real_vector((*this)[i]);
 }

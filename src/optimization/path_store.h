@@ -47,10 +47,14 @@ class path_store {
 
     [[nodiscard]] std::size_t size() const { return count_.load(std::memory_order_acquire); }
     [[nodiscard]] bool empty() const { return size() == 0; }
-    // The number of coordinates of every element; 0 while empty.
+    // The number of coordinates of every element; 0 while empty. A reader may ask once it has
+    // seen a size above 0.
     [[nodiscard]] std::size_t dimension() const { return dimension_; }
     // Element i < size(): a view of its n coordinates, valid until clear().
     [[nodiscard]] std::span<const double> operator[](std::size_t i) const;
+    // Elements i, i + 1, ... below count that lie one after another in memory, at least
+    // element i: their coordinates, dimension() per element. i < count <= size().
+    [[nodiscard]] std::span<const double> consecutive(std::size_t i, std::size_t count) const;
     // Element i as a vector of its own.
     [[nodiscard]] RealVector point(std::size_t i) const;
     [[nodiscard]] RealVector front() const { return point(0); }

@@ -45,22 +45,34 @@ void path_composer::draw_up_to(raster_surface& surface, const path_store& path, 
     if (drawn_ >= count) {
         return;
     }
+    const std::size_t n = path.dimension();
+    // The plot shows two coordinates; a path of fewer has nothing to draw.
+    if (n < 2) {
+        drawn_ = count;
+        return;
+    }
     surface.set_pen(black_rgb32);
     if (drawn_ == 0) {
         last_ = point_to_pixel(area_, path[0], rectangle_);
         draw_marker(surface, last_, red_rgb32);
         drawn_ = 1;
     }
-    for (; drawn_ < count; ++drawn_) {
-        const pixel next = point_to_pixel(area_, path[drawn_], rectangle_);
-        // Only steps drawn before are skipped, so the first black marker, which may cover the
-        // red one, is always drawn.
-        if (!seen_before(last_, next)) {
-            surface.move_to(last_.column, last_.row);
-            surface.line_to(next.column, next.row);
-            draw_marker(surface, next, black_rgb32);
+    while (drawn_ < count) {
+        const std::span<const double> run = path.consecutive(drawn_, count);
+        for (std::size_t at = 0; at < run.size(); at += n, ++drawn_) {
+            const pixel next = point_to_pixel(area_, run.subspan(at, n), rectangle_);
+            // A step that stays on its pixel only repeats the black marker already there
+            // (from the second element on, the marker there is black). Any other step is
+            // skipped when drawn before; the first black step never is, as nothing was drawn
+            // before it.
+            const bool repeats = next == last_ ? drawn_ >= 2 : seen_before(last_, next);
+            if (!repeats) {
+                surface.move_to(last_.column, last_.row);
+                surface.line_to(next.column, next.row);
+                draw_marker(surface, next, black_rgb32);
+            }
+            last_ = next;
         }
-        last_ = next;
     }
 }
 

@@ -26,7 +26,8 @@ class path_composer {
   public:
     path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle);
 
-    // Draws elements [drawn(), count) of path, which must hold at least count elements.
+    // Draws elements [drawn(), count) of path, which must hold at least count elements of at
+    // least two coordinates.
     void draw_up_to(raster_surface& surface, const path_store& path, std::size_t count);
 
     // How many elements have been drawn.

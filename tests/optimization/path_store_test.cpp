@@ -77,6 +77,32 @@ TEST(PathStore, SwapOfTheLastTwoIsSeenByReaders) {
     EXPECT_EQ(path.point(40), element(40, 2));
 }
 
+TEST(PathStore, ConsecutiveRunsReadTheElementsInOrder) {
+    path_store path;
+    for (std::size_t i = 0; i < 5000; ++i) {
+        path.push_back(element(i, 2));
+    }
+    for (const bool swapped : {false, true}) {
+        if (swapped) {
+            path.swap_last_two();
+        }
+        for (const std::size_t count : {std::size_t{1}, std::size_t{17}, std::size_t{5000}}) {
+            std::vector<RealVector> read;
+            while (read.size() < count) {
+                const std::span<const double> run = path.consecutive(read.size(), count);
+                ASSERT_GE(run.size(), 2U);
+                for (std::size_t at = 0; at < run.size(); at += 2) {
+                    read.push_back(to_real_vector(run.subspan(at, 2)));
+                }
+            }
+            ASSERT_EQ(read.size(), count);
+            for (std::size_t i = 0; i < count; ++i) {
+                ASSERT_EQ(read[i], path.point(i)) << i;
+            }
+        }
+    }
+}
+
 TEST(PathStore, MakeRoomRefusesABlockBeyondTheLimit) {
     path_store path;
     path.push_back(element(0, 2));
