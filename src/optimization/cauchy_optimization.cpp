@@ -220,8 +220,16 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
     const double limit = step_limit(lo, hi, approximations.size(), min_distance);
     // Forward along d for a maximum, backward for a minimum.
     const search_interval interval = find_search_interval(crossing, limit, seeks_maximum());
-    const double t = golden_section_search([&](double s) { return objective->value(x + d * s); },
-                                           interval, min_distance, is_better);
+    // The line's points x + d * s, component by component as the vector sum gives them, in
+    // one buffer that every evaluation of the search reuses.
+    RealVector on_line = x;
+    const auto line_value = [&](double s) {
+        for (std::size_t i = 0; i < on_line.size(); ++i) {
+            on_line[i] = x[i] + d[i] * s;
+        }
+        return objective->value_at(on_line.components());
+    };
+    const double t = golden_section_search(line_value, interval, min_distance, is_better);
     return x + d * t;
 }
 
