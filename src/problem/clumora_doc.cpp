@@ -96,6 +96,8 @@ void ClumoraDoc::build_optimizer() {
     optimizer.reset();
     two_dimensional = 0;
     optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point);
+    objective_index_ = settings.function_index;
+    objective_dimension_ = dimension;
 }
 
 run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
@@ -115,6 +117,11 @@ void ClumoraDoc::finish_run() {
 void ClumoraDoc::run_failed() {
     optimizer.reset();
     two_dimensional = 0;
+}
+
+std::unique_ptr<function> ClumoraDoc::copy_of_objective() const {
+    assert(optimizer);
+    return make_objective(objective_index_, objective_dimension_);
 }
 
 void ClumoraDoc::update_all_views() const {

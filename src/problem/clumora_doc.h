@@ -44,6 +44,12 @@ class ClumoraDoc {
     // optimizer and two_dimensional is 0. The caller shows the failure and repaints.
     void run_failed();
 
+    // A new objective of the optimizer's formula and dimension, for a caller that evaluates
+    // while the optimizer runs on another thread. Made from the function the optimizer was
+    // built with, which the settings no longer tell once a cancelled setup dialog has changed
+    // them. There must be an optimizer.
+    [[nodiscard]] std::unique_ptr<function> copy_of_objective() const;
+
     // Tells every view to repaint.
     void update_all_views() const;
     // Registers a view's repaint request; called by update_all_views.
@@ -56,6 +62,9 @@ class ClumoraDoc {
 
   private:
     std::vector<std::function<void()>> views_;
+    // What the optimizer's objective was made from: the function index and the dimension.
+    std::int32_t objective_index_ = 0;
+    std::int32_t objective_dimension_ = 0;
 };
 
 // The objective of dimension n by the function box's index: 1 and 2 the two exp functions,

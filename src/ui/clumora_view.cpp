@@ -172,14 +172,11 @@ void ClumoraView::result_changed() {
 void ClumoraView::begin_run(const optimization& optimizer) {
     // Read before the run starts: from then on the optimizer and its objective are the
     // running thread's.
-    live_run run{
-        &optimizer.approximations,
-        optimizer.rectangle,
-        optimizer.rectangle[0].size() == 2 && optimizer.rectangle[1].size() == 2,
-        path_composer(plot_area_, optimizer.rectangle),
-        growing_chart(chart_of_run(optimizer),
-                      make_objective(doc_.settings.function_index, optimizer.objective->dimension)),
-        &optimizer};
+    live_run run{&optimizer.approximations, optimizer.rectangle,
+                 optimizer.rectangle[0].size() == 2 && optimizer.rectangle[1].size() == 2,
+                 path_composer(plot_area_, optimizer.rectangle),
+                 // The document's optimizer runs: its objective's copy is the view's to evaluate.
+                 growing_chart(chart_of_run(optimizer), doc_.copy_of_objective()), &optimizer};
     finished_chart_.reset();
     composed_.reset();
     if (run.plotted) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 
 #include "numeric/random_source.h"
@@ -51,6 +52,20 @@ TEST(RunDriver, TheCommandInPartsBuildsThenRunsThenShows) {
     document.finish_run();
     EXPECT_EQ(document.two_dimensional, 1);
     EXPECT_EQ(repaints, 2);
+}
+
+TEST(RunDriver, ACopyOfTheObjectiveHasTheOptimizersFormulaWhateverTheSettingsSayNow) {
+    ClumoraDoc document = short_run_document();
+    document.settings.function_index = 2;
+    run_confirmed(document, "-2 -2 -2", "2 2 2", "1 1 1");
+    // A setup dialog that changed the function and was cancelled leaves it in the settings.
+    document.settings.function_index = 0;
+    const std::unique_ptr<function> copy = document.copy_of_objective();
+    EXPECT_EQ(copy->name, document.optimizer->objective->name);
+    EXPECT_EQ(copy->dimension, 3);
+    const RealVector x{0.25, -0.5, 0.75};
+    EXPECT_EQ(copy->value(x), document.optimizer->objective->value(x));
+    EXPECT_NE(copy->name, make_objective(0, 3)->name);
 }
 
 TEST(RunDriver, StartPointIsCheckedAgainstTheClosedRectangle) {

@@ -3,6 +3,7 @@
 // where the progress dialog stands.
 
 #include <QAction>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -65,6 +66,7 @@ class run_test : public QObject {
     void the_window_answers_during_a_long_run();
     void the_chart_grows_with_the_path_data();
     void the_chart_grows_with_the_path();
+    void a_restart_charts_the_function_of_the_result();
     void stop_ends_the_run_with_the_result_so_far_data();
     void stop_ends_the_run_with_the_result_so_far();
     void closing_during_a_run_stops_it_first_data();
@@ -333,6 +335,29 @@ void run_test::the_chart_grows_with_the_path() {
     const convergence_chart& kept = *frame_->view().shown_chart();
     QVERIFY(kept.values().count() >= seen);
     QVERIFY(testing::same_chart(kept, chart_of_result(*doc_->optimizer)));
+}
+
+void run_test::a_restart_charts_the_function_of_the_result() {
+    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
+        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(2);
+        button_with_text(dialog, "OK")->click();
+    });
+    for (QAction* action : frame_->menuBar()->actions()) {
+        if (action->text() == "Function and Method") {
+            action->trigger();
+        }
+    }
+    QVERIFY(wait_for_run_end(*frame_));
+    QCOMPARE(doc_->optimizer->objective->name, std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
+    // The setup dialog's Square and Method Properties buttons take the function box into the
+    // settings, and Cancel leaves it there: the result's function is no longer the settings'.
+    doc_->settings.function_index = 0;
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
+    QVERIFY(wait_for_run_end(*frame_));
+    QVERIFY(frame_->view().shown_chart() != nullptr);
+    const convergence_chart& chart = *frame_->view().shown_chart();
+    QCOMPARE(chart.title(), std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
+    QVERIFY(testing::same_chart(chart, chart_of_result(*doc_->optimizer)));
 }
 
 void run_test::stop_ends_the_run_with_the_result_so_far_data() {
