@@ -5,7 +5,9 @@
 #include <condition_variable>
 #include <csignal>
 #include <mutex>
+#include <new>
 #include <string>
+#include <system_error>
 
 namespace lumora {
 
@@ -49,7 +51,13 @@ constexpr const char* clear_line = "\r\033[K";
 run_monitor::run_monitor(bool show_progress) : show_progress_(show_progress) {
     interrupt_received.store(false);
     install_interrupt_handler();
-    watcher_ = std::jthread([this](const std::stop_token& finish) { watch(finish); });
+    try {
+        watcher_ = std::jthread([this](const std::stop_token& finish) { watch(finish); });
+    } catch (const std::system_error&) {
+        // The system has no memory left for the thread's stack: the program is out of memory.
+        restore_interrupt_default();
+        throw std::bad_alloc();
+    }
 }
 
 run_monitor::~run_monitor() {

@@ -16,6 +16,7 @@ namespace lumora {
 // second and cleared when the monitor ends. A second Ctrl-C ends the program at once.
 class run_monitor {
   public:
+    // Throws std::bad_alloc when its thread cannot be started for want of memory.
     explicit run_monitor(bool show_progress);
     run_monitor(const run_monitor&) = delete;
     run_monitor& operator=(const run_monitor&) = delete;
