@@ -70,6 +70,7 @@ path_store::location path_store::locate(std::size_t i) const {
     if (i < growing_total) {
         const std::size_t block =
             static_cast<std::size_t>(std::bit_width(i / first_capacity_ + 1)) - 1;
+        assert(block < growing_blocks_);
         return {block, i - first_capacity_ * ((std::size_t{1} << block) - 1)};
     }
     const std::size_t j = i - growing_total;

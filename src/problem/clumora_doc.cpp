@@ -100,6 +100,7 @@ void ClumoraDoc::build_optimizer() {
     objective_dimension_ = dimension;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned optimizer
 run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
     assert(optimizer);
     (void)optimizer->run(controls);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <limits>
 
 namespace lumora {
@@ -21,10 +20,10 @@ TEST(TruncateToInt32, TruncatesTowardZeroSaturatesAndMapsNanToZero) {
         {0.0, 0},
         {2147483647.5, highest},
         {1e300, highest},
-        {INFINITY, highest},
+        {std::numeric_limits<double>::infinity(), highest},
         {-2147483648.9, lowest},
-        {-INFINITY, lowest},
-        {NAN, 0},
+        {-std::numeric_limits<double>::infinity(), lowest},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
         {-2147483647.9, -2147483647},
     };
     for (const auto& c : cases) {

@@ -305,7 +305,8 @@ TEST(CauchyOptimization, LineThroughAnEdgeOrCornerStillStepsForward) {
 }
 
 TEST(LineCrossings, SlabRuleBracketsThePointAndIsEmptyWithoutDirection) {
-    const RealVector lo{0, 0}, hi{4, 2};
+    const RealVector lo{0, 0};
+    const RealVector hi{4, 2};
     const line_crossings along_x = find_line_crossings({1, 1}, {1, 0}, lo, hi);
     EXPECT_EQ(along_x.T0, -1.0);
     EXPECT_EQ(along_x.T1, 3.0);

@@ -70,7 +70,9 @@ TEST(OptimizationConstruction, StartPointCheck) {
 }
 
 TEST(OptimizationConstruction, MaximizeSelectsTheComparison) {
-    const RealVector c0{-2, -2}, c1{2, 2}, x{0, 0};
+    const RealVector c0{-2, -2};
+    const RealVector c1{2, 2};
+    const RealVector x{0, 0};
     EXPECT_EQ(counting_method(std::make_unique<dome_function>(2), c0, c1, x, true).is_better,
               &greater);
     EXPECT_EQ(counting_method(std::make_unique<dome_function>(2), c0, c1, x, false).is_better,

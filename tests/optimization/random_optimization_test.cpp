@@ -10,15 +10,17 @@
 namespace lumora {
 namespace {
 
-// The dome, counting its evaluations.
+// The dome, counting its evaluations in a counter the test keeps: the method owns the function.
 class counted_dome final : public function {
   public:
-    using function::function;
+    counted_dome(std::int32_t n, int& evaluations) : function(n), evaluations_(&evaluations) {}
     double value(const RealVector& x) const override {
-        ++evaluations;
+        ++*evaluations_;
         return dome_function(dimension).value(x);
     }
-    mutable int evaluations = 0;
+
+  private:
+    int* evaluations_;
 };
 
 struct random_setup {
@@ -59,13 +61,12 @@ TEST(RandomOptimization, FirstTrialFromStateOne) {
 TEST(RandomOptimization, SingleTrialBoundComparesNothingAndSwaps) {
     random_setup setup;
     setup.max_unsuccessful = 1;
-    auto counting = std::make_unique<counted_dome>(2);
-    const counted_dome* f = counting.get();
-    auto method = make_random(setup, std::move(counting));
+    int evaluations = 0;
+    auto method = make_random(setup, std::make_unique<counted_dome>(2, evaluations));
     method->run();
     ASSERT_EQ(method->approximations.size(), 2U);
     EXPECT_EQ(method->approximations.back(), (RealVector{-1, -1}));
-    EXPECT_EQ(f->evaluations, 0);
+    EXPECT_EQ(evaluations, 0);
     EXPECT_EQ(method->iteration_count, 1);
 }
 

@@ -169,7 +169,7 @@ TEST(FunctionMethod, SquarePresetDropsAPendingFile) {
 class ProblemFile : public ::testing::Test {
   protected:
     std::filesystem::path write(const std::string& bytes) {
-        const std::filesystem::path path = directory.path() / "problem.txt";
+        std::filesystem::path path = directory.path() / "problem.txt";
         std::ofstream(path, std::ios::binary) << bytes;
         return path;
     }
