@@ -176,6 +176,7 @@ std::vector<rgb32> colours_in_order(const plot_area& area, const optimization& p
         }
     }
     std::vector<rgb32> colours;  // column by column, like the samples
+    colours.reserve(samples.size());
     for (const double v : samples) {
         colours.push_back(to_rgb32(sample_colour(v, largest, smallest)));
     }

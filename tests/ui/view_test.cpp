@@ -518,7 +518,9 @@ void view_test::the_right_button_opens_the_plot_menu() {
     }
     const optimization* result = doc_->optimizer.get();
     QStringList shown;
-    QTimer::singleShot(50, this, [&shown] {
+    QTimer menu_reader;
+    menu_reader.setSingleShot(true);
+    connect(&menu_reader, &QTimer::timeout, this, [&shown] {
         if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (const QAction* action : popup->actions()) {
                 shown << action->text();
@@ -526,6 +528,7 @@ void view_test::the_right_button_opens_the_plot_menu() {
             popup->close();
         }
     });
+    menu_reader.start(50);
     QContextMenuEvent event(QContextMenuEvent::Mouse, click, frame_->view().mapToGlobal(click));
     QCoreApplication::sendEvent(&frame_->view(), &event);
     QTest::qWait(100);
