@@ -59,8 +59,7 @@ void run_controller::run_committed_settings() {
     }
     try {
         doc_.build_optimizer();
-        value_objective_ =
-            make_objective(doc_.settings.function_index, doc_.optimizer->objective->dimension);
+        value_objective_ = doc_.copy_of_objective();
     } catch (const std::bad_alloc&) {
         // The document is left without a result, or unchanged when nothing was replaced yet.
         view_.result_changed();

@@ -69,7 +69,7 @@ class failing_objective final : public function {
 
 }  // namespace
 
-class out_of_memory_test : public QObject {
+class out_of_memory_test : public testing::main_window_test {
     Q_OBJECT
 
   private slots:
@@ -82,31 +82,14 @@ class out_of_memory_test : public QObject {
     // Opens "Function and Method" on the dome over (-2, -2) to (2, 2) from (-1, -1) and
     // presses OK; returns while the run goes on.
     void start_command();
-    [[nodiscard]] QString status_text() const;
-
-    std::unique_ptr<testing::temporary_working_directory> directory_;
-    std::unique_ptr<ClumoraDoc> doc_;
-    std::unique_ptr<CMainFrame> frame_;
 };
 
 void out_of_memory_test::init() {
-    directory_ = std::make_unique<testing::temporary_working_directory>();
-    doc_ = std::make_unique<ClumoraDoc>();
-    frame_ = std::make_unique<CMainFrame>(*doc_);
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    open_window();
 }
 
 void out_of_memory_test::cleanup() {
-    frame_.reset();
-    doc_.reset();
-    directory_.reset();
-}
-
-QString out_of_memory_test::status_text() const {
-    // The message pane is the status bar's first label.
-    const auto labels = frame_->statusBar()->findChildren<QLabel*>();
-    return labels.isEmpty() ? QString() : labels.front()->text();
+    close_window();
 }
 
 void out_of_memory_test::start_command() {

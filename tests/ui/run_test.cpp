@@ -55,7 +55,7 @@ Q_DECLARE_METATYPE(lumora::problem)
 
 namespace lumora {
 
-class run_test : public QObject {
+class run_test : public testing::main_window_test {
     Q_OBJECT
 
   private slots:
@@ -80,15 +80,9 @@ class run_test : public QObject {
     void start_command(const problem& setup);
     // A Cauchy run of the dome that never meets its stop tests: minimal distance -1.
     void start_long_run();
-    [[nodiscard]] QByteArray report() const;
-    [[nodiscard]] QString status_text() const;
     [[nodiscard]] QImage painted_plot() const {
         return frame_->view().grab().toImage().copy(0, 0, 500, 500);
     }
-
-    std::unique_ptr<testing::temporary_working_directory> directory_;
-    std::unique_ptr<ClumoraDoc> doc_;
-    std::unique_ptr<CMainFrame> frame_;
 };
 
 namespace {
@@ -138,28 +132,11 @@ QImage composed_image(const optimization& result) {
 }  // namespace
 
 void run_test::init() {
-    directory_ = std::make_unique<testing::temporary_working_directory>();
-    doc_ = std::make_unique<ClumoraDoc>();
-    frame_ = std::make_unique<CMainFrame>(*doc_);
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    open_window();
 }
 
 void run_test::cleanup() {
-    frame_.reset();
-    doc_.reset();
-    directory_.reset();
-}
-
-QByteArray run_test::report() const {
-    QFile file(directory_->file("results.txt"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
-}
-
-QString run_test::status_text() const {
-    // The message pane is the status bar's first label.
-    const auto labels = frame_->statusBar()->findChildren<QLabel*>();
-    return labels.isEmpty() ? QString() : labels.front()->text();
+    close_window();
 }
 
 void run_test::start_command(const problem& setup) {

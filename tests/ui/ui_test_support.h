@@ -10,15 +10,20 @@
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QImage>
+#include <QLabel>
 #include <QPointer>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <functional>
+#include <memory>
 
+#include "problem/clumora_doc.h"
 #include "ui/clumora_app.h"
 #include "ui/main_frame.h"
 #include "ui/run_controller.h"
@@ -143,6 +148,39 @@ class temporary_working_directory {
   private:
     QTemporaryDir directory_;
     QString previous_;
+};
+
+// The base of tests that drive a shown main window over a fresh document, each test in a
+// temporary working directory of its own (where the window writes "results.txt").
+class main_window_test : public QObject {
+  protected:
+    // Called from a test class's init() and cleanup().
+    void open_window() {
+        directory_ = std::make_unique<temporary_working_directory>();
+        doc_ = std::make_unique<ClumoraDoc>();
+        frame_ = std::make_unique<CMainFrame>(*doc_);
+        frame_->show();
+        QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    }
+    void close_window() {
+        frame_.reset();
+        doc_.reset();
+        directory_.reset();
+    }
+
+    [[nodiscard]] QByteArray report() const {
+        QFile file(directory_->file("results.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+    // The message pane: the status bar's first label.
+    [[nodiscard]] QString status_text() const {
+        const auto labels = frame_->statusBar()->findChildren<QLabel*>();
+        return labels.isEmpty() ? QString() : labels.front()->text();
+    }
+
+    std::unique_ptr<temporary_working_directory> directory_;
+    std::unique_ptr<ClumoraDoc> doc_;
+    std::unique_ptr<CMainFrame> frame_;
 };
 
 }  // namespace lumora::testing

@@ -31,7 +31,7 @@ namespace lumora {
 using testing::button_with_text;
 using testing::when_shown;
 
-class view_test : public QObject {
+class view_test : public testing::main_window_test {
     Q_OBJECT
 
   private slots:
@@ -67,11 +67,6 @@ class view_test : public QObject {
     // Moves the pointer to pos of the view, as the window system reports it.
     void move_pointer(QPoint pos) const;
     QAction* plot_menu_action(const QString& text) const;
-    [[nodiscard]] QByteArray report() const;
-
-    std::unique_ptr<testing::temporary_working_directory> directory_;
-    std::unique_ptr<ClumoraDoc> doc_;
-    std::unique_ptr<CMainFrame> frame_;
 };
 
 namespace {
@@ -134,23 +129,12 @@ std::string expected_report(const optimization& result) {
 }  // namespace
 
 void view_test::init() {
-    directory_ = std::make_unique<testing::temporary_working_directory>();
-    doc_ = std::make_unique<ClumoraDoc>();
-    frame_ = std::make_unique<CMainFrame>(*doc_);
-    frame_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(frame_.get()));
+    open_window();
     QFile::remove("results.txt");
 }
 
 void view_test::cleanup() {
-    frame_.reset();
-    doc_.reset();
-    directory_.reset();
-}
-
-QByteArray view_test::report() const {
-    QFile file(directory_->file("results.txt"));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    close_window();
 }
 
 void view_test::run_command(const QStringList& fields, bool confirm) {
