@@ -18,6 +18,32 @@ double squared_norm(std::span<const double> x) {
     return s;
 }
 
+double dome_formula(std::span<const double> x) {
+    return squared_norm(x);
+}
+
+double formula_1(std::span<const double> x) {
+    assert(!x.empty());
+    const double s = squared_norm(x);
+    return x[0] * std::exp(-s);
+}
+
+double formula_2(std::span<const double> x) {
+    assert(!x.empty());
+    const double s = squared_norm(x);
+    return x[0] * std::exp(-s) + std::sin(10.0 * s);
+}
+
+// values[p] = formula(point p) for the points laid out one after another in points.
+template <double (*formula)(std::span<const double>)>
+void evaluate_each(std::span<const double> points, std::size_t point_size,
+                   std::span<double> values) {
+    assert(points.size() == values.size() * point_size);
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        values[p] = formula(points.subspan(p * point_size, point_size));
+    }
+}
+
 }  // namespace
 
 double function::value_at(std::span<const double> x) const {
@@ -29,6 +55,14 @@ double function::value_at(std::span<const double> x) const {
     return value(point);
 }
 
+void function::values_at(std::span<const double> points, std::size_t point_size,
+                         std::span<double> values) const {
+    assert(points.size() == values.size() * point_size);
+    for (std::size_t p = 0; p < values.size(); ++p) {
+        values[p] = value_at(points.subspan(p * point_size, point_size));
+    }
+}
+
 dome_function::dome_function(std::int32_t n) : function(n) {
     name = "|x|^2";
 }
@@ -38,7 +72,12 @@ double dome_function::value(const RealVector& x) const {
 }
 
 double dome_function::value_at(std::span<const double> x) const {
-    return squared_norm(x);
+    return dome_formula(x);
+}
+
+void dome_function::values_at(std::span<const double> points, std::size_t point_size,
+                              std::span<double> values) const {
+    evaluate_each<dome_formula>(points, point_size, values);
 }
 
 my_function_1::my_function_1(std::int32_t n) : function(n) {
@@ -50,9 +89,12 @@ double my_function_1::value(const RealVector& x) const {
 }
 
 double my_function_1::value_at(std::span<const double> x) const {
-    assert(!x.empty());
-    const double s = squared_norm(x);
-    return x[0] * std::exp(-s);
+    return formula_1(x);
+}
+
+void my_function_1::values_at(std::span<const double> points, std::size_t point_size,
+                              std::span<double> values) const {
+    evaluate_each<formula_1>(points, point_size, values);
 }
 
 my_function_2::my_function_2(std::int32_t n) : function(n) {
@@ -64,9 +106,12 @@ double my_function_2::value(const RealVector& x) const {
 }
 
 double my_function_2::value_at(std::span<const double> x) const {
-    assert(!x.empty());
-    const double s = squared_norm(x);
-    return x[0] * std::exp(-s) + std::sin(10.0 * s);
+    return formula_2(x);
+}
+
+void my_function_2::values_at(std::span<const double> points, std::size_t point_size,
+                              std::span<double> values) const {
+    evaluate_each<formula_2>(points, point_size, values);
 }
 
 RealVector gradient(const function& f, const RealVector& x) {

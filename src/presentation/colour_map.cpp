@@ -3,26 +3,18 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <memory>
 #include <span>
+#include <utility>
 
-#include "numeric/checked_conversion.h"
+#include "presentation/fresh_buffer.h"
 #include "presentation/parallel_blocks.h"
 #include "presentation/sample_range.h"
 
 namespace lumora {
 namespace {
-
-// The level k of a quotient q: 0 at q = 1, 17 at q = 0.
-double level(double q) {
-    return std::floor((255.0 - q * 255.0) / 15.0);
-}
-
-std::uint8_t component_byte(double component) {
-    return static_cast<std::uint8_t>(truncate_to_int32(component) & 0xFF);
-}
 
 // The columns cut into consecutive blocks, several per thread so that a thread slowed by other
 // work on the machine leaves its remaining blocks to the others.
@@ -45,29 +37,10 @@ struct column_blocks {
 
 }  // namespace
 
-scale_colour sample_colour(double v, double largest, double smallest) {
-    if (0 <= v) {
-        const double q = v / largest;
-        const double k = level(q);
-        const double red = 255.0 - 15.0 * k;
-        return scale_colour{red > 0 ? red : 0.0, 15.0 * k, 0.0};
-    }
-    const double q = v / smallest;
-    const double k = level(q);
-    const double blue = 255.0 - 15.0 * k;
-    return scale_colour{0.0, 15.0 * k, blue > 0 ? blue : 0.0};
-}
-
-rgb32 to_rgb32(const scale_colour& colour) {
-    return make_rgb32(component_byte(colour.red), component_byte(colour.green),
-                      component_byte(colour.blue));
-}
-
 void colour_cache::clear() {
     width_ = 0;
     height_ = 0;
-    colours_.clear();
-    colours_.shrink_to_fit();
+    colours_.reset();
 }
 
 void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
@@ -106,47 +79,46 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
     }
 
     // Sampling, column by column from the top, each block of columns on whichever thread is
-    // free; each block also finds its share of the range. A column's points are laid out
-    // before any is evaluated.
-    std::vector<double> samples(columns * rows);
+    // free; each block also finds its share of the range. A column's points are laid out and
+    // then evaluated in one call. Every sample is written before it is read, so the buffer is
+    // not cleared first; nor is the colours' buffer below.
+    const fresh_buffer<double> samples(columns * rows);
     std::vector<block_range> block_ranges(blocks.count);
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
         std::vector<double> column_points(2 * rows);
+        block_range& block = block_ranges[b];
         for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
             for (std::size_t r = 0; r < rows; ++r) {
                 column_points[2 * r] = column_x[i];
                 column_points[2 * r + 1] = row_y[r];
             }
-            for (std::size_t r = 0; r < rows; ++r) {
-                samples[i * rows + r] =
-                    objective.value_at(std::span(column_points).subspan(2 * r, 2));
-            }
+            const auto column_samples = samples.values().subspan(i * rows, rows);
+            objective.values_at(column_points, 2, column_samples);
+            include_samples(block, column_samples);
         }
-        const std::size_t first_sample = blocks.first(b) * rows;
-        const std::size_t sample_count = (blocks.end(b) - blocks.first(b)) * rows;
-        block_ranges[b] = scan_block(std::span(samples).subspan(first_sample, sample_count));
     });
-    const sample_range range = combine_blocks(samples.front(), block_ranges);
+    const sample_range range = combine_blocks(samples[0], block_ranges);
 
     // Stored row by row, the image's own order, so painting writes memory in sequence; a block
     // is coloured row by row too, which keeps its samples and colours in the cache.
-    colours_.resize(samples.size());
+    const colour_scale scale(range.largest, range.smallest);
+    fresh_buffer<rgb32> colours(columns * rows);
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
         for (std::size_t r = 0; r < rows; ++r) {
             for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
-                colours_[r * columns + i] =
-                    to_rgb32(sample_colour(samples[i * rows + r], range.largest, range.smallest));
+                colours[r * columns + i] = scale.colour_of(samples[i * rows + r]);
             }
         }
     });
+    colours_ = std::move(colours);
     width_ = static_cast<std::int32_t>(W);
     height_ = static_cast<std::int32_t>(H);
 }
 
 rgb32 colour_cache::colour_at(std::int32_t i, std::int32_t r) const {
     assert(0 <= i && i < width_ && 0 <= r && r < height_);
-    return colours_[static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) +
-                    static_cast<std::size_t>(i)];
+    return (*colours_)[static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) +
+                       static_cast<std::size_t>(i)];
 }
 
 // Every pixel gets its stored colour; the order of the writes makes no difference to the image.
@@ -154,7 +126,7 @@ void colour_cache::paint(raster_surface& surface) const {
     std::size_t index = 0;
     for (std::int32_t r = 0; r < height_; ++r) {
         for (std::int32_t i = 0; i < width_; ++i) {
-            surface.set_pixel(i, r, colours_[index]);
+            surface.set_pixel(i, r, (*colours_)[index]);
             ++index;
         }
     }

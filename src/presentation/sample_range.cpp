@@ -1,6 +1,7 @@
 #include "presentation/sample_range.h"
 
 #include <cmath>
+#include <cstddef>
 
 namespace lumora {
 
@@ -19,11 +20,25 @@ void include_sample(block_range& range, double v) {
     }
 }
 
+void include_samples(block_range& range, std::span<const double> samples) {
+    std::size_t next = 0;
+    while (!range.has_number && next < samples.size()) {
+        include_sample(range, samples[next]);
+        ++next;
+    }
+    double largest = range.largest;
+    double smallest = range.smallest;
+    for (const double v : samples.subspan(next)) {
+        largest = largest < v ? v : largest;
+        smallest = smallest > v ? v : smallest;
+    }
+    range.largest = largest;
+    range.smallest = smallest;
+}
+
 block_range scan_block(std::span<const double> samples) {
     block_range range;
-    for (const double v : samples) {
-        include_sample(range, v);
-    }
+    include_samples(range, samples);
     return range;
 }
 

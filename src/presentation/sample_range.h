@@ -26,6 +26,9 @@ struct block_range {
 // Adds sample v, the next in order, to a block's range.
 void include_sample(block_range& range, double v);
 
+// Adds the samples, the next in order, to a block's range.
+void include_samples(block_range& range, std::span<const double> samples);
+
 // The range of a block of samples.
 block_range scan_block(std::span<const double> samples);
 

@@ -99,6 +99,32 @@ TEST(ObjectiveFunctions, ValueAtAViewEqualsValueBitForBit) {
     }
 }
 
+// Each point's value from one call for many points, for points of one, two and three variables.
+TEST(ObjectiveFunctions, ValuesAtManyPointsEqualValueAtEachBitForBit) {
+    for (const std::size_t point_size : {1U, 2U, 3U}) {
+        std::vector<double> points;
+        std::vector<RealVector> each;
+        for (const RealVector& x : awkward_points()) {
+            if (x.size() == point_size) {
+                points.insert(points.end(), x.components().begin(), x.components().end());
+                each.push_back(x);
+            }
+        }
+        const auto n = static_cast<std::int32_t>(point_size);
+        const std::shared_ptr<function> functions[] = {std::make_shared<dome_function>(n),
+                                                       std::make_shared<my_function_1>(n),
+                                                       std::make_shared<my_function_2>(n)};
+        for (const auto& f : functions) {
+            std::vector<double> values(each.size());
+            f->values_at(points, point_size, values);
+            for (std::size_t p = 0; p < each.size(); ++p) {
+                EXPECT_TRUE(same_bits(values[p], f->value(each[p])))
+                    << f->name << " at point " << p << " of size " << point_size;
+            }
+        }
+    }
+}
+
 TEST(Gradient, BuffersGiveTheVectorSumsGradientBitForBit) {
     for (const RealVector& x : awkward_points()) {
         const auto n = static_cast<std::int32_t>(x.size());
@@ -134,6 +160,17 @@ TEST(ObjectiveFunctions, AnObjectiveOfItsOwnIsEvaluatedAtAViewThroughValue) {
     EXPECT_EQ(f.value_at(x.components()), 20.0);
     ASSERT_EQ(f.calls.size(), 1U);
     EXPECT_TRUE(same_bits(f.calls[0][0], -0.0));
+}
+
+TEST(ObjectiveFunctions, AnObjectiveOfItsOwnIsEvaluatedAtManyPointsOneByOneInOrder) {
+    recording_function f(2);
+    const std::vector<double> points{1, 2, -0.0, 3};
+    std::vector<double> values(2);
+    f.values_at(points, 2, values);
+    EXPECT_EQ(values, (std::vector<double>{21.0, 30.0}));
+    ASSERT_EQ(f.calls.size(), 2U);
+    EXPECT_EQ(f.calls[0], (RealVector{1, 2}));
+    EXPECT_TRUE(same_bits(f.calls[1][0], -0.0));
 }
 
 TEST(Gradient, CentralDifferencesEvaluateEachCoordinatePlusThenMinus) {

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <array>
+
+#include "presentation/raster_surface.h"
+
+namespace lumora {
+
+// A colour as the scale computes it: each component a whole number from 0 to 255, or not a
+// number where the sample's quotient is not one.
+struct scale_colour {
+    double red = 0.0;
+    double green = 0.0;
+    double blue = 0.0;
+};
+
+// The colour of sample v on the scale from red (largest, positive) through green (0) to blue
+// (smallest, negative), in 18 levels of 15 each way. largest and smallest are the range of all
+// samples of the map.
+scale_colour sample_colour(double v, double largest, double smallest);
+
+// The pixel value of a scale colour: each component truncated toward zero, 0 when not a
+// number, and its low 8 bits kept.
+rgb32 to_rgb32(const scale_colour& colour);
+
+// to_rgb32(sample_colour(v, largest, smallest)) for one range and many samples, without the
+// two divisions per sample: the level of a sample falls as its distance from 0 grows, so each
+// side of the scale keeps the smallest distance at which each level ends, found once with the
+// scale's own arithmetic, and a sample's level is the number of those it falls short of.
+// Samples outside the range, and sides whose end is 0, infinite or not a number, take the
+// scale's own arithmetic.
+class colour_scale {
+  public:
+    colour_scale(double largest, double smallest);
+
+    [[nodiscard]] rgb32 colour_of(double v) const {
+        if (0 <= v) {
+            if (above_.covers(v)) {
+                return above_.colour_at_distance(v);
+            }
+        } else if (below_.covers(-v)) {
+            return below_.colour_at_distance(-v);
+        }
+        return to_rgb32(sample_colour(v, largest_, smallest_));
+    }
+
+  private:
+    static constexpr unsigned top_level = 17;
+
+    // One side of the scale: the samples from 0 to its end, by their distance from 0.
+    class side {
+      public:
+        // end is the side's end (largest, or smallest); sign is +1 above 0 and -1 below.
+        side(double end, double sign);
+
+        // Whether distance d (a number of the sample's side, 0 excluded below) is one the
+        // thresholds decide.
+        [[nodiscard]] bool covers(double d) const { return d <= reach_; }
+
+        [[nodiscard]] rgb32 colour_at_distance(double d) const {
+            // A close estimate of the level, then moved to the one the thresholds give.
+            auto k = estimate(d);
+            while (d < level_end_[k + 1]) {
+                ++k;
+            }
+            while (d >= level_end_[k]) {
+                --k;
+            }
+            return colours_[k];
+        }
+
+      private:
+        [[nodiscard]] unsigned estimate(double d) const {
+            const double k = top_level - d * levels_per_unit_;
+            if (k > 0.0 && k < top_level) {
+                return static_cast<unsigned>(k);
+            }
+            return k >= top_level ? top_level : 0U;  // 0 also when k is not a number
+        }
+
+        double reach_ = -1.0;  // the largest distance covered; -1 covers none
+        double levels_per_unit_ = 0.0;
+        // level_end_[j], j = 1 ... 17: the smallest distance whose level is below j; level 0
+        // ends at infinity and level 17 begins at minus infinity.
+        std::array<double, top_level + 2> level_end_{};
+        std::array<rgb32, top_level + 1> colours_{};  // of each level
+    };
+
+    double largest_;
+    double smallest_;
+    side above_;
+    side below_;
+};
+
+}  // namespace lumora
