@@ -9,8 +9,9 @@ namespace lumora {
 namespace {
 
 // The squared Euclidean norm: each component's square, added in index order to a sum that
-// starts at 0.
-double squared_norm(std::span<const double> x) {
+// starts at 0. A point of fixed extent gets the same sum from an unrolled loop.
+template <std::size_t extent>
+double squared_norm(std::span<const double, extent> x) {
     double s = 0.0;
     for (const double component : x) {
         s += component * component;
@@ -18,27 +19,37 @@ double squared_norm(std::span<const double> x) {
     return s;
 }
 
-double dome_formula(std::span<const double> x) {
+template <std::size_t extent>
+double dome_formula(std::span<const double, extent> x) {
     return squared_norm(x);
 }
 
-double formula_1(std::span<const double> x) {
+template <std::size_t extent>
+double formula_1(std::span<const double, extent> x) {
     assert(!x.empty());
     const double s = squared_norm(x);
     return x[0] * std::exp(-s);
 }
 
-double formula_2(std::span<const double> x) {
+template <std::size_t extent>
+double formula_2(std::span<const double, extent> x) {
     assert(!x.empty());
     const double s = squared_norm(x);
     return x[0] * std::exp(-s) + std::sin(10.0 * s);
 }
 
-// values[p] = formula(point p) for the points laid out one after another in points.
-template <double (*formula)(std::span<const double>)>
-void evaluate_each(std::span<const double> points, std::size_t point_size,
-                   std::span<double> values) {
+// values[p] = formula(point p) for the points laid out one after another in points; points of
+// two components, the plot's, are evaluated as such.
+template <typename Formula>
+void evaluate_each(std::span<const double> points, std::size_t point_size, std::span<double> values,
+                   Formula formula) {
     assert(points.size() == values.size() * point_size);
+    if (point_size == 2) {
+        for (std::size_t p = 0; p < values.size(); ++p) {
+            values[p] = formula(points.subspan(2 * p).first<2>());
+        }
+        return;
+    }
     for (std::size_t p = 0; p < values.size(); ++p) {
         values[p] = formula(points.subspan(p * point_size, point_size));
     }
@@ -77,7 +88,7 @@ double dome_function::value_at(std::span<const double> x) const {
 
 void dome_function::values_at(std::span<const double> points, std::size_t point_size,
                               std::span<double> values) const {
-    evaluate_each<dome_formula>(points, point_size, values);
+    evaluate_each(points, point_size, values, [](auto x) { return dome_formula(x); });
 }
 
 my_function_1::my_function_1(std::int32_t n) : function(n) {
@@ -94,7 +105,7 @@ double my_function_1::value_at(std::span<const double> x) const {
 
 void my_function_1::values_at(std::span<const double> points, std::size_t point_size,
                               std::span<double> values) const {
-    evaluate_each<formula_1>(points, point_size, values);
+    evaluate_each(points, point_size, values, [](auto x) { return formula_1(x); });
 }
 
 my_function_2::my_function_2(std::int32_t n) : function(n) {
@@ -111,7 +122,7 @@ double my_function_2::value_at(std::span<const double> x) const {
 
 void my_function_2::values_at(std::span<const double> points, std::size_t point_size,
                               std::span<double> values) const {
-    evaluate_each<formula_2>(points, point_size, values);
+    evaluate_each(points, point_size, values, [](auto x) { return formula_2(x); });
 }
 
 RealVector gradient(const function& f, const RealVector& x) {

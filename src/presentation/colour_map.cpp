@@ -103,10 +103,15 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
     // is coloured row by row too, which keeps its samples and colours in the cache.
     const colour_scale scale(range.largest, range.smallest);
     fresh_buffer<rgb32> colours(columns * rows);
+    const std::span<const double> all_samples = samples.values();
+    const std::span<rgb32> all_colours = colours.values();
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
+        const std::size_t first = blocks.first(b);
+        const std::size_t end = blocks.end(b);
         for (std::size_t r = 0; r < rows; ++r) {
-            for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
-                colours[r * columns + i] = scale.colour_of(samples[i * rows + r]);
+            const std::span<rgb32> row = all_colours.subspan(r * columns, columns);
+            for (std::size_t i = first; i < end; ++i) {
+                row[i] = scale.colour_of(all_samples[i * rows + r]);
             }
         }
     });
@@ -121,14 +126,10 @@ rgb32 colour_cache::colour_at(std::int32_t i, std::int32_t r) const {
                        static_cast<std::size_t>(i)];
 }
 
-// Every pixel gets its stored colour; the order of the writes makes no difference to the image.
+// Every pixel gets its stored colour.
 void colour_cache::paint(raster_surface& surface) const {
-    std::size_t index = 0;
-    for (std::int32_t r = 0; r < height_; ++r) {
-        for (std::int32_t i = 0; i < width_; ++i) {
-            surface.set_pixel(i, r, (*colours_)[index]);
-            ++index;
-        }
+    if (colours_) {
+        surface.set_pixels(width_, height_, colours_->values());
     }
 }
 

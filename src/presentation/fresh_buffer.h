@@ -6,6 +6,7 @@
 #include <new>
 #include <span>
 #include <type_traits>
+#include <utility>
 
 namespace lumora {
 
@@ -40,6 +41,18 @@ class fresh_buffer {
   public:
     explicit fresh_buffer(std::size_t count)
         : memory_(bytes_for(count)), values_(static_cast<T*>(memory_.data()), count) {}
+
+    // A buffer moved from is empty.
+    fresh_buffer(fresh_buffer&& other) noexcept
+        : memory_(std::move(other.memory_)), values_(std::exchange(other.values_, {})) {}
+    fresh_buffer& operator=(fresh_buffer&& other) noexcept {
+        memory_ = std::move(other.memory_);
+        values_ = std::exchange(other.values_, {});
+        return *this;
+    }
+    fresh_buffer(const fresh_buffer&) = delete;
+    fresh_buffer& operator=(const fresh_buffer&) = delete;
+    ~fresh_buffer() = default;
 
     [[nodiscard]] std::span<T> values() const { return values_; }
     T& operator[](std::size_t index) const { return values_[index]; }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <utility>
 
 namespace lumora {
 namespace {
@@ -19,7 +20,55 @@ std::int64_t sign(std::int64_t x) {
 raster_surface::raster_surface(std::int32_t width, std::int32_t height)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
-      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_), black_rgb32) {}
+      pixels_(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_)) {
+    std::ranges::fill(pixels_.values(), black_rgb32);
+}
+
+raster_surface::raster_surface(const raster_surface& other)
+    : width_(other.width_),
+      height_(other.height_),
+      pixels_(other.pixels_.values().size()),
+      position_(other.position_),
+      pen_(other.pen_) {
+    std::ranges::copy(other.pixels_.values(), pixels_.values().begin());
+}
+
+raster_surface& raster_surface::operator=(const raster_surface& other) {
+    if (this != &other) {
+        *this = raster_surface(other);
+    }
+    return *this;
+}
+
+raster_surface::raster_surface(raster_surface&& other) noexcept
+    : width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      pixels_(std::move(other.pixels_)),
+      position_(other.position_),
+      pen_(other.pen_) {}
+
+raster_surface& raster_surface::operator=(raster_surface&& other) noexcept {
+    width_ = std::exchange(other.width_, 0);
+    height_ = std::exchange(other.height_, 0);
+    pixels_ = std::move(other.pixels_);
+    position_ = other.position_;
+    pen_ = other.pen_;
+    return *this;
+}
+
+void raster_surface::set_pixels(std::int32_t width, std::int32_t height,
+                                std::span<const rgb32> pixels) {
+    assert(width >= 0 && height >= 0 &&
+           pixels.size() == static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const auto copied_width = static_cast<std::size_t>(std::min(width, width_));
+    const auto copied_height = static_cast<std::size_t>(std::min(height, height_));
+    for (std::size_t y = 0; y < copied_height; ++y) {
+        const auto from = pixels.subspan(y * static_cast<std::size_t>(width), copied_width);
+        std::ranges::copy(from,
+                          pixels_.values().begin() +
+                              static_cast<std::ptrdiff_t>(y * static_cast<std::size_t>(width_)));
+    }
+}
 
 std::size_t raster_surface::bytes_per_line() const {
     return static_cast<std::size_t>(width_) * sizeof(rgb32);

@@ -2,8 +2,9 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
+#include <span>
 
+#include "presentation/fresh_buffer.h"
 #include "presentation/plot_mapping.h"
 
 namespace lumora {
@@ -27,9 +28,16 @@ class raster_surface {
     // A black image; a size below 1 counts as 0.
     raster_surface(std::int32_t width, std::int32_t height);
 
+    // A copy has the same size, pixels, pen and position; a surface moved from is empty.
+    raster_surface(const raster_surface& other);
+    raster_surface& operator=(const raster_surface& other);
+    raster_surface(raster_surface&& other) noexcept;
+    raster_surface& operator=(raster_surface&& other) noexcept;
+    ~raster_surface() = default;
+
     [[nodiscard]] std::int32_t width() const { return width_; }
     [[nodiscard]] std::int32_t height() const { return height_; }
-    [[nodiscard]] const rgb32* data() const { return pixels_.data(); }
+    [[nodiscard]] const rgb32* data() const { return pixels_.values().data(); }
     [[nodiscard]] std::size_t bytes_per_line() const;
 
     // The colour at (x, y), which must lie in the image.
@@ -37,6 +45,10 @@ class raster_surface {
 
     // Sets the pixel at column x, row y; nothing outside the image.
     void set_pixel(std::int32_t x, std::int32_t y, rgb32 colour) { put(x, y, colour); }
+
+    // Sets the pixels of a width x height image given row by row from the top, as set_pixel
+    // would one by one: those outside this image are left out.
+    void set_pixels(std::int32_t width, std::int32_t height, std::span<const rgb32> pixels);
 
     // Sets the current position, drawing nothing.
     void move_to(std::int32_t x, std::int32_t y);
@@ -67,7 +79,7 @@ class raster_surface {
 
     std::int32_t width_;
     std::int32_t height_;
-    std::vector<rgb32> pixels_;
+    fresh_buffer<rgb32> pixels_;
     pixel position_;
     rgb32 pen_ = black_rgb32;
 };

@@ -6,6 +6,7 @@
 #include <limits>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace lumora {
 namespace {
@@ -80,6 +81,40 @@ TEST(RasterSurface, StartsBlackAndExposesRowsOfPackedColours) {
         EXPECT_EQ(surface.data()[i], 0xFF000000U);
     }
     EXPECT_EQ(make_rgb32(0x12, 0x34, 0x56), 0xFF123456U);
+}
+
+TEST(RasterSurface, ACopyIsIndependentAndASurfaceMovedFromIsEmpty) {
+    raster_surface original(3, 2);
+    original.set_pixel(1, 1, red_rgb32);
+    original.move_to(2, 1);
+    raster_surface copy = original;
+    original.set_pixel(0, 0, red_rgb32);
+    EXPECT_EQ(copy.pixel_at(1, 1), red_rgb32);
+    EXPECT_EQ(copy.pixel_at(0, 0), black_rgb32);
+    EXPECT_EQ(copy.current_position(), (pixel{2, 1}));
+
+    const raster_surface moved = std::move(copy);
+    EXPECT_EQ(moved.pixel_at(1, 1), red_rgb32);
+    EXPECT_EQ(copy.width(), 0);       // NOLINT(bugprone-use-after-move): what is left is empty
+    copy.set_pixel(1, 1, red_rgb32);  // clipped away: nothing to draw on
+    copy = original;
+    EXPECT_EQ(copy.pixel_at(0, 0), red_rgb32);
+}
+
+TEST(RasterSurface, PixelsGivenRowByRowAreClippedToTheImage) {
+    // A 3 x 2 image of the colours 1 ... 6 onto surfaces narrower and taller, and wider and lower.
+    const std::vector<rgb32> image{1, 2, 3, 4, 5, 6};
+    raster_surface narrow(2, 3);
+    narrow.set_pixels(3, 2, image);
+    EXPECT_EQ(narrow.pixel_at(0, 0), 1U);
+    EXPECT_EQ(narrow.pixel_at(1, 0), 2U);
+    EXPECT_EQ(narrow.pixel_at(0, 1), 4U);
+    EXPECT_EQ(narrow.pixel_at(1, 1), 5U);
+    EXPECT_EQ(narrow.pixel_at(0, 2), black_rgb32);
+    raster_surface low(4, 1);
+    low.set_pixels(3, 2, image);
+    EXPECT_EQ(std::vector<rgb32>(low.data(), low.data() + 4),
+              (std::vector<rgb32>{1, 2, 3, black_rgb32}));
 }
 
 TEST(RasterSurface, SetPixelAndFillAreClippedToTheImage) {
