@@ -1,7 +1,9 @@
 #include "presentation/fresh_buffer.h"
 
+#include <array>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <new>
 
 #if defined(__linux__)
@@ -20,72 +22,82 @@ std::size_t rounded_up(std::size_t bytes, std::size_t unit) {
     return units > SIZE_MAX / unit ? 0 : units * unit;
 }
 
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
+// Blocks of whole huge pages given back, kept for the next buffer of the same size, so that a
+// map filled again (or a plot composed again) reuses pages that are already there: the heap
+// gives such large blocks back to the system at once. At most four are kept.
+class kept_blocks {
+  public:
+    void* take(std::size_t size) {
+        const std::lock_guard lock(mutex_);
+        for (std::size_t k = 0; k < count_; ++k) {
+            if (blocks_[k].size == size) {
+                void* const block = blocks_[k].block;
+                blocks_[k] = blocks_[--count_];
+                return block;
+            }
+        }
+        return nullptr;
+    }
 
-// Whole huge pages of their own, aligned to a huge page so that each can be one; nullptr
-// when the system has no such memory.
-void* map_huge_pages(std::size_t size) {
-    const std::size_t reserved = size + huge_page;
-    if (reserved < size) {
-        return nullptr;
+    // Whether the block is kept; one that is not must be freed.
+    bool keep(void* block, std::size_t size) {
+        const std::lock_guard lock(mutex_);
+        if (count_ == blocks_.size()) {
+            return false;
+        }
+        blocks_[count_++] = {block, size};
+        return true;
     }
-    void* const mapping =
-        mmap(nullptr, reserved, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (mapping == MAP_FAILED) {
-        return nullptr;
-    }
-    // The aligned part is kept; what lies before and after it is given back.
-    auto* const first = static_cast<char*>(mapping);
-    const std::size_t head =
-        (huge_page - reinterpret_cast<std::uintptr_t>(mapping) % huge_page) % huge_page;
-    if (head > 0) {
-        munmap(first, head);
-    }
-    char* const block = first + head;
-    munmap(block + size, huge_page - head);
-    // Only advice: without huge pages the memory serves as well, page by page.
-    static_cast<void>(madvise(block, size, MADV_HUGEPAGE));
-    return block;
+
+  private:
+    struct kept_block {
+        void* block = nullptr;
+        std::size_t size = 0;
+    };
+    std::mutex mutex_;
+    std::array<kept_block, 4> blocks_{};
+    std::size_t count_ = 0;
+};
+
+// Never destroyed before a buffer that outlives main: its members need no destruction.
+kept_blocks& kept() {
+    static kept_blocks blocks;
+    return blocks;
 }
-
-#endif
 
 }  // namespace
 
 fresh_memory::fresh_memory(std::size_t bytes) : block_(allocate(bytes)) {}
 
 fresh_memory::block fresh_memory::allocate(std::size_t bytes) {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (bytes >= huge_page / 4) {
-        const std::size_t size = rounded_up(bytes, huge_page);
-        if (size == 0) {
-            throw std::bad_alloc();
-        }
-        block mapped(map_huge_pages(size), release{size});
-        if (!mapped) {
-            throw std::bad_alloc();
-        }
-        return mapped;
-    }
-#endif
-    const std::size_t size = rounded_up(bytes == 0 ? 1 : bytes, cache_line);
+    const bool huge = bytes >= huge_page / 4;
+    const std::size_t alignment = huge ? huge_page : cache_line;
+    const std::size_t size = rounded_up(bytes == 0 ? 1 : bytes, alignment);
     if (size == 0) {
         throw std::bad_alloc();
     }
-    block allocated(std::aligned_alloc(cache_line, size), release{0});
+    if (huge) {
+        if (void* const reused = kept().take(size)) {
+            return block(reused, release{size});
+        }
+    }
+    block allocated(std::aligned_alloc(alignment, size), release{huge ? size : 0});
     if (!allocated) {
         throw std::bad_alloc();
     }
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    if (huge) {
+        // Only advice: without huge pages the memory serves as well, page by page.
+        static_cast<void>(madvise(allocated.get(), size, MADV_HUGEPAGE));
+    }
+#endif
     return allocated;
 }
 
 void fresh_memory::release::operator()(void* block) const {
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-    if (mapped_size > 0) {
-        munmap(block, mapped_size);
+    if (huge_size > 0 && kept().keep(block, huge_size)) {
         return;
     }
-#endif
     std::free(block);  // NOLINT(cppcoreguidelines-no-malloc): aligned_alloc's memory
 }
 

@@ -11,8 +11,8 @@
 namespace lumora {
 
 // Memory for a large buffer that is written before it is read: not cleared, and where the
-// system offers huge pages, a buffer of half a megabyte or more gets whole huge pages of its
-// own. Touching fresh memory page by page can cost more than the arithmetic that fills it: a
+// system offers huge pages, a buffer of half a megabyte or more is asked to sit in whole huge
+// pages. Touching fresh memory page by page can cost more than the arithmetic that fills it: a
 // 500 x 500 map's samples span about 500 small pages and one huge page. Throws std::bad_alloc
 // when there is no memory.
 class fresh_memory {
@@ -28,7 +28,7 @@ class fresh_memory {
 
     struct release {
         void operator()(void* block) const;
-        std::size_t mapped_size = 0;  // of memory mapped for the buffer alone; 0 for the heap's
+        std::size_t huge_size = 0;  // of a block of whole huge pages; 0 for others
     };
     block block_;
 };
