@@ -1,10 +1,12 @@
 #include "presentation/fresh_buffer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <mutex>
 #include <new>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sys/mman.h>
@@ -24,9 +26,12 @@ std::size_t rounded_up(std::size_t bytes, std::size_t unit) {
 
 // Blocks of whole huge pages given back, kept for the next buffer of the same size, so that a
 // map filled again (or a plot composed again) reuses pages that are already there: the heap
-// gives such large blocks back to the system at once. At most four are kept.
+// gives such large blocks back to the system at once. The four given back last are kept, and
+// none larger than 16 MB, so what is kept stays small however the plot's size changes.
 class kept_blocks {
   public:
+    static constexpr std::size_t largest_kept = std::size_t{16} << 20;
+
     void* take(std::size_t size) {
         const std::lock_guard lock(mutex_);
         for (std::size_t k = 0; k < count_; ++k) {
@@ -39,14 +44,21 @@ class kept_blocks {
         return nullptr;
     }
 
-    // Whether the block is kept; one that is not must be freed.
-    bool keep(void* block, std::size_t size) {
+    // Keeps the block when it is small enough, putting out the one kept longest when all
+    // places are taken. Returns the block to free: the one given, the one put out, or none.
+    void* keep(void* block, std::size_t size) {
+        if (size > largest_kept) {
+            return block;
+        }
         const std::lock_guard lock(mutex_);
+        void* put_out = nullptr;
         if (count_ == blocks_.size()) {
-            return false;
+            put_out = blocks_.front().block;
+            std::shift_left(blocks_.begin(), blocks_.end(), 1);
+            --count_;
         }
         blocks_[count_++] = {block, size};
-        return true;
+        return put_out;
     }
 
   private:
@@ -59,7 +71,9 @@ class kept_blocks {
     std::size_t count_ = 0;
 };
 
-// Never destroyed before a buffer that outlives main: its members need no destruction.
+// Nothing to destroy, so a buffer freed while the program ends still finds the list usable.
+static_assert(std::is_trivially_destructible_v<kept_blocks>);
+
 kept_blocks& kept() {
     static kept_blocks blocks;
     return blocks;
@@ -73,7 +87,8 @@ fresh_memory::block fresh_memory::allocate(std::size_t bytes) {
     const bool huge = bytes >= huge_page / 4;
     const std::size_t alignment = huge ? huge_page : cache_line;
     const std::size_t size = rounded_up(bytes == 0 ? 1 : bytes, alignment);
-    if (size == 0) {
+    // No object can be larger than the largest difference of two pointers.
+    if (size == 0 || size > static_cast<std::size_t>(PTRDIFF_MAX)) {
         throw std::bad_alloc();
     }
     if (huge) {
@@ -95,8 +110,8 @@ fresh_memory::block fresh_memory::allocate(std::size_t bytes) {
 }
 
 void fresh_memory::release::operator()(void* block) const {
-    if (huge_size > 0 && kept().keep(block, huge_size)) {
-        return;
+    if (huge_size > 0) {
+        block = kept().keep(block, huge_size);
     }
     std::free(block);  // NOLINT(cppcoreguidelines-no-malloc): aligned_alloc's memory
 }
