@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace lumora {
@@ -43,6 +44,32 @@ TEST(ParallelBlocks, AFailureIsRethrownAndStartsNoFurtherBlock) {
         if (threads == 1) {
             EXPECT_EQ(started.load(), 4);
         }
+    }
+}
+
+// Calls at once from several threads, and a call made from within a block, each run every one of
+// their blocks once: the kept helper threads serve one call at a time, the others do without.
+TEST(ParallelBlocks, CallsAtOnceAndCallsWithinABlockRunEveryBlockOnce) {
+    constexpr std::size_t blocks = 200;
+    std::vector<std::vector<std::atomic<int>>> runs(4);
+    for (auto& call : runs) {
+        call = std::vector<std::atomic<int>>(blocks);
+    }
+    {
+        std::vector<std::jthread> callers;
+        for (std::size_t c = 0; c < runs.size(); ++c) {
+            callers.emplace_back(
+                [&runs, c] { for_each_block(blocks, 2, [&](std::size_t b) { ++runs[c][b]; }); });
+        }
+    }
+    std::vector<std::atomic<int>> inner(blocks);
+    for_each_block(
+        3, 2, [&](std::size_t) { for_each_block(blocks, 2, [&](std::size_t b) { ++inner[b]; }); });
+    for (std::size_t b = 0; b < blocks; ++b) {
+        for (std::size_t c = 0; c < runs.size(); ++c) {
+            ASSERT_EQ(runs[c][b].load(), 1) << "call " << c << ", block " << b;
+        }
+        ASSERT_EQ(inner[b].load(), 3) << "block " << b;
     }
 }
 
