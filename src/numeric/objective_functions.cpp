@@ -68,10 +68,8 @@ double function::value_at(std::span<const double> x) const {
 
 void function::values_at(std::span<const double> points, std::size_t point_size,
                          std::span<double> values) const {
-    assert(points.size() == values.size() * point_size);
-    for (std::size_t p = 0; p < values.size(); ++p) {
-        values[p] = value_at(points.subspan(p * point_size, point_size));
-    }
+    evaluate_each(points, point_size, values,
+                  [this](std::span<const double> x) { return value_at(x); });
 }
 
 dome_function::dome_function(std::int32_t n) : function(n) {

@@ -5,7 +5,6 @@
 #include <cassert>
 #include <cstddef>
 #include <limits>
-#include <memory>
 #include <span>
 #include <utility>
 

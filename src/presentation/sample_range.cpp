@@ -4,6 +4,16 @@
 #include <cstddef>
 
 namespace lumora {
+namespace {
+
+// A later sample replaces an end only when it is beyond it: one that is not a number never does,
+// and of equal samples the earlier stays.
+void widen(double& largest, double& smallest, double v) {
+    largest = largest < v ? v : largest;
+    smallest = smallest > v ? v : smallest;
+}
+
+}  // namespace
 
 void include_sample(block_range& range, double v) {
     if (!range.has_number) {
@@ -12,12 +22,7 @@ void include_sample(block_range& range, double v) {
         }
         return;
     }
-    if (range.largest < v) {
-        range.largest = v;
-    }
-    if (range.smallest > v) {
-        range.smallest = v;
-    }
+    widen(range.largest, range.smallest, v);
 }
 
 void include_samples(block_range& range, std::span<const double> samples) {
@@ -26,11 +31,11 @@ void include_samples(block_range& range, std::span<const double> samples) {
         include_sample(range, samples[next]);
         ++next;
     }
+    // The ends in locals, so that the loop keeps them in registers.
     double largest = range.largest;
     double smallest = range.smallest;
     for (const double v : samples.subspan(next)) {
-        largest = largest < v ? v : largest;
-        smallest = smallest > v ? v : smallest;
+        widen(largest, smallest, v);
     }
     range.largest = largest;
     range.smallest = smallest;

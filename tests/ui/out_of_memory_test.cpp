@@ -101,11 +101,7 @@ void out_of_memory_test::start_command() {
         }
         button_with_text(dialog, "OK")->click();
     });
-    for (QAction* action : frame_->menuBar()->actions()) {
-        if (action->text() == "Function and Method") {
-            action->trigger();
-        }
-    }
+    trigger_setup_command();
 }
 
 void out_of_memory_test::a_failed_run_says_out_of_memory_and_keeps_no_result_data() {

@@ -151,11 +151,7 @@ void run_test::start_command(const problem& setup) {
         }
         button_with_text(dialog, "OK")->click();
     });
-    for (QAction* action : frame_->menuBar()->actions()) {
-        if (action->text() == "Function and Method") {
-            action->trigger();
-        }
-    }
+    trigger_setup_command();
 }
 
 void run_test::start_long_run() {
@@ -315,16 +311,7 @@ void run_test::the_chart_grows_with_the_path() {
 }
 
 void run_test::a_restart_charts_the_function_of_the_result() {
-    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
-        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(2);
-        button_with_text(dialog, "OK")->click();
-    });
-    for (QAction* action : frame_->menuBar()->actions()) {
-        if (action->text() == "Function and Method") {
-            action->trigger();
-        }
-    }
-    QVERIFY(wait_for_run_end(*frame_));
+    QVERIFY(run_function_from_setup(2));
     QCOMPARE(doc_->optimizer->objective->name, std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
     // The setup dialog's Square and Method Properties buttons take the function box into the
     // settings, and Cancel leaves it there: the result's function is no longer the settings'.

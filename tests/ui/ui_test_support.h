@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -25,6 +26,8 @@
 
 #include "problem/clumora_doc.h"
 #include "ui/clumora_app.h"
+#include "ui/dialog_builder.h"
+#include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
 #include "ui/run_controller.h"
 
@@ -171,6 +174,25 @@ class main_window_test : public QObject {
     [[nodiscard]] QByteArray report() const {
         QFile file(directory_->file("results.txt"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+    // Triggers the command "Function and Method" from the menu bar; the setup dialog it opens
+    // is driven by a when_shown set up before.
+    void trigger_setup_command() const {
+        for (QAction* action : frame_->menuBar()->actions()) {
+            if (action->text() == "Function and Method") {
+                action->trigger();
+            }
+        }
+    }
+    // Runs function `index` of the setup dialog's function box with the other settings as
+    // they are; false when the run is still going after a minute.
+    [[nodiscard]] bool run_function_from_setup(int index) const {
+        when_shown<Function_Method_dialog>([index](Function_Method_dialog& dialog) {
+            dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(index);
+            button_with_text(dialog, "OK")->click();
+        });
+        trigger_setup_command();
+        return wait_for_run_end(*frame_);
     }
     // The message pane: the status bar's first label.
     [[nodiscard]] QString status_text() const {

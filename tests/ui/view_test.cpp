@@ -145,11 +145,7 @@ void view_test::run_command(const QStringList& fields, bool confirm) {
         }
         button_with_text(dialog, confirm ? "OK" : "Cancel")->click();
     });
-    for (QAction* action : frame_->menuBar()->actions()) {
-        if (action->text() == "Function and Method") {
-            action->trigger();
-        }
-    }
+    trigger_setup_command();
     QVERIFY(testing::wait_for_run_end(*frame_));
 }
 
@@ -327,11 +323,7 @@ void view_test::the_window_after_a_run_can_be_captured() {
         button_with_text(dialog, "Random optimization")->click();
         button_with_text(dialog, "OK")->click();
     });
-    for (QAction* action : frame_->menuBar()->actions()) {
-        if (action->text() == "Function and Method") {
-            action->trigger();
-        }
-    }
+    trigger_setup_command();
     QVERIFY(testing::wait_for_run_end(*frame_));
     QVERIFY(doc_->optimizer->approximations.size() > 2);
     const QPoint target(330, 170);
@@ -460,11 +452,7 @@ void view_test::the_status_bar_reads_the_point_under_the_pointer() {
             Qt::SingleShotConnection);
         button_with_text(dialog, "OK")->click();
     });
-    for (QAction* action : frame_->menuBar()->actions()) {
-        if (action->text() == "Function and Method") {
-            action->trigger();
-        }
-    }
+    trigger_setup_command();
     QVERIFY(testing::wait_for_run_end(*frame_));
     QCOMPARE(during_run, QString());
     QCOMPARE(status.currentMessage(), QString());
@@ -544,16 +532,7 @@ void view_test::the_plot_menu_copies_the_picture_and_the_results() {
 
 void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
     // A run of the third function after a restart, so that the picture has a path of its own.
-    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
-        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(2);
-        button_with_text(dialog, "OK")->click();
-    });
-    for (QAction* action : frame_->menuBar()->actions()) {
-        if (action->text() == "Function and Method") {
-            action->trigger();
-        }
-    }
-    QVERIFY(testing::wait_for_run_end(*frame_));
+    QVERIFY(run_function_from_setup(2));
     QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
     QVERIFY(testing::wait_for_run_end(*frame_));
     const QString saved = directory_->file("saved.png");
