@@ -38,6 +38,16 @@ double formula_2(std::span<const double, extent> x) {
     return x[0] * std::exp(-s) + std::sin(10.0 * s);
 }
 
+// formula(x), with a point of two components, the plot's and the common problem's, evaluated
+// as such.
+template <typename Formula>
+double evaluate_one(std::span<const double> x, Formula formula) {
+    if (x.size() == 2) {
+        return formula(x.first<2>());
+    }
+    return formula(x);
+}
+
 // values[p] = formula(point p) for the points laid out one after another in points; points of
 // two components, the plot's, are evaluated as such.
 template <typename Formula>
@@ -81,7 +91,7 @@ double dome_function::value(const RealVector& x) const {
 }
 
 double dome_function::value_at(std::span<const double> x) const {
-    return dome_formula(x);
+    return evaluate_one(x, [](auto point) { return dome_formula(point); });
 }
 
 void dome_function::values_at(std::span<const double> points, std::size_t point_size,
@@ -98,7 +108,7 @@ double my_function_1::value(const RealVector& x) const {
 }
 
 double my_function_1::value_at(std::span<const double> x) const {
-    return formula_1(x);
+    return evaluate_one(x, [](auto point) { return formula_1(point); });
 }
 
 void my_function_1::values_at(std::span<const double> points, std::size_t point_size,
@@ -115,7 +125,7 @@ double my_function_2::value(const RealVector& x) const {
 }
 
 double my_function_2::value_at(std::span<const double> x) const {
-    return formula_2(x);
+    return evaluate_one(x, [](auto point) { return formula_2(point); });
 }
 
 void my_function_2::values_at(std::span<const double> points, std::size_t point_size,
@@ -124,35 +134,42 @@ void my_function_2::values_at(std::span<const double> points, std::size_t point_
 }
 
 RealVector gradient(const function& f, const RealVector& x) {
+    gradient_finder finder;
+    return finder.at(f, x.components());
+}
+
+const RealVector& gradient_finder::at(const function& f, std::span<const double> x) {
     constexpr double h = 0.00001;
     constexpr double two_h = 0.00002;
     const std::int32_t n = f.dimension;
-    RealVector g = filled_vector(n, 0.0);
+    // One component per variable; a dimension below 1 goes through filled_vector every time,
+    // which gives no components for a negative one and ends the program for 0.
+    if (n < 1 || g_.size() != static_cast<std::size_t>(n)) {
+        g_ = filled_vector(n, 0.0);
+    }
     // x + e and x - e for the unit step e = h e_i, kept in two buffers: every component other
     // than i is x[j] + 0.0 and x[j] - 0.0, as the vector sums give (x[j] + 0.0 turns -0 into +0).
-    std::vector<double> forward;
-    std::vector<double> backward;
-    forward.reserve(x.size());
-    backward.reserve(x.size());
+    forward_.clear();
+    backward_.clear();
     for (const double component : x) {
-        forward.push_back(component + 0.0);
-        backward.push_back(component - 0.0);
+        forward_.push_back(component + 0.0);
+        backward_.push_back(component - 0.0);
     }
-    for (std::size_t i = 0; i < g.size(); ++i) {
+    for (std::size_t i = 0; i < g_.size(); ++i) {
         // A point shorter than the dimension has no component i to move.
         if (i < x.size()) {
-            forward[i] = x[i] + h;
-            backward[i] = x[i] - h;
+            forward_[i] = x[i] + h;
+            backward_[i] = x[i] - h;
         }
-        const double forward_value = f.value_at(forward);
-        const double backward_value = f.value_at(backward);
-        g[i] = (forward_value - backward_value) / two_h;
+        const double forward_value = f.value_at(forward_);
+        const double backward_value = f.value_at(backward_);
+        g_[i] = (forward_value - backward_value) / two_h;
         if (i < x.size()) {
-            forward[i] = x[i] + 0.0;
-            backward[i] = x[i] - 0.0;
+            forward_[i] = x[i] + 0.0;
+            backward_[i] = x[i] - 0.0;
         }
     }
-    return g;
+    return g_;
 }
 
 }  // namespace lumora

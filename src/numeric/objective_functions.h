@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "numeric/real_vector.h"
 
@@ -76,5 +77,18 @@ class my_function_2 final : public function {
 // Central differences with the fixed step 1e-5, evaluated at x + h e_0, x - h e_0, x + h e_1,
 // ... in this order: 2n evaluations. x must have f.dimension components.
 RealVector gradient(const function& f, const RealVector& x);
+
+// The same gradient, found in buffers that are kept from one call to the next, so that a
+// method which asks at every step allocates nothing once the buffers have their size.
+class gradient_finder {
+  public:
+    // The gradient of f at x, valid until the next call.
+    const RealVector& at(const function& f, std::span<const double> x);
+
+  private:
+    RealVector g_;
+    std::vector<double> forward_;   // x + h e_i
+    std::vector<double> backward_;  // x - h e_i
+};
 
 }  // namespace lumora

@@ -23,6 +23,11 @@ class RealVector {
     void push_back(double x) { components_.push_back(x); }
     void reserve(std::size_t n) { components_.reserve(n); }
     void clear() { components_.clear(); }
+    // Replaces the components by a copy of these, in the storage already held when it is large
+    // enough.
+    void assign(std::span<const double> components) {
+        components_.assign(components.begin(), components.end());
+    }
 
     // The components as one contiguous view, valid until the vector changes its length.
     [[nodiscard]] std::span<const double> components() const { return components_; }

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
-#include <optional>
+#include <span>
 #include <utility>
 
 #include "numeric/objective_functions.h"
@@ -22,7 +22,7 @@ bool is_usable_direction(double di) {
 }
 
 // Whether a and b hold the same doubles bit for bit: -0 and +0 differ, a NaN equals itself.
-bool same_bits(const RealVector& a, const RealVector& b) {
+bool same_bits(std::span<const double> a, std::span<const double> b) {
     if (a.size() != b.size()) {
         return false;
     }
@@ -32,6 +32,16 @@ bool same_bits(const RealVector& a, const RealVector& b) {
         }
     }
     return true;
+}
+
+// The Euclidean distance of a and b: norm(a - b), without a vector for the difference.
+double distance(std::span<const double> a, std::span<const double> b) {
+    double sum = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double difference = a[i] - b[i];
+        sum += difference * difference;
+    }
+    return std::sqrt(sum);
 }
 
 // Whether x + t d lies in [lo, hi] in every coordinate but `skipped`, both ends included.
@@ -135,8 +145,8 @@ std::int32_t step_limit_divisor(std::size_t N) {
 
 double step_limit(const RealVector& lo, const RealVector& hi, std::size_t N, double min_distance) {
     double S = 0.0;
-    for (double side : hi - lo) {
-        S += side;
+    for (std::size_t i = 0; i < hi.size(); ++i) {
+        S += hi[i] - lo[i];
     }
     const double m = std::fabs(S / static_cast<double>(lo.size()));
     const std::int32_t D = step_limit_divisor(N);
@@ -199,51 +209,70 @@ double golden_section_search(const std::function<double(double)>& phi, search_in
     return is_better(f_lambda, f_mu) == 1 ? lambda : mu;
 }
 
-RealVector Cauchy_optimization::gradient_at(const RealVector& x) {
-    std::optional<gradient_memo> memo = std::exchange(last_gradient_, std::nullopt);
+const RealVector& Cauchy_optimization::gradient_at(std::span<const double> x) {
+    const bool memo_holds = std::exchange(last_gradient_.holds, false);
     // Only within the same step of the same run: a memo left by an earlier run was found on a
     // longer path than the first step of a run sees.
-    if (memo && memo->approximation_count == approximations.size() && same_bits(memo->at, x)) {
-        return std::move(memo->gradient);
+    if (memo_holds && last_gradient_.approximation_count == approximations.size() &&
+        same_bits(last_gradient_.at.components(), x)) {
+        return last_gradient_.gradient;
     }
-    return gradient(*objective, x);
+    return step_.gradient.at(*objective, x);
 }
 
 RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
     // Direction: the unit vector of steepest ascent, for both maximum and minimum.
-    const RealVector g = gradient_at(x);
-    const RealVector d = g / norm(g);
+    const RealVector& g = gradient_at(x.components());
+    const double g_length = norm(g);
+    RealVector& d = step_.direction;
+    d.clear();
+    for (const double component : g) {
+        d.push_back(component / g_length);
+    }
 
-    const RealVector lo = lower_bounds();
-    const RealVector hi = upper_bounds();
+    RealVector& lo = step_.lo;
+    RealVector& hi = step_.hi;
+    find_bounds(lo, hi);
     const line_crossings crossing = find_line_crossings(x, d, lo, hi);
     const double limit = step_limit(lo, hi, approximations.size(), min_distance);
     // Forward along d for a maximum, backward for a minimum.
     const search_interval interval = find_search_interval(crossing, limit, seeks_maximum());
     // The line's points x + d * s, component by component as the vector sum gives them, in
-    // one buffer that every evaluation of the search reuses.
-    RealVector on_line = x;
-    const auto line_value = [&](double s) {
+    // one buffer that every evaluation of the search reuses. The lambda captures two pointers,
+    // which the search's std::function keeps in its own storage instead of on the heap.
+    step_.on_line.assign(x.components());
+    const auto line_value = [this, &x](double s) {
+        RealVector& on_line = step_.on_line;
         for (std::size_t i = 0; i < on_line.size(); ++i) {
-            on_line[i] = x[i] + d[i] * s;
+            on_line[i] = x[i] + step_.direction[i] * s;
         }
         return objective->value_at(on_line.components());
     };
     const double t = golden_section_search(line_value, interval, min_distance, is_better);
-    return x + d * t;
+
+    // x + d * t, the one vector a step allocates.
+    RealVector next;
+    next.reserve(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        next.push_back(x[i] + d[i] * t);
+    }
+    return next;
 }
 
 bool Cauchy_optimization::should_continue() {
-    const RealVector p = approximations.point(approximations.size() - 1);
-    const RealVector q = approximations.point(approximations.size() - 2);
-    RealVector g = gradient(*objective, p);
+    const std::span<const double> p = approximations[approximations.size() - 1];
+    const std::span<const double> q = approximations[approximations.size() - 2];
+    const RealVector& g = step_.gradient.at(*objective, p);
     const double gradient_length = norm(g);
-    last_gradient_ = gradient_memo{approximations.size(), p, std::move(g)};
+    last_gradient_.holds = true;
+    last_gradient_.approximation_count = approximations.size();
+    last_gradient_.at.assign(p);
+    last_gradient_.gradient = g;
     if (!(gradient_length > gradient_tolerance)) {
         record_stop(run_end::gradient_small);
         return false;
     }
-    if (!(norm(p - q) > min_distance)) {
+    if (!(distance(p, q) > min_distance)) {
         record_stop(run_end::step_too_short);
         return false;
     }

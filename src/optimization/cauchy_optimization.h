@@ -3,8 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <optional>
+#include <span>
 
+#include "numeric/objective_functions.h"
 #include "optimization/method_parameters.h"
 #include "optimization/optimization.h"
 
@@ -26,13 +27,25 @@ class Cauchy_optimization final : public optimization, public Cauchy_parameters 
     // starts from that same point and takes it instead of evaluating the objective, which is
     // pure, 2n more times.
     struct gradient_memo {
+        bool holds = false;
         std::size_t approximation_count = 0;  // the path's length when it was found
         RealVector at;
         RealVector gradient;
     };
-    [[nodiscard]] RealVector gradient_at(const RealVector& x);
+    [[nodiscard]] const RealVector& gradient_at(std::span<const double> x);
 
-    std::optional<gradient_memo> last_gradient_;
+    // What a step works in, kept from step to step so that a step allocates nothing but the
+    // point it returns.
+    struct step_buffers {
+        gradient_finder gradient;
+        RealVector direction;
+        RealVector lo;
+        RealVector hi;
+        RealVector on_line;  // x + d s, the point of the line being evaluated
+    };
+
+    gradient_memo last_gradient_;
+    step_buffers step_;
 };
 
 // Where the line x + t d meets the boundary of the box [lo, hi]: T0 <= 0 <= T1 for a point

@@ -170,22 +170,13 @@ bool optimization::stop_requested() const {
     return controls_ != nullptr && controls_->stop.stop_requested();
 }
 
-RealVector optimization::lower_bounds() const {
-    RealVector lo;
-    lo.reserve(rectangle[0].size());
+void optimization::find_bounds(RealVector& lo, RealVector& hi) const {
+    lo.clear();
+    hi.clear();
     for (std::size_t i = 0; i < rectangle[0].size(); ++i) {
         lo.push_back(rectangle[1][i] < rectangle[0][i] ? rectangle[1][i] : rectangle[0][i]);
-    }
-    return lo;
-}
-
-RealVector optimization::upper_bounds() const {
-    RealVector hi;
-    hi.reserve(rectangle[0].size());
-    for (std::size_t i = 0; i < rectangle[0].size(); ++i) {
         hi.push_back(rectangle[0][i] > rectangle[1][i] ? rectangle[0][i] : rectangle[1][i]);
     }
-    return hi;
 }
 
 }  // namespace lumora

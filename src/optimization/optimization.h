@@ -56,9 +56,9 @@ class optimization {
 
   protected:
     // The rectangle's lower and upper bounds, coordinate by coordinate, whatever the order in
-    // which its corners were given.
-    [[nodiscard]] RealVector lower_bounds() const;
-    [[nodiscard]] RealVector upper_bounds() const;
+    // which its corners were given, written into lo and hi (in the storage they hold, when it is
+    // large enough).
+    void find_bounds(RealVector& lo, RealVector& hi) const;
 
     // Whether is_better asks for the maximum.
     [[nodiscard]] bool seeks_maximum() const { return is_better(1.0, 0.0) == 1; }

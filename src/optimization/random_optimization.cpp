@@ -8,8 +8,9 @@ namespace lumora {
 
 RealVector random_optimization::next_approximation(const RealVector& x) {
     iteration_count = 0;
-    const RealVector lo = lower_bounds();
-    const RealVector hi = upper_bounds();
+    RealVector lo;
+    RealVector hi;
+    find_bounds(lo, hi);
     const RealVector ones = filled_vector(static_cast<std::int32_t>(lo.size()), 1.0);
     const bool maximum = seeks_maximum();
     std::optional<double> current_value;  // evaluated at the first comparison only

@@ -126,6 +126,9 @@ TEST(ObjectiveFunctions, ValuesAtManyPointsEqualValueAtEachBitForBit) {
 }
 
 TEST(Gradient, BuffersGiveTheVectorSumsGradientBitForBit) {
+    // One finder serves every point and function in turn, so its kept buffers change length
+    // between calls.
+    gradient_finder finder;
     for (const RealVector& x : awkward_points()) {
         const auto n = static_cast<std::int32_t>(x.size());
         const std::shared_ptr<function> functions[] = {std::make_shared<dome_function>(n),
@@ -133,10 +136,13 @@ TEST(Gradient, BuffersGiveTheVectorSumsGradientBitForBit) {
                                                        std::make_shared<my_function_2>(n)};
         for (const auto& f : functions) {
             const RealVector g = gradient(*f, x);
+            const RealVector& found = finder.at(*f, x.components());
             const RealVector expected = gradient_by_vector_sums(*f, x);
             ASSERT_EQ(g.size(), expected.size());
+            ASSERT_EQ(found.size(), expected.size());
             for (std::size_t i = 0; i < g.size(); ++i) {
                 EXPECT_TRUE(same_bits(g[i], expected[i])) << f->name << " component " << i;
+                EXPECT_TRUE(same_bits(found[i], expected[i])) << f->name << " component " << i;
             }
         }
     }
