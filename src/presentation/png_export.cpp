@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <span>
-
-#include "presentation/fresh_buffer.h"
 
 namespace lumora {
 
@@ -32,7 +29,7 @@ struct buffer_deleter {
 };
 
 // The PNG file of 8-bit RGB rows, compressed at the given zlib level without row filters.
-std::optional<std::vector<std::uint8_t>> encode_rgb(std::span<const std::uint8_t> rgb,
+std::optional<std::vector<std::uint8_t>> encode_rgb(const std::vector<std::uint8_t>& rgb,
                                                     std::size_t width, std::size_t height,
                                                     int level) {
     const std::unique_ptr<spng_ctx, context_deleter> context(spng_ctx_new(SPNG_CTX_ENCODER));
@@ -73,10 +70,8 @@ std::optional<std::vector<std::uint8_t>> encode_png(const raster_surface& surfac
         return std::nullopt;  // PNG has no empty images
     }
     // Bytes red, green, blue per pixel, taken from the colour values, not from their layout in
-    // memory, so the file is the same on any byte order. Every byte is written below, so the
-    // rows need no clearing first.
-    const fresh_buffer<std::uint8_t> rows(width * height * 3);
-    const std::span<std::uint8_t> rgb = rows.values();
+    // memory, so the file is the same on any byte order.
+    std::vector<std::uint8_t> rgb(width * height * 3);
     const rgb32* pixels = surface.data();
     for (std::size_t i = 0; i < width * height; ++i) {
         rgb[3 * i] = static_cast<std::uint8_t>((pixels[i] >> 16U) & 0xFFU);
