@@ -27,7 +27,7 @@ class Cauchy_optimization final : public optimization, public Cauchy_parameters 
     // starts from that same point and takes it instead of evaluating the objective, which is
     // pure, 2n more times.
     struct gradient_memo {
-        bool holds = false;
+        bool holds = false;  // set by should_continue, cleared by the step that looks at it
         std::size_t approximation_count = 0;  // the path's length when it was found
         RealVector at;
         RealVector gradient;

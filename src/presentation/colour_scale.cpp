@@ -1,5 +1,6 @@
 #include "presentation/colour_scale.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -25,6 +26,47 @@ scale_colour colour_of_level(double k, bool above) {
 
 std::uint8_t component_byte(double component) {
     return static_cast<std::uint8_t>(truncate_to_int32(component) & 0xFF);
+}
+
+// The smallest distance d in [0, reach] whose level(d) is below j, for a level that cannot rise
+// as d grows and is below j at reach. Distances from 0 to reach are ordered as their bit
+// patterns are: the search gallops from the estimate's bit pattern, in steps that double, until
+// it has the answer between two patterns, then halves that bracket.
+template <typename Level>
+double first_distance_below(const Level& level, double j, double estimate, double reach) {
+    const auto below = [&](std::uint64_t bits) { return level(std::bit_cast<double>(bits)) < j; };
+    const auto reach_bits = std::bit_cast<std::uint64_t>(reach);
+    const std::uint64_t start = std::min(std::bit_cast<std::uint64_t>(estimate), reach_bits);
+    std::uint64_t low = 0;            // the level at low may still be j or more
+    std::uint64_t high = reach_bits;  // the level at high is below j
+    if (below(start)) {
+        high = start;
+        for (std::uint64_t step = 1; step <= high; step *= 2) {
+            if (!below(high - step)) {
+                low = high - step + 1;
+                break;
+            }
+            high -= step;
+        }
+    } else {
+        low = start + 1;
+        for (std::uint64_t step = 1; step < reach_bits - low; step *= 2) {
+            if (below(low + step)) {
+                high = low + step;
+                break;
+            }
+            low += step + 1;
+        }
+    }
+    while (low < high) {
+        const std::uint64_t middle = low + (high - low) / 2;
+        if (below(middle)) {
+            high = middle;
+        } else {
+            low = middle + 1;
+        }
+    }
+    return std::bit_cast<double>(low);
 }
 
 }  // namespace
@@ -53,22 +95,12 @@ colour_scale::side::side(double end, double sign) {
     // grows (every step of it is a rounded operation that keeps order), is 17 at d = 0 and 0 at
     // the side's end.
     const auto level_at = [&](double d) { return level((sign * d) / end); };
-    // Distances from 0 to reach are ordered as their bit patterns are.
-    const auto reach_bits = std::bit_cast<std::uint64_t>(reach);
     level_end_.front() = std::numeric_limits<double>::infinity();
     level_end_.back() = -std::numeric_limits<double>::infinity();
     for (unsigned j = 1; j <= top_level; ++j) {
-        std::uint64_t low = 0;            // the level at low may still be j or more
-        std::uint64_t high = reach_bits;  // the level at high is below j
-        while (low < high) {
-            const std::uint64_t middle = low + (high - low) / 2;
-            if (level_at(std::bit_cast<double>(middle)) < static_cast<double>(j)) {
-                high = middle;
-            } else {
-                low = middle + 1;
-            }
-        }
-        level_end_[j] = std::bit_cast<double>(low);
+        // Level j ends close to (17 - j) / 17 of the way to the side's end.
+        const double estimate = reach * static_cast<double>(top_level - j) / top_level;
+        level_end_[j] = first_distance_below(level_at, static_cast<double>(j), estimate, reach);
     }
     for (unsigned k = 0; k <= top_level; ++k) {
         colours_[k] = to_rgb32(colour_of_level(static_cast<double>(k), sign > 0));
