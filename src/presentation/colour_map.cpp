@@ -107,10 +107,14 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
         const std::size_t first = blocks.first(b);
         const std::size_t end = blocks.end(b);
+        // Held here rather than read through the captures at every sample: the compiler cannot
+        // tell that the colours written do not change what a capture refers to.
+        const colour_scale& block_scale = scale;
+        const std::span<const double> block_samples = all_samples;
         for (std::size_t r = 0; r < rows; ++r) {
             const std::span<rgb32> row = all_colours.subspan(r * columns, columns);
             for (std::size_t i = first; i < end; ++i) {
-                row[i] = scale.colour_of(all_samples[i * rows + r]);
+                row[i] = block_scale.colour_of(block_samples[i * rows + r]);
             }
         }
     });
