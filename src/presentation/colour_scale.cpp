@@ -107,6 +107,29 @@ colour_scale::side::side(double end, double sign) {
     }
     reach_ = reach;
     levels_per_unit_ = top_level / reach;
+    sort_into_buckets();
+}
+
+void colour_scale::side::sort_into_buckets() {
+    const double per_unit = static_cast<double>(buckets) / reach_;
+    // A side too short for its distances to be counted in buckets keeps them all in bucket 0.
+    if (!(per_unit * reach_ <= static_cast<double>(buckets))) {
+        return;
+    }
+    // A distance lies below level j's end exactly when its bucket comes before the end's bucket,
+    // unless they share one. So a bucket's level is 17 less the ends in it and before it, and a
+    // bucket with an end in it has none.
+    std::array<std::uint8_t, buckets + 1> ends_in{};
+    for (unsigned j = 1; j <= top_level; ++j) {
+        ++ends_in[static_cast<std::size_t>(level_end_[j] * per_unit)];
+    }
+    unsigned ends_so_far = 0;
+    for (std::size_t b = 0; b <= buckets; ++b) {
+        ends_so_far += ends_in[b];
+        bucket_levels_[b] =
+            ends_in[b] > 0 ? level_ends_within : static_cast<std::uint8_t>(top_level - ends_so_far);
+    }
+    buckets_per_unit_ = per_unit;
 }
 
 }  // namespace lumora
