@@ -121,7 +121,7 @@ void colour_scale::side::sort_into_buckets() {
     // bucket with an end in it has none.
     std::array<std::uint8_t, buckets + 1> ends_in{};
     for (unsigned j = 1; j <= top_level; ++j) {
-        ++ends_in[static_cast<std::size_t>(level_end_[j] * per_unit)];
+        ++ends_in[bucket_of(level_end_[j], per_unit)];
     }
     unsigned ends_so_far = 0;
     for (std::size_t b = 0; b <= buckets; ++b) {

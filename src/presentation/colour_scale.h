@@ -64,9 +64,7 @@ class colour_scale {
 
         [[nodiscard]] rgb32 colour_at_distance(double d) const {
             // Most distances fall in a bucket that no level ends in: its level is the bucket's.
-            // d is at most the side's end, whose bucket is at most the last (so the product fits
-            // an unsigned, which converts without a test for larger numbers).
-            const auto bucket = static_cast<unsigned>(d * buckets_per_unit_);
+            const unsigned bucket = bucket_of(d, buckets_per_unit_);
             assert(bucket <= buckets);
             const std::uint8_t bucket_level = bucket_levels_[bucket];
             if (bucket_level != level_ends_within) {
@@ -90,6 +88,12 @@ class colour_scale {
         static constexpr std::size_t buckets = 1024;
         static constexpr std::uint8_t level_ends_within = 0xFF;
 
+        // The bucket of distance d, for the table and for each sample alike. d is at most the
+        // side's end, whose bucket is at most the last, so the product fits an unsigned, which
+        // converts without a test for larger numbers.
+        [[nodiscard]] static unsigned bucket_of(double d, double per_unit) {
+            return static_cast<unsigned>(d * per_unit);
+        }
         void sort_into_buckets();
 
         [[nodiscard]] unsigned estimate(double d) const {
