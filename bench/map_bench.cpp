@@ -1,10 +1,13 @@
 // The colour map and the picture, against the bare formulas as the floor. The ratios between
 // these figures, measured in one run, are what the README's "Performance" table reports.
 #include <benchmark/benchmark.h>
+#include <png.h>
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
@@ -136,5 +139,45 @@ void BM_png_encode(benchmark::State& state) {
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_png_encode)->Unit(benchmark::kMillisecond);
+
+// The reference for BM_png_encode: the same plot through libpng's simplified writer with its own
+// settings (zlib's default level, every row filter), the encoder lumora used before libspng.
+// One pass into a buffer of the largest size the image can take.
+void BM_png_encode_libpng_defaults(benchmark::State& state) {
+    const auto problem = default_problem(2);
+    lumora::colour_cache cache;
+    const lumora::raster_surface plot =
+        lumora::compose_plot(lumora::view_plot_area, cache, *problem);
+    const auto width = static_cast<std::size_t>(plot.width());
+    const auto height = static_cast<std::size_t>(plot.height());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::vector<png_byte> rgb(width * height * 3);
+        for (std::size_t i = 0; i < width * height; ++i) {
+            rgb[3 * i] = static_cast<png_byte>((plot.data()[i] >> 16U) & 0xFFU);
+            rgb[3 * i + 1] = static_cast<png_byte>((plot.data()[i] >> 8U) & 0xFFU);
+            rgb[3 * i + 2] = static_cast<png_byte>(plot.data()[i] & 0xFFU);
+        }
+        png_image image;
+        std::memset(&image, 0, sizeof image);
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(width);
+        image.height = static_cast<png_uint_32>(height);
+        image.format = PNG_FORMAT_RGB;
+        std::vector<png_byte> png(PNG_IMAGE_PNG_SIZE_MAX(image));
+        png_alloc_size_t size = png.size();
+        const int written = png_image_write_to_memory(&image, png.data(), &size, 0, rgb.data(),
+                                                      static_cast<png_int_32>(width * 3), nullptr);
+        png_image_free(&image);
+        if (written == 0) {
+            state.SkipWithError("libpng could not encode the plot");
+            break;
+        }
+        bytes = size;
+        benchmark::DoNotOptimize(png.data());
+    }
+    state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_png_encode_libpng_defaults)->Unit(benchmark::kMillisecond);
 
 }  // namespace
