@@ -126,8 +126,7 @@ void colour_scale::side::sort_into_buckets() {
     unsigned ends_so_far = 0;
     for (std::size_t b = 0; b <= buckets; ++b) {
         ends_so_far += ends_in[b];
-        bucket_levels_[b] =
-            ends_in[b] > 0 ? level_ends_within : static_cast<std::uint8_t>(top_level - ends_so_far);
+        bucket_colours_[b] = ends_in[b] > 0 ? level_ends_within : colours_[top_level - ends_so_far];
     }
     buckets_per_unit_ = per_unit;
 }

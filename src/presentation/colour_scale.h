@@ -66,9 +66,9 @@ class colour_scale {
             // Most distances fall in a bucket that no level ends in: its level is the bucket's.
             const unsigned bucket = bucket_of(d, buckets_per_unit_);
             assert(bucket <= buckets);
-            const std::uint8_t bucket_level = bucket_levels_[bucket];
-            if (bucket_level != level_ends_within) {
-                return colours_[bucket_level];
+            const rgb32 bucket_colour = bucket_colours_[bucket];
+            if (bucket_colour != level_ends_within) {
+                return bucket_colour;
             }
             // A close estimate of the level, then moved to the one the thresholds give.
             auto k = estimate(d);
@@ -86,7 +86,8 @@ class colour_scale {
         // d * buckets_per_unit_ truncated; a rounded product and a truncation both keep order, so
         // each bucket is an interval of distances.
         static constexpr std::size_t buckets = 1024;
-        static constexpr std::uint8_t level_ends_within = 0xFF;
+        // No colour of the scale is 0: each is opaque.
+        static constexpr rgb32 level_ends_within = 0;
 
         // The bucket of distance d, for the table and for each sample alike. d is at most the
         // side's end, whose bucket is at most the last, so the product fits an unsigned, which
@@ -112,9 +113,9 @@ class colour_scale {
         std::array<rgb32, top_level + 1> colours_{};  // of each level
         // 0 leaves every distance in bucket 0, whose level_ends_within sends it to the thresholds.
         double buckets_per_unit_ = 0.0;
-        // The level of every distance in each bucket, or level_ends_within for a bucket in which a
-        // level ends.
-        std::array<std::uint8_t, buckets + 1> bucket_levels_{level_ends_within};
+        // The colour of every distance in each bucket, or level_ends_within for a bucket in which
+        // a level ends.
+        std::array<rgb32, buckets + 1> bucket_colours_{level_ends_within};
     };
 
     double largest_;
