@@ -1,5 +1,6 @@
 #include "numeric/objective_functions.h"
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <vector>
@@ -48,20 +49,14 @@ double evaluate_one(std::span<const double> x, Formula formula) {
     return formula(x);
 }
 
-// values[p] = formula(point p) for the points laid out one after another in points; points of
-// two components, the plot's, are evaluated as such.
+// values[r] = formula((x, ys[r])) for each r in order, each point of two components.
 template <typename Formula>
-void evaluate_each(std::span<const double> points, std::size_t point_size, std::span<double> values,
-                   Formula formula) {
-    assert(points.size() == values.size() * point_size);
-    if (point_size == 2) {
-        for (std::size_t p = 0; p < values.size(); ++p) {
-            values[p] = formula(points.subspan(2 * p).first<2>());
-        }
-        return;
-    }
-    for (std::size_t p = 0; p < values.size(); ++p) {
-        values[p] = formula(points.subspan(p * point_size, point_size));
+void evaluate_column(double x, std::span<const double> ys, std::span<double> values,
+                     Formula formula) {
+    assert(ys.size() == values.size());
+    for (std::size_t r = 0; r < ys.size(); ++r) {
+        const std::array<double, 2> point{x, ys[r]};
+        values[r] = formula(std::span<const double, 2>(point));
     }
 }
 
@@ -76,10 +71,9 @@ double function::value_at(std::span<const double> x) const {
     return value(point);
 }
 
-void function::values_at(std::span<const double> points, std::size_t point_size,
-                         std::span<double> values) const {
-    evaluate_each(points, point_size, values,
-                  [this](std::span<const double> x) { return value_at(x); });
+void function::column_values(double x, std::span<const double> ys, std::span<double> values) const {
+    evaluate_column(x, ys, values,
+                    [this](std::span<const double> point) { return value_at(point); });
 }
 
 dome_function::dome_function(std::int32_t n) : function(n) {
@@ -94,9 +88,9 @@ double dome_function::value_at(std::span<const double> x) const {
     return evaluate_one(x, [](auto point) { return dome_formula(point); });
 }
 
-void dome_function::values_at(std::span<const double> points, std::size_t point_size,
-                              std::span<double> values) const {
-    evaluate_each(points, point_size, values, [](auto x) { return dome_formula(x); });
+void dome_function::column_values(double x, std::span<const double> ys,
+                                  std::span<double> values) const {
+    evaluate_column(x, ys, values, [](auto point) { return dome_formula(point); });
 }
 
 my_function_1::my_function_1(std::int32_t n) : function(n) {
@@ -111,9 +105,9 @@ double my_function_1::value_at(std::span<const double> x) const {
     return evaluate_one(x, [](auto point) { return formula_1(point); });
 }
 
-void my_function_1::values_at(std::span<const double> points, std::size_t point_size,
-                              std::span<double> values) const {
-    evaluate_each(points, point_size, values, [](auto x) { return formula_1(x); });
+void my_function_1::column_values(double x, std::span<const double> ys,
+                                  std::span<double> values) const {
+    evaluate_column(x, ys, values, [](auto point) { return formula_1(point); });
 }
 
 my_function_2::my_function_2(std::int32_t n) : function(n) {
@@ -128,9 +122,9 @@ double my_function_2::value_at(std::span<const double> x) const {
     return evaluate_one(x, [](auto point) { return formula_2(point); });
 }
 
-void my_function_2::values_at(std::span<const double> points, std::size_t point_size,
-                              std::span<double> values) const {
-    evaluate_each(points, point_size, values, [](auto x) { return formula_2(x); });
+void my_function_2::column_values(double x, std::span<const double> ys,
+                                  std::span<double> values) const {
+    evaluate_column(x, ys, values, [](auto point) { return formula_2(point); });
 }
 
 RealVector gradient(const function& f, const RealVector& x) {

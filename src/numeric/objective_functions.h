@@ -26,11 +26,11 @@ class function {
     // and their value calls this.
     [[nodiscard]] virtual double value_at(std::span<const double> x) const;
 
-    // Evaluates values.size() points laid out one after another in points, point_size
-    // components each: values[p] is value_at of point p, and the points are evaluated in order.
-    // The default calls value_at for each; the built-in functions evaluate them in one loop.
-    virtual void values_at(std::span<const double> points, std::size_t point_size,
-                           std::span<double> values) const;
+    // Evaluates the points (x, ys[r]) of two components, a column of the plot's points:
+    // values[r] is value_at of point r, and the points are evaluated in order. The default calls
+    // value_at for each; the built-in functions evaluate them in one loop.
+    virtual void column_values(double x, std::span<const double> ys,
+                               std::span<double> values) const;
 
     // Whether value may run on several threads at once: true only for an objective whose
     // evaluation changes nothing, as for the built-in functions. Others are sampled on one
@@ -47,8 +47,8 @@ class dome_function final : public function {
     explicit dome_function(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
     [[nodiscard]] double value_at(std::span<const double> x) const override;
-    void values_at(std::span<const double> points, std::size_t point_size,
-                   std::span<double> values) const override;
+    void column_values(double x, std::span<const double> ys,
+                       std::span<double> values) const override;
     [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
 };
 
@@ -58,8 +58,8 @@ class my_function_1 final : public function {
     explicit my_function_1(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
     [[nodiscard]] double value_at(std::span<const double> x) const override;
-    void values_at(std::span<const double> points, std::size_t point_size,
-                   std::span<double> values) const override;
+    void column_values(double x, std::span<const double> ys,
+                       std::span<double> values) const override;
     [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
 };
 
@@ -69,8 +69,8 @@ class my_function_2 final : public function {
     explicit my_function_2(std::int32_t n);
     [[nodiscard]] double value(const RealVector& x) const override;
     [[nodiscard]] double value_at(std::span<const double> x) const override;
-    void values_at(std::span<const double> points, std::size_t point_size,
-                   std::span<double> values) const override;
+    void column_values(double x, std::span<const double> ys,
+                       std::span<double> values) const override;
     [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
 };
 

@@ -78,21 +78,16 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
     }
 
     // Sampling, column by column from the top, each block of columns on whichever thread is
-    // free; each block also finds its share of the range. A column's points are laid out and
-    // then evaluated in one call. Every sample is written before it is read, so the buffer is
+    // free; each block also finds its share of the range. A column's points are evaluated in
+    // one call. Every sample is written before it is read, so the buffer is
     // not cleared first; nor is the colours' buffer below.
     const fresh_buffer<double> samples(columns * rows);
     std::vector<block_range> block_ranges(blocks.count);
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
-        std::vector<double> column_points(2 * rows);
         block_range& block = block_ranges[b];
         for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
-            for (std::size_t r = 0; r < rows; ++r) {
-                column_points[2 * r] = column_x[i];
-                column_points[2 * r + 1] = row_y[r];
-            }
             const auto column_samples = samples.values().subspan(i * rows, rows);
-            objective.values_at(column_points, 2, column_samples);
+            objective.column_values(column_x[i], row_y, column_samples);
             include_samples(block, column_samples);
         }
     });

@@ -99,27 +99,27 @@ TEST(ObjectiveFunctions, ValueAtAViewEqualsValueBitForBit) {
     }
 }
 
-// Each point's value from one call for many points, for points of one, two and three variables.
-TEST(ObjectiveFunctions, ValuesAtManyPointsEqualValueAtEachBitForBit) {
-    for (const std::size_t point_size : {1U, 2U, 3U}) {
-        std::vector<double> points;
-        std::vector<RealVector> each;
-        for (const RealVector& x : awkward_points()) {
-            if (x.size() == point_size) {
-                points.insert(points.end(), x.components().begin(), x.components().end());
-                each.push_back(x);
-            }
+// A column's values from one call: every x of the two-variable awkward points, each with the ys
+// of all of them.
+TEST(ObjectiveFunctions, ColumnValuesEqualValueAtEachPointBitForBit) {
+    std::vector<double> xs;
+    std::vector<double> ys;
+    for (const RealVector& point : awkward_points()) {
+        if (point.size() == 2) {
+            xs.push_back(point[0]);
+            ys.push_back(point[1]);
         }
-        const auto n = static_cast<std::int32_t>(point_size);
-        const std::shared_ptr<function> functions[] = {std::make_shared<dome_function>(n),
-                                                       std::make_shared<my_function_1>(n),
-                                                       std::make_shared<my_function_2>(n)};
-        for (const auto& f : functions) {
-            std::vector<double> values(each.size());
-            f->values_at(points, point_size, values);
-            for (std::size_t p = 0; p < each.size(); ++p) {
-                EXPECT_TRUE(same_bits(values[p], f->value(each[p])))
-                    << f->name << " at point " << p << " of size " << point_size;
+    }
+    const std::shared_ptr<function> functions[] = {std::make_shared<dome_function>(2),
+                                                   std::make_shared<my_function_1>(2),
+                                                   std::make_shared<my_function_2>(2)};
+    for (const auto& f : functions) {
+        for (const double x : xs) {
+            std::vector<double> values(ys.size());
+            f->column_values(x, ys, values);
+            for (std::size_t r = 0; r < ys.size(); ++r) {
+                EXPECT_TRUE(same_bits(values[r], f->value(RealVector{x, ys[r]})))
+                    << f->name << " at (" << x << ", " << ys[r] << ")";
             }
         }
     }
@@ -168,15 +168,16 @@ TEST(ObjectiveFunctions, AnObjectiveOfItsOwnIsEvaluatedAtAViewThroughValue) {
     EXPECT_TRUE(same_bits(f.calls[0][0], -0.0));
 }
 
-TEST(ObjectiveFunctions, AnObjectiveOfItsOwnIsEvaluatedAtManyPointsOneByOneInOrder) {
+TEST(ObjectiveFunctions, AnObjectiveOfItsOwnIsEvaluatedDownAColumnOneByOneInOrder) {
     recording_function f(2);
-    const std::vector<double> points{1, 2, -0.0, 3};
+    const std::vector<double> ys{2, -0.0};
     std::vector<double> values(2);
-    f.values_at(points, 2, values);
-    EXPECT_EQ(values, (std::vector<double>{21.0, 30.0}));
+    f.column_values(-0.0, ys, values);
+    EXPECT_EQ(values, (std::vector<double>{20.0, 0.0}));
     ASSERT_EQ(f.calls.size(), 2U);
-    EXPECT_EQ(f.calls[0], (RealVector{1, 2}));
-    EXPECT_TRUE(same_bits(f.calls[1][0], -0.0));
+    EXPECT_EQ(f.calls[0], (RealVector{-0.0, 2}));
+    EXPECT_TRUE(same_bits(f.calls[0][0], -0.0));
+    EXPECT_TRUE(same_bits(f.calls[1][1], -0.0));
 }
 
 TEST(Gradient, CentralDifferencesEvaluateEachCoordinatePlusThenMinus) {
