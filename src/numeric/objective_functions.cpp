@@ -49,7 +49,8 @@ double evaluate_one(std::span<const double> x, Formula formula) {
     return formula(x);
 }
 
-// values[r] = formula((x, ys[r])) for each r in order, each point of two components.
+// values[r] = formula((x, ys[r])) for each r in order, each point of two components. x's square
+// is the same double for every point, so the compiler may compute it once for the column.
 template <typename Formula>
 void evaluate_column(double x, std::span<const double> ys, std::span<double> values,
                      Formula formula) {

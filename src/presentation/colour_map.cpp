@@ -78,9 +78,9 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
     }
 
     // Sampling, column by column from the top, each block of columns on whichever thread is
-    // free; each block also finds its share of the range. A column's points are evaluated in
-    // one call. Every sample is written before it is read, so the buffer is not cleared first;
-    // nor is the colours' buffer below.
+    // free; each block also finds its share of the range. A column is evaluated in one call,
+    // from its x and the rows' ys. Every sample is written before it is read, so the buffer is
+    // not cleared first; nor is the colours' buffer below.
     const fresh_buffer<double> samples(columns * rows);
     std::vector<block_range> block_ranges(blocks.count);
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
