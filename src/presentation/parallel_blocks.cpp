@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -19,15 +20,20 @@ unsigned hardware_thread_count() {
 
 namespace {
 
-// The blocks still to hand out and the first failure, shared by the threads of one call.
+// The blocks still to hand out and the first failure, shared by the threads of one call. The
+// calling thread takes blocks from the front and the other threads from the back, so that they
+// work far apart in memory, and in consecutive calls over the same data each thread mostly meets
+// the blocks it had the time before, still in its own cache.
 class block_queue {
   public:
-    explicit block_queue(std::size_t block_count) : block_count_(block_count) {}
+    enum class end { front, back };
 
-    void work_through(const std::function<void(std::size_t)>& work) {
-        for (std::size_t b = next_.fetch_add(1); b < block_count_; b = next_.fetch_add(1)) {
+    explicit block_queue(std::size_t block_count) : back_(block_count) {}
+
+    void work_through(const std::function<void(std::size_t)>& work, end taking_from) {
+        for (std::optional<std::size_t> b = take(taking_from); b; b = take(taking_from)) {
             try {
-                work(b);
+                work(*b);
             } catch (...) {
                 keep_first_failure(std::current_exception());
                 return;
@@ -42,17 +48,26 @@ class block_queue {
     }
 
   private:
+    // The next block from that end, or nothing when none is left.
+    std::optional<std::size_t> take(end taking_from) {
+        const std::lock_guard lock(mutex_);
+        if (front_ == back_) {
+            return std::nullopt;
+        }
+        return taking_from == end::front ? front_++ : --back_;
+    }
+
     void keep_first_failure(std::exception_ptr failure) {
         const std::lock_guard lock(mutex_);
         if (!failure_) {
             failure_ = std::move(failure);
         }
-        next_.store(block_count_);  // start no further block
+        back_ = front_;  // start no further block
     }
 
-    std::size_t block_count_;
-    std::atomic<std::size_t> next_{0};
-    std::mutex mutex_;
+    std::mutex mutex_;  // guards what follows
+    std::size_t front_ = 0;
+    std::size_t back_;  // the blocks from front_ up to here are still to hand out
     std::exception_ptr failure_;
 };
 
@@ -100,7 +115,7 @@ class helper_pool {
             ++generation_;
         }
         wake_.notify_all();
-        queue.work_through(work);
+        queue.work_through(work, block_queue::end::front);
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return working_ == 0; });
         queue_ = nullptr;
@@ -123,7 +138,7 @@ class helper_pool {
             block_queue* const queue = queue_;
             const std::function<void(std::size_t)>* const work = work_;
             lock.unlock();
-            queue->work_through(*work);
+            queue->work_through(*work, block_queue::end::back);
             lock.lock();
             if (--working_ == 0) {
                 done_.notify_one();
@@ -168,12 +183,13 @@ void work_through_on_new_threads(block_queue& queue, const std::function<void(st
     threads.reserve(count);
     for (std::size_t t = 0; t < count; ++t) {
         try {
-            threads.emplace_back([&queue, &work] { queue.work_through(work); });
+            threads.emplace_back(
+                [&queue, &work] { queue.work_through(work, block_queue::end::back); });
         } catch (const std::system_error&) {
             break;  // no thread to be had: the threads started so far do the work
         }
     }
-    queue.work_through(work);
+    queue.work_through(work, block_queue::end::front);
 }  // the threads join here
 
 }  // namespace
@@ -184,7 +200,7 @@ void for_each_block(std::size_t block_count, unsigned thread_count,
     const std::size_t helpers = std::min<std::size_t>(std::max(thread_count, 1U) - 1U,
                                                       block_count > 0 ? block_count - 1 : 0);
     if (helpers == 0) {
-        queue.work_through(work);
+        queue.work_through(work, block_queue::end::front);
     } else {
         helper_pool& pool = shared_helpers();
         if (pool.size() > 0 && pool.claim()) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -28,6 +30,28 @@ TEST(ParallelBlocks, OneThreadTakesTheBlocksInOrder) {
     std::vector<std::size_t> order;
     for_each_block(6, 1, [&](std::size_t b) { order.push_back(b); });
     EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5}));
+}
+
+// The calling thread works up from the first block and the others down from the last, so each
+// keeps to one end of the data.
+TEST(ParallelBlocks, TheCallerTakesBlocksFromTheFrontAndTheOthersFromTheBack) {
+    constexpr std::size_t blocks = 40;
+    const std::thread::id caller = std::this_thread::get_id();
+    std::mutex mutex;
+    std::vector<std::size_t> callers_blocks;
+    std::vector<std::size_t> others_blocks;
+    for_each_block(blocks, 2, [&](std::size_t b) {
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        const std::lock_guard lock(mutex);
+        (std::this_thread::get_id() == caller ? callers_blocks : others_blocks).push_back(b);
+    });
+    ASSERT_EQ(callers_blocks.size() + others_blocks.size(), blocks);
+    for (std::size_t k = 0; k < callers_blocks.size(); ++k) {
+        EXPECT_EQ(callers_blocks[k], k);
+    }
+    for (std::size_t k = 0; k < others_blocks.size(); ++k) {
+        EXPECT_EQ(others_blocks[k], blocks - 1 - k);
+    }
 }
 
 TEST(ParallelBlocks, AFailureIsRethrownAndStartsNoFurtherBlock) {
