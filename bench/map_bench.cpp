@@ -152,12 +152,7 @@ void BM_png_encode_libpng_defaults(benchmark::State& state) {
     const auto height = static_cast<std::size_t>(plot.height());
     std::size_t bytes = 0;
     for (auto _ : state) {
-        std::vector<png_byte> rgb(width * height * 3);
-        for (std::size_t i = 0; i < width * height; ++i) {
-            rgb[3 * i] = static_cast<png_byte>((plot.data()[i] >> 16U) & 0xFFU);
-            rgb[3 * i + 1] = static_cast<png_byte>((plot.data()[i] >> 8U) & 0xFFU);
-            rgb[3 * i + 2] = static_cast<png_byte>(plot.data()[i] & 0xFFU);
-        }
+        const std::vector<std::uint8_t> rgb = lumora::rgb_bytes(plot);
         png_image image;
         std::memset(&image, 0, sizeof image);
         image.version = PNG_IMAGE_VERSION;

@@ -63,7 +63,7 @@ class colour_scale {
         [[nodiscard]] bool covers(double d) const { return d <= reach_; }
 
         [[nodiscard]] rgb32 colour_at_distance(double d) const {
-            // Most distances fall in a bucket that no level ends in: its level is the bucket's.
+            // Most distances fall in a bucket that no level ends in: their colour is the bucket's.
             const unsigned bucket = bucket_of(d, buckets_per_unit_);
             assert(bucket <= buckets);
             const rgb32 bucket_colour = bucket_colours_[bucket];
@@ -114,8 +114,8 @@ class colour_scale {
         // 0 leaves every distance in bucket 0, whose level_ends_within sends it to the thresholds.
         double buckets_per_unit_ = 0.0;
         // The colour of every distance in each bucket, or level_ends_within for a bucket in which
-        // a level ends.
-        std::array<rgb32, buckets + 1> bucket_colours_{level_ends_within};
+        // a level ends; all level_ends_within (0) until sort_into_buckets fills the table.
+        std::array<rgb32, buckets + 1> bucket_colours_{};
     };
 
     double largest_;

@@ -126,12 +126,12 @@ class helper_pool {
             queue_ = &queue;
             work_ = &work;
             wanted_ = count;
-            working_.store(count);
-            generation_.store(generation_.load() + 1);
+            working_ = count;
+            ++generation_;
         }
         wake_.notify_all();
         queue.work_through(work, block_queue::end::front);
-        poll_briefly([this] { return working_.load() == 0; });
+        poll_briefly([this] { return working_ == 0; });
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return working_ == 0; });
         queue_ = nullptr;
@@ -145,10 +145,10 @@ class helper_pool {
         while (true) {
             if (seen != 0) {
                 lock.unlock();
-                poll_briefly([&] { return generation_.load() != seen; });
+                poll_briefly([&] { return generation_ != seen; });
                 lock.lock();
             }
-            wake_.wait(lock, [&] { return stopping_ || generation_.load() != seen; });
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
             if (stopping_) {
                 return;
             }

@@ -63,22 +63,26 @@ std::optional<std::vector<std::uint8_t>> encode_rgb(const std::vector<std::uint8
 
 }  // namespace
 
+std::vector<std::uint8_t> rgb_bytes(const raster_surface& surface) {
+    const auto count =
+        static_cast<std::size_t>(surface.width()) * static_cast<std::size_t>(surface.height());
+    std::vector<std::uint8_t> rgb(count * 3);
+    const rgb32* pixels = surface.data();
+    for (std::size_t i = 0; i < count; ++i) {
+        rgb[3 * i] = static_cast<std::uint8_t>((pixels[i] >> 16U) & 0xFFU);
+        rgb[3 * i + 1] = static_cast<std::uint8_t>((pixels[i] >> 8U) & 0xFFU);
+        rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i] & 0xFFU);
+    }
+    return rgb;
+}
+
 std::optional<std::vector<std::uint8_t>> encode_png(const raster_surface& surface) {
     const auto width = static_cast<std::size_t>(surface.width());
     const auto height = static_cast<std::size_t>(surface.height());
     if (width == 0 || height == 0) {
         return std::nullopt;  // PNG has no empty images
     }
-    // Bytes red, green, blue per pixel, taken from the colour values, not from their layout in
-    // memory, so the file is the same on any byte order.
-    std::vector<std::uint8_t> rgb(width * height * 3);
-    const rgb32* pixels = surface.data();
-    for (std::size_t i = 0; i < width * height; ++i) {
-        rgb[3 * i] = static_cast<std::uint8_t>((pixels[i] >> 16U) & 0xFFU);
-        rgb[3 * i + 1] = static_cast<std::uint8_t>((pixels[i] >> 8U) & 0xFFU);
-        rgb[3 * i + 2] = static_cast<std::uint8_t>(pixels[i] & 0xFFU);
-    }
-
+    const std::vector<std::uint8_t> rgb = rgb_bytes(surface);
     std::optional<std::vector<std::uint8_t>> file = encode_rgb(rgb, width, height, fast_level);
     if (file && file->size() < rgb.size() / well_compressed_ratio) {
         file = encode_rgb(rgb, width, height, default_level);

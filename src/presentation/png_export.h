@@ -9,6 +9,10 @@
 
 namespace lumora {
 
+// The surface's pixels as bytes red, green, blue, row after row from the top, taken from the
+// colour values, not from their layout in memory, so the bytes are the same on any byte order.
+std::vector<std::uint8_t> rgb_bytes(const raster_surface& surface);
+
 // The bytes of the 8-bit RGB PNG file that write_png writes, pixel for pixel, or nothing for
 // an image without pixels (PNG has none) or when the encoder fails.
 std::optional<std::vector<std::uint8_t>> encode_png(const raster_surface& surface);
