@@ -224,6 +224,11 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
     // Direction: the unit vector of steepest ascent, for both maximum and minimum.
     const RealVector& g = gradient_at(x.components());
     const double g_length = norm(g);
+    if (g_length == 0.0) {
+        // A flat point has no direction of ascent: the step stays where it is, and the run then
+        // ends there on the gradient test.
+        return x;
+    }
     RealVector& d = step_.direction;
     d.clear();
     for (const double component : g) {

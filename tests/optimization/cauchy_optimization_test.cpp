@@ -239,12 +239,36 @@ TEST(CauchyOptimization, TheGradientAtEachApproximationIsEvaluatedOnce) {
     }
 }
 
-TEST(CauchyOptimization, ZeroGradientGivesANotANumberPointAndStops) {
-    auto method = make_cauchy(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {0, 0}, false);
-    method->run();
-    ASSERT_EQ(method->approximations.size(), 2U);
-    EXPECT_TRUE(std::isnan(method->approximations[1][0]));
-    EXPECT_TRUE(std::isnan(method->approximations[1][1]));
+// A start where the gradient is exactly zero: the step stays there and the gradient test ends
+// the run, for either extremum.
+TEST(CauchyOptimization, AStepFromAFlatPointStaysThereAndTheRunEnds) {
+    const struct {
+        const char* label;
+        int function_index;
+        bool maximize;
+        RealVector start;
+    } cases[] = {
+        {"dome at its minimum, max", 0, true, {0, 0}},
+        {"dome at its minimum, min", 0, false, {0, 0}},
+        {"dome at -0", 0, true, {-0.0, -0.0}},
+        {"f1 where exp(-s) is 0", 1, false, {20, 20}},
+    };
+    for (const auto& c : cases) {
+        std::unique_ptr<function> objective;
+        if (c.function_index == 0) {
+            objective = std::make_unique<dome_function>(2);
+        } else {
+            objective = std::make_unique<my_function_1>(2);
+        }
+        const RealVector lo{-2, -2};
+        const RealVector hi = c.function_index == 0 ? RealVector{2, 2} : RealVector{30, 30};
+        auto method = make_cauchy(std::move(objective), lo, hi, c.start, c.maximize);
+        method->run();
+        ASSERT_EQ(method->approximations.size(), 2U) << c.label;
+        EXPECT_EQ(method->approximations.point(1), c.start) << c.label;
+        EXPECT_EQ(method->summary().reason, run_end::gradient_small) << c.label;
+        EXPECT_EQ(method->iteration_count, 0) << c.label;
+    }
 }
 
 // Corners given in the other order describe the same rectangle: the run must be identical.
