@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <limits>
@@ -236,6 +237,41 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
     return std::nullopt;
 }
 
+// An option that takes a value followed by a word that is itself one of the options, as in
+// "--report --trace": the value was left out, and the option would take the next option's
+// name as its value. The message when that happens.
+std::optional<std::string> missing_value(const CLI::App& app, int argc, const char* const* argv) {
+    std::vector<std::string> names;
+    std::vector<std::string> takes_value;
+    for (const CLI::Option* option : app.get_options()) {
+        for (const std::string& name : option->get_lnames()) {
+            names.push_back("--" + name);
+            if (option->get_items_expected_min() > 0) {
+                takes_value.push_back("--" + name);
+            }
+        }
+    }
+    const auto is_option = [&names](std::string_view word) {
+        return std::any_of(names.begin(), names.end(), [word](const std::string& name) {
+            return word == name ||
+                   (word.size() > name.size() && word.starts_with(name) && word[name.size()] == '=');
+        });
+    };
+    for (int i = 1; i + 1 < argc; ++i) {
+        const std::string_view word = argv[i];
+        if (std::find(takes_value.begin(), takes_value.end(), word) == takes_value.end()) {
+            continue;
+        }
+        const std::string_view next = argv[i + 1];
+        if (is_option(next)) {
+            return std::string(word) + " lacks its value: " + in_quotes(next) +
+                   " is one of the options.";
+        }
+        ++i;  // the value, whatever it says
+    }
+    return std::nullopt;
+}
+
 // Flushes what was printed: 0, or 1 after telling err why standard output failed.
 int finish_standard_output(std::ostream& out, std::ostream& err) {
     errno = 0;
@@ -262,6 +298,11 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     add_method_options(app, options, raw);
     add_output_options(app, options, raw);
 
+    if (const std::optional<std::string> problem = missing_value(app, argc, argv)) {
+        err << "lumora-cli: " << *problem << "\n"
+            << "Run 'lumora-cli --help' for the options.\n";
+        return 2;
+    }
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {

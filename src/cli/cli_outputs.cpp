@@ -6,9 +6,9 @@
 #include <optional>
 #include <system_error>
 
-#include "cli/atomic_output.h"
 #include "cli/json_summary.h"
 #include "cli/plot_image.h"
+#include "cli/signal_guard.h"
 #include "cli/trace_file.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
@@ -20,12 +20,6 @@ namespace {
 bool json_to_standard_output(const cli_options& options) {
     return options.json_path && *options.json_path == "-";
 }
-
-// One output file on its way to the disk.
-struct pending_output {
-    named_output name;
-    std::unique_ptr<atomic_output> file;
-};
 
 void report_failure(std::ostream& err, const named_output& output, const std::string& reason) {
     err << "lumora-cli: " << output.option << " \"" << output.path.string() << "\": " << reason
@@ -95,14 +89,28 @@ std::vector<named_output> output_files(const cli_options& options) {
     return outputs;
 }
 
-bool write_outputs(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
-                   std::ostream& out, std::ostream& err) {
-    std::vector<pending_output> pending;
+output_set::output_set(const cli_options& options) {
     for (const named_output& name : output_files(options)) {
-        pending.push_back({name, std::make_unique<atomic_output>(name.path)});
-        write_contents(pending.back().file->stream(), name.option, doc, options, summary);
+        pending_.push_back({name, std::make_unique<atomic_output>(name.path)});
     }
-    for (pending_output& output : pending) {
+}
+
+int output_set::report_problem(std::ostream& err) const {
+    for (const pending_output& output : pending_) {
+        if (const std::optional<open_problem>& problem = output.file->problem()) {
+            report_failure(err, output.name, problem->reason);
+            return problem->status;
+        }
+    }
+    return 0;
+}
+
+bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
+                       std::ostream& out, std::ostream& err) {
+    for (pending_output& output : pending_) {
+        write_contents(output.file->stream(), output.name.option, doc, options, summary);
+    }
+    for (pending_output& output : pending_) {
         if (const std::optional<std::string> reason = output.file->finish()) {
             report_failure(err, output.name, *reason);
             return false;
@@ -111,11 +119,18 @@ bool write_outputs(ClumoraDoc& doc, const cli_options& options, const run_summar
     if (!write_standard_output(doc, options, summary, out, err)) {
         return false;
     }
-    for (pending_output& output : pending) {
-        if (const std::optional<std::string> reason = output.file->replace_target()) {
-            report_failure(err, output.name, *reason);
+    begin_renaming();
+    for (std::size_t i = 0; i < pending_.size(); ++i) {
+        if (const std::optional<std::string> reason = pending_[i].file->replace_target()) {
+            for (std::size_t j = i; j-- > 0;) {
+                pending_[j].file->undo_replace();
+            }
+            report_failure(err, pending_[i].name, *reason);
             return false;
         }
+    }
+    for (pending_output& output : pending_) {
+        output.file->forget_old_file();
     }
     return true;
 }

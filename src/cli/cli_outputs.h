@@ -1,9 +1,11 @@
 #pragma once
 
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "cli/atomic_output.h"
 #include "cli/cli_options.h"
 #include "cli/output_checks.h"
 #include "optimization/run_control.h"
@@ -17,12 +19,31 @@ class ClumoraDoc;
 // output).
 std::vector<named_output> output_files(const cli_options& options);
 
-// Writes every output of the document's last run, all or nothing: each file goes to a
-// temporary file beside it, and only when all of them and standard output are complete are
-// they renamed over their targets. Standard output gets the six report lines, or the JSON
-// summary with --json -. Returns false after telling err which output failed and the system's
-// reason; old files of those names are then untouched and no temporary file is left.
-bool write_outputs(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
-                   std::ostream& out, std::ostream& err);
+// Every output file of a command line, opened before the run (see atomic_output) and written
+// after it, all or nothing.
+class output_set {
+  public:
+    explicit output_set(const cli_options& options);
+
+    // When an output could not be opened: tells err which one and why, and returns the exit
+    // status. 0 when all of them are open.
+    int report_problem(std::ostream& err) const;
+
+    // Writes every output of the document's last run: each file goes to its temporary file,
+    // and only when all of them and standard output are complete are they renamed over their
+    // targets; should a rename fail, the files already replaced are put back. Standard output
+    // gets the six report lines, or the JSON summary with --json -. Returns false after
+    // telling err which output failed and the system's reason; old files of those names are
+    // then untouched and no temporary file is left.
+    bool write(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
+               std::ostream& out, std::ostream& err);
+
+  private:
+    struct pending_output {
+        named_output name;
+        std::unique_ptr<atomic_output> file;
+    };
+    std::vector<pending_output> pending_;
+};
 
 }  // namespace lumora

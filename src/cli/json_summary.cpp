@@ -89,6 +89,8 @@ std::string_view run_end_identifier(run_end reason) {
             return "stop_requested";
         case run_end::memory_limit:
             return "memory_limit";
+        case run_end::out_of_memory:
+            return "out_of_memory";
         case run_end::method_finished:
             break;
     }

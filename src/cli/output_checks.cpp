@@ -1,6 +1,9 @@
 #include "cli/output_checks.h"
 
 #include <system_error>
+#include <variant>
+
+#include "cli/link_target.h"
 
 namespace lumora {
 
@@ -19,6 +22,9 @@ fs::path directory_of(const fs::path& path) {
 }
 
 std::optional<std::string> check_place(const named_output& output) {
+    if (output.path.empty()) {
+        return output.option + " \"\": the name is empty.";
+    }
     std::error_code error;
     const fs::path directory = directory_of(output.path);
     const fs::file_status directory_status = fs::status(directory, error);
@@ -36,7 +42,20 @@ std::optional<std::string> check_place(const named_output& output) {
     return std::nullopt;
 }
 
-bool same_file(const fs::path& a, const fs::path& b) {
+// The file a name stands for: a symbolic link's target, also where that target does not exist
+// yet. A name under /dev/ is taken as it is.
+fs::path written_file(const fs::path& path) {
+    if (is_device_name(path)) {
+        return path;
+    }
+    const std::variant<fs::path, int> followed = follow_links(path);
+    const fs::path* target = std::get_if<fs::path>(&followed);
+    return target != nullptr ? *target : path;
+}
+
+bool same_file(const fs::path& named_a, const fs::path& named_b) {
+    const fs::path a = written_file(named_a);
+    const fs::path b = written_file(named_b);
     std::error_code error;
     if (fs::exists(a, error) && fs::exists(b, error)) {
         const bool equivalent = fs::equivalent(a, b, error);

@@ -1,5 +1,7 @@
 #include "cli/plot_image.h"
 
+#include <new>
+
 #include "presentation/colour_map.h"
 #include "presentation/plot_composition.h"
 #include "presentation/png_export.h"
@@ -18,7 +20,12 @@ std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc) {
     if (!plot) {
         return std::nullopt;
     }
-    return encode_png(*plot);
+    std::optional<std::vector<unsigned char>> png = encode_png(*plot);
+    if (!png) {
+        // The encoder fails on a picture of this size only when it gets no memory.
+        throw std::bad_alloc();
+    }
+    return png;
 }
 
 }  // namespace lumora

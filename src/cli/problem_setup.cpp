@@ -1,6 +1,7 @@
 #include "cli/problem_setup.h"
 
 #include <array>
+#include <utility>
 #include <filesystem>
 
 #include "problem/message_sink.h"
@@ -53,6 +54,28 @@ bool exchange_properties(Properties& properties, const field_options& given,
     return true;
 }
 
+// The window's fields hold at most field_text_limit characters, and a longer text is cut as
+// they cut it. That may change a number, so the cut is told on err: the option, and what was
+// left out (its start, when it is long).
+void warn_about_cut_texts(const cli_options& options, std::ostream& err) {
+    const std::array<std::pair<const char*, const std::optional<std::string>*>, 3> texts{
+        {{"--first-corner", &options.first_corner},
+         {"--second-corner", &options.second_corner},
+         {"--initial", &options.initial}}};
+    constexpr std::size_t shown = 40;
+    for (const auto& [name, text] : texts) {
+        if (!text->has_value() || (*text)->size() <= field_text_limit) {
+            continue;
+        }
+        const std::size_t kept = cut_to_field(**text).size();
+        const std::string left_out = (*text)->substr(kept);
+        err << "lumora-cli: warning: " << name << " is longer than the field's "
+            << field_text_limit << " characters and is cut after its first " << kept
+            << "; left out: \"" << left_out.substr(0, shown)
+            << (left_out.size() > shown ? "\"..." : "\"") << "\n";
+    }
+}
+
 }  // namespace
 
 std::optional<point_texts> set_up(Function_Method& settings, const cli_options& options,
@@ -69,6 +92,9 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
         return std::nullopt;
     }
 
+    if (!options.problem_file) {
+        warn_about_cut_texts(options, err);
+    }
     point_texts fields{options.first_corner.value_or(settings.first_corner_text),
                        options.second_corner.value_or(settings.second_corner_text),
                        options.initial.value_or(settings.initial_text)};

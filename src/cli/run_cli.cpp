@@ -10,6 +10,7 @@
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
 #include "cli/run_monitor.h"
+#include "cli/signal_guard.h"
 #include "numeric/random_source.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/restart.h"
@@ -39,7 +40,8 @@ run_summary run_problem(ClumoraDoc& document, const cli_options& options,
                         const run_controls& controls) {
     run_summary summary = document.run_committed_settings(controls);
     for (const client_point& click : options.restarts) {
-        if (summary.reason == run_end::stop_requested || summary.reason == run_end::memory_limit) {
+        if (summary.reason == run_end::stop_requested || summary.reason == run_end::memory_limit ||
+            summary.reason == run_end::out_of_memory) {
             break;
         }
         if (restart_at(document, view_plot_area, click.x, click.y, controls)) {
@@ -70,20 +72,35 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
         return exit_input_refused;
     }
 
+    // The outputs are opened before the run: what cannot be written costs no run.
+    output_set outputs(options);
+    if (const int status = outputs.report_problem(err); status != 0) {
+        return status;
+    }
+
     run_summary summary;
     {
         run_monitor monitor(::isatty(STDERR_FILENO) == 1);
         summary = run_problem(document, options, monitor.controls(options.memory_limit));
     }
-    if (!write_outputs(document, options, summary, out, err)) {
+    if (!outputs.write(document, options, summary, out, err)) {
         return exit_output_failed;
     }
+    const bool memory_ran_out =
+        summary.reason == run_end::memory_limit || summary.reason == run_end::out_of_memory;
     if (summary.reason == run_end::stop_requested) {
         err << run_end_message(summary) << "\n";
+    } else if (memory_ran_out) {
+        err << "lumora-cli: " << run_end_message(summary) << "\n";
+    }
+    // A signal that came during the run or the writing: the outputs are complete all the same.
+    if (const int signal = first_signal_received(); signal != 0) {
+        return 128 + signal;
+    }
+    if (summary.reason == run_end::stop_requested) {
         return exit_interrupted;
     }
-    if (summary.reason == run_end::memory_limit) {
-        err << "lumora-cli: " << run_end_message(summary) << "\n";
+    if (memory_ran_out) {
         return exit_out_of_memory;
     }
     return exit_done;

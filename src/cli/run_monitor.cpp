@@ -1,9 +1,10 @@
 #include "cli/run_monitor.h"
 
+#include "cli/signal_guard.h"
+
 #include <unistd.h>
 
 #include <condition_variable>
-#include <csignal>
 #include <mutex>
 #include <new>
 #include <string>
@@ -12,30 +13,6 @@
 namespace lumora {
 
 namespace {
-
-// Set by the signal handler; lock-free, so the handler may touch it.
-std::atomic<bool> interrupt_received{false};
-static_assert(std::atomic<bool>::is_always_lock_free);
-
-extern "C" void on_interrupt(int /*signal*/) {
-    interrupt_received.store(true);
-}
-
-// The handler stays for one SIGINT; the next one finds the default action and ends the program.
-void install_interrupt_handler() {
-    struct sigaction action {};
-    action.sa_handler = on_interrupt;
-    action.sa_flags = SA_RESETHAND;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-}
-
-void restore_interrupt_default() {
-    struct sigaction action {};
-    action.sa_handler = SIG_DFL;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-}
 
 void write_to_standard_error(const std::string& text) {
     (void)!::write(STDERR_FILENO, text.data(), text.size());
@@ -49,13 +26,10 @@ constexpr const char* clear_line = "\r\033[K";
 }  // namespace
 
 run_monitor::run_monitor(bool show_progress) : show_progress_(show_progress) {
-    interrupt_received.store(false);
-    install_interrupt_handler();
     try {
         watcher_ = std::jthread([this](const std::stop_token& finish) { watch(finish); });
     } catch (const std::system_error&) {
         // The system has no memory left for the thread's stack: the program is out of memory.
-        restore_interrupt_default();
         throw std::bad_alloc();
     }
 }
@@ -66,7 +40,6 @@ run_monitor::~run_monitor() {
     if (line_shown_) {
         write_to_standard_error(clear_line);
     }
-    restore_interrupt_default();
 }
 
 run_controls run_monitor::controls(std::size_t memory_limit) {
@@ -85,7 +58,7 @@ void run_monitor::watch(const std::stop_token& finish) {
     std::unique_lock lock(mutex);
     while (!finish.stop_requested()) {
         wake.wait_for(lock, finish, watch_interval, [] { return false; });
-        if (interrupt_received.load()) {
+        if (first_signal_received() != 0) {
             stop_run_.request_stop();
         }
         const auto elapsed = std::chrono::steady_clock::now() - start_;

@@ -10,17 +10,17 @@
 
 namespace lumora {
 
-// Watches lumora-cli's runs from a thread of its own: Ctrl-C (SIGINT) asks the run to stop at
-// its next step, and, when asked for, a one-line progress display on standard error shows the
+// Watches lumora-cli's runs from a thread of its own: a signal noted by signal_guard (Ctrl-C,
+// SIGTERM, SIGHUP) asks the run to stop at its next step, and, when asked for, a one-line progress display on standard error shows the
 // steps and the elapsed time once a run has gone on for a second, refreshed a few times a
-// second and cleared when the monitor ends. A second Ctrl-C ends the program at once.
+// second and cleared when the monitor ends.
 class run_monitor {
   public:
     // Throws std::bad_alloc when its thread cannot be started for want of memory.
     explicit run_monitor(bool show_progress);
     run_monitor(const run_monitor&) = delete;
     run_monitor& operator=(const run_monitor&) = delete;
-    // Stops the thread, clears the progress line and gives SIGINT back its default action.
+    // Stops the thread and clears the progress line.
     ~run_monitor();
 
     // Controls for a run: the monitor's observer and stop token, and the given memory limit.

@@ -134,7 +134,9 @@ RealVector optimization::run(const run_controls& controls) {
                 break;
             }
             if (!approximations.make_room(controls.memory_limit)) {
-                reason = run_end::memory_limit;
+                reason = approximations.next_block_within(controls.memory_limit)
+                             ? run_end::out_of_memory
+                             : run_end::memory_limit;
                 break;
             }
             if (!take_step(result, counter, controls)) {

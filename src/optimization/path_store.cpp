@@ -176,8 +176,11 @@ bool path_store::make_room(std::size_t limit) {
     if (first_capacity_ == 0 || size() < capacity()) {
         return true;
     }
-    const std::size_t needed = bytes_reserved() + bytes_of_next_block();
-    return needed <= limit && add_block();
+    return next_block_within(limit) && add_block();
+}
+
+bool path_store::next_block_within(std::size_t limit) const {
+    return bytes_reserved() + bytes_of_next_block() <= limit;
 }
 
 void path_store::swap_last_two() {

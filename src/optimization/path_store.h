@@ -39,6 +39,9 @@ class path_store {
     // Makes sure that the next push_back allocates nothing: true when the current block has
     // room, or when a new block keeps bytes_reserved() within limit and could be allocated.
     [[nodiscard]] bool make_room(std::size_t limit);
+    // Whether a new block would keep bytes_reserved() within limit: after make_room failed,
+    // false when the limit stood in the way and true when the allocation did.
+    [[nodiscard]] bool next_block_within(std::size_t limit) const;
     // Exchanges the last two elements (at least two must exist). Only the order in which
     // readers see them changes, so a concurrent reader never meets a half-moved point.
     void swap_last_two();

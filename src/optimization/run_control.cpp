@@ -18,6 +18,8 @@ std::string_view run_end_text(run_end reason) {
             return "Stopped";
         case run_end::memory_limit:
             return "Memory limit reached";
+        case run_end::out_of_memory:
+            return "Out of memory";
         case run_end::method_finished:
             break;
     }
@@ -43,7 +45,7 @@ std::string counted(std::uint64_t count, std::string_view singular, std::string_
 std::string run_end_message(const run_summary& summary) {
     std::string message(run_end_text(summary.reason));
     message += " after " + counted(summary.steps, "step", "steps");
-    if (summary.reason != run_end::stop_requested) {
+    if (summary.reason != run_end::stop_requested && summary.reason != run_end::out_of_memory) {
         message += ", " + counted(summary.evaluations, "evaluation", "evaluations");
     }
     return message + ".";

@@ -10,7 +10,8 @@
 
 namespace lumora {
 
-// Why a run ended: one of the methods' own stop tests, a stop on request, or the memory limit.
+// Why a run ended: one of the methods' own stop tests, a stop on request, the memory limit, or
+// the system's memory running out.
 enum class run_end {
     gradient_small,   // Cauchy: the gradient's norm is not above the tolerance
     step_too_short,   // Cauchy: the last step is not longer than the minimal distance
@@ -18,12 +19,13 @@ enum class run_end {
     trials_used_up,   // random search: a step used up its unsuccessful trials
     stop_requested,   // the stop token asked for it
     memory_limit,     // one more element would have taken the path past the limit
+    out_of_memory,    // the path could not grow, though the limit allowed it
     method_finished,  // a method that names no test of its own said to stop
 };
 
 // The reason as a sentence start: "Gradient small", "Step shorter than the minimal distance",
 // "Iteration bound reached", "Unsuccessful trials used up", "Stopped", "Memory limit reached",
-// "Finished".
+// "Out of memory", "Finished".
 std::string_view run_end_text(run_end reason);
 
 // What one run did.
@@ -35,8 +37,8 @@ struct run_summary {
 };
 
 // How the last run ended, for a status line: "Stopped after 1,234,567 steps." after a stop,
-// otherwise for example "Step shorter than the minimal distance after 12 steps, 634
-// evaluations." Counts are grouped by thousands with commas; "1 step", "1 evaluation".
+// or "Out of memory after 12 steps.", otherwise for example "Step shorter than the minimal
+// distance after 12 steps, 634 evaluations." Counts are grouped by thousands with commas; "1 step", "1 evaluation".
 std::string run_end_message(const run_summary& summary);
 
 // The counts grouped by thousands with commas: 1234567 gives "1,234,567".

@@ -113,6 +113,8 @@ TEST(PathStore, MakeRoomRefusesABlockBeyondTheLimit) {
     }
     const std::size_t held = path.bytes_reserved();
     EXPECT_FALSE(path.make_room(held));
+    EXPECT_FALSE(path.next_block_within(held));
+    EXPECT_TRUE(path.next_block_within(held + 4096));
     EXPECT_EQ(path.bytes_reserved(), held);
     ASSERT_TRUE(path.make_room(held + 4096));
     EXPECT_GT(path.bytes_reserved(), held);

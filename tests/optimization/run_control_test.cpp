@@ -285,6 +285,7 @@ TEST(RunSummary, MessagesSayHowTheRunEnded) {
         {{0, 0, {}, run_end::stop_requested}, "Stopped after 0 steps."},
         {{999, 1000, {}, run_end::memory_limit},
          "Memory limit reached after 999 steps, 1,000 evaluations."},
+        {{4321, 9999, {}, run_end::out_of_memory}, "Out of memory after 4,321 steps."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run_end_message(c.summary), c.message);

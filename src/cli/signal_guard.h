@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+
+namespace lumora {
+
+// lumora-cli's handling of SIGINT, SIGTERM and SIGHUP from its start to the last rename of its
+// outputs. The first of them is noted: the run stops at its next step (run_monitor) and the
+// outputs are written. A second one before the renames begin abandons the outputs: the
+// temporary files registered below are removed and the program ends by that signal. During the
+// renames signals are only noted, so that the renames (and their undoing) always finish.
+//
+// A signal that was ignored when the program started stays ignored. SIGPIPE is ignored: a
+// reader that went away shows as a write error (EPIPE).
+void install_signal_handlers();
+
+// The first handled signal received, or 0.
+[[nodiscard]] int first_signal_received();
+
+// Marks the start of the renames: from then on signals are only noted.
+void begin_renaming();
+
+// A temporary file that a second signal removes, registered for as long as the object lives.
+// At most a few files are registered at a time; the name must stay valid (the object keeps a
+// copy). Registering more than fit is refused silently: such a file is only removed by its
+// owner.
+class temporary_registration {
+  public:
+    explicit temporary_registration(const std::filesystem::path& path);
+    temporary_registration(const temporary_registration&) = delete;
+    temporary_registration& operator=(const temporary_registration&) = delete;
+    ~temporary_registration();
+
+  private:
+    int slot_ = -1;
+};
+
+}  // namespace lumora
