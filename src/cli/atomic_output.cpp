@@ -243,6 +243,13 @@ void atomic_output::open_temporary(const std::filesystem::path& replaced) {
             return;
         }
     }
+    // A name too long for its directory would only fail at the rename.
+    const std::filesystem::path parent = replaced.parent_path();
+    const long longest = ::pathconf(parent.empty() ? "." : parent.c_str(), _PC_NAME_MAX);
+    if (replaced.filename().native().size() > (longest > 0 ? static_cast<std::size_t>(longest) : longest_name)) {
+        problem_ = open_problem{system_reason(ENAMETOOLONG), exit_input_refused};
+        return;
+    }
     std::filesystem::path created;
     const int fd = create_beside(replaced, created);
     if (fd < 0) {

@@ -79,12 +79,15 @@ std::unique_ptr<cli_process> cli_workspace::start(const cli_invocation& invocati
     constexpr int write_flags = O_WRONLY | O_CREAT | O_TRUNC;
     file_actions actions;
     actions.open(STDIN_FILENO, invocation.standard_input, O_RDONLY);
-    actions.open(STDOUT_FILENO, invocation.standard_output.value_or(out), write_flags);
-    actions.open(STDERR_FILENO, invocation.standard_error.value_or(err), write_flags);
+    constexpr int append_flags = O_WRONLY | O_CREAT | O_APPEND;
+    actions.open(STDOUT_FILENO, invocation.standard_output.value_or(out),
+                 invocation.append_output ? append_flags : write_flags);
+    actions.open(STDERR_FILENO, invocation.standard_error.value_or(err),
+                 invocation.append_error ? append_flags : write_flags);
     actions.change_directory(work_);
 
     std::vector<std::string> words = invocation.wrapper;
-    words.emplace_back(LUMORA_CLI_PATH);
+    words.emplace_back(invocation.program.value_or(LUMORA_CLI_PATH).string());
     words.insert(words.end(), invocation.arguments.begin(), invocation.arguments.end());
     std::vector<char*> argv;
     argv.reserve(words.size() + 1);

@@ -27,6 +27,11 @@ struct cli_invocation {
     std::optional<std::filesystem::path> standard_output;
     // Standard error goes here instead of being kept for cli_run::err.
     std::optional<std::filesystem::path> standard_error;
+    // Standard output and error, when they go to a file, append to it instead of replacing it.
+    bool append_output = false;
+    bool append_error = false;
+    // Another build of the program, for example one whose writing is slowed down.
+    std::optional<std::filesystem::path> program;
     // Programs run before lumora-cli with their own arguments, for example {"prlimit", ...}.
     std::vector<std::string> wrapper;
 };

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,32 @@ TEST_P(CliOutOfMemory, SaysSoExitsThreeAndLeavesTheOutputsAsTheyWere) {
     EXPECT_EQ(read_file(cli.file("trace.txt")), before[1]);
     EXPECT_EQ(read_file(cli.file("p.png")), before[2]);
     EXPECT_EQ(cli.files(), (std::vector<std::string>{"p.png", "results.txt", "trace.txt"}));
+}
+
+// A run whose path cannot grow because the system has no more memory, far below
+// --memory-limit: the run ends there, says so, and its outputs are written.
+TEST(CliOutOfMemoryDuringTheRun, IsToldApartFromTheMemoryLimitAndWritesTheOutputs) {
+    if (address_sanitized) {
+        GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
+    }
+    const testing::cli_workspace cli;
+    write_file(cli.file("results.txt"), "old report\n");
+    testing::cli_invocation invocation;
+    // A 1 MiB stack for the watcher thread, and about 4 MiB for everything else.
+    invocation.wrapper = {"prlimit", "--stack=1048576", "--data=5000000"};
+    invocation.arguments = {"--min-distance", "-1", "--max-iterations", "1e7", "--json",
+                            "summary.json"};
+    const testing::cli_run result = cli.run(invocation);
+
+    EXPECT_EQ(result.signal, 0);
+    EXPECT_EQ(result.status, 3);
+    EXPECT_TRUE(std::regex_match(result.err,
+                                 std::regex("lumora-cli: Out of memory after [0-9,]+ steps\\.\n")))
+        << result.err;
+    EXPECT_EQ(read_file(cli.file("results.txt")), result.out);
+    const std::string summary = read_file(cli.file("summary.json"));
+    EXPECT_NE(summary.find("\"end_reason\": \"out_of_memory\""), std::string::npos) << summary;
+    EXPECT_EQ(cli.files(), (std::vector<std::string>{"results.txt", "summary.json"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Limits, CliOutOfMemory, ::testing::ValuesIn(out_of_memory_cases),
