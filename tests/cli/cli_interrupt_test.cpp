@@ -29,28 +29,76 @@ std::size_t line_count(const std::string& text) {
     return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
 }
 
-TEST(CliInterrupt, CtrlCStopsTheRunAndWritesWhatItFound) {
+// Ctrl-C, SIGTERM and SIGHUP during the run stop it at its next step; the outputs of the run
+// so far are written and the exit status is 128 + the signal's number.
+TEST(CliInterrupt, ASignalStopsTheRunAndWritesWhatItFound) {
+    const struct {
+        int signal;
+        int status;
+    } cases[] = {{SIGINT, 130}, {SIGTERM, 143}, {SIGHUP, 129}};
+    for (const auto& c : cases) {
+        const testing::cli_workspace cli;
+        testing::cli_invocation invocation;
+        invocation.arguments = long_run;
+        const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+        std::this_thread::sleep_for(before_interrupt);
+        process->send_signal(c.signal);
+        const cli_run result = process->wait();
+
+        EXPECT_EQ(result.signal, 0) << "ended by the signal instead of stopping";
+        EXPECT_EQ(result.status, c.status);
+        // Not a terminal: no progress line, only the message.
+        std::smatch steps;
+        ASSERT_TRUE(
+            std::regex_match(result.err, steps, std::regex("Stopped after ([0-9,]+) steps\\.\n")))
+            << result.err;
+        std::string digits = steps[1];
+        digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
+        // The start point and one point per step.
+        EXPECT_EQ(line_count(read_file(cli.file("trace.txt"))), std::stoull(digits) + 1);
+        EXPECT_EQ(read_file(cli.file("results.txt")), result.out);
+        EXPECT_EQ(line_count(result.out), 6U);
+        EXPECT_EQ(cli.files(), (std::vector<std::string>{"results.txt", "trace.txt"}));
+    }
+}
+
+// A second signal during the run ends the program at once; its outputs were never written,
+// and the temporary files made before the run are removed.
+TEST(CliInterrupt, ASecondSignalAbandonsTheOutputs) {
     const testing::cli_workspace cli;
+    testing::write_file(cli.file("trace.txt"), "old\n");
     testing::cli_invocation invocation;
+    // A run far too long to end between the two signals.
     invocation.arguments = long_run;
     const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
-    std::this_thread::sleep_for(before_interrupt);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    process->send_signal(SIGINT);
+    process->send_signal(SIGTERM);
+    const cli_run result = process->wait();
+    EXPECT_EQ(result.status, 128 + SIGTERM);
+    EXPECT_EQ(read_file(cli.file("trace.txt")), "old\n");
+    EXPECT_EQ(cli.files(), (std::vector<std::string>{"trace.txt"}));
+}
+
+// A program started with SIGINT ignored, as a background job of a shell script is, keeps it
+// ignored: the run goes on to its end.
+TEST(CliInterrupt, AnIgnoredCtrlCStaysIgnored) {
+    const testing::cli_workspace cli;
+    testing::cli_invocation invocation;
+    invocation.arguments = {"--min-distance", "-1", "--max-iterations", "200000"};
+    struct sigaction ignore {};
+    struct sigaction previous {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ASSERT_EQ(sigaction(SIGINT, &ignore, &previous), 0);
+    std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+    sigaction(SIGINT, &previous, nullptr);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
     process->send_signal(SIGINT);
     const cli_run result = process->wait();
-
-    EXPECT_EQ(result.signal, 0) << "ended by the signal instead of stopping";
-    EXPECT_EQ(result.status, 130);
-    // Not a terminal: no progress line, only the message.
-    std::smatch steps;
-    ASSERT_TRUE(
-        std::regex_match(result.err, steps, std::regex("Stopped after ([0-9,]+) steps\\.\n")))
-        << result.err;
-    std::string digits = steps[1];
-    digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-    // The start point and one point per step.
-    EXPECT_EQ(line_count(read_file(cli.file("trace.txt"))), std::stoull(digits) + 1);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "");
     EXPECT_EQ(read_file(cli.file("results.txt")), result.out);
-    EXPECT_EQ(line_count(result.out), 6U);
 }
 
 TEST(CliInterrupt, ATerminalShowsProgressAndItIsClearedAtTheEnd) {
