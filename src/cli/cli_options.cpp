@@ -124,8 +124,10 @@ void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
                     "Cauchy: stop when the gradient is shorter (default " + cauchy[0] + ")");
     add_text_option(app, "--min-distance", "X", options.min_distance,
                     "Cauchy: stop after a shorter step (default " + cauchy[1] + ")");
-    add_text_option(app, "--max-iterations", "X", options.max_iterations,
-                    "Cauchy: the most steps (default " + cauchy[2] + ")");
+    add_text_option(app, "--max-iterations", "N", options.max_iterations,
+                    "Cauchy: bounds the steps: N allows N + 1 steps, and the restarts of "
+                    "--restart share the count with the run (default " +
+                        cauchy[2] + ")");
 
     const property_field_texts random = texts_for_fields(random_properties{});
     add_text_option(app, "--mixture", "X", options.mixture,
@@ -133,8 +135,10 @@ void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
                     "(default " +
                         random[0] + ")");
     add_text_option(
-        app, "--max-unsuccessful", "X", options.max_unsuccessful,
-        "random: stop after this many trials without improvement (default " + random[1] + ")");
+        app, "--max-unsuccessful", "N", options.max_unsuccessful,
+        "random: a step compares at most N - 1 trial points with the current point; the run "
+        "ends after a step that found no better one (default " +
+            random[1] + ")");
     add_text_option(
         app, "--radius", "X", options.radius,
         "random: the half-width of the box around the current point (default " + random[2] + ")");
@@ -177,14 +181,16 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
 
 constexpr std::string_view exit_statuses =
     R"(Every output file is written whole or not at all: a failure leaves an old file of that name
-as it was. Ctrl-C stops the run at its next step and writes the outputs of the run so far.
+as it was. Ctrl-C, SIGTERM or SIGHUP stops the run at its next step and writes the outputs of
+the run so far; a second one before the outputs are in place abandons them.
 
 Exit status:
-  0    done
-  1    an output could not be written
-  2    input refused before the run; nothing written
-  3    out of memory (nothing written), or --memory-limit reached (outputs written)
-  130  interrupted by Ctrl-C (outputs written)
+  0      done
+  1      an output could not be written
+  2      input refused before the run; nothing written
+  3      memory ran out during the run, or --memory-limit reached (outputs written);
+         memory ran out elsewhere (nothing written)
+  128+N  ended by signal N: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP
 )";
 
 void describe(CLI::App& app) {
