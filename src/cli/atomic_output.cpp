@@ -229,7 +229,8 @@ void atomic_output::open_direct(const std::filesystem::path& path) {
     }
     const int flags = ::fcntl(fd, F_GETFL);
     if (flags >= 0) {
-        (void)::fcntl(fd, F_SETFL, static_cast<unsigned>(flags) & ~static_cast<unsigned>(O_NONBLOCK));
+        (void)::fcntl(fd, F_SETFL,
+                      static_cast<unsigned>(flags) & ~static_cast<unsigned>(O_NONBLOCK));
     }
     buffer_ = std::make_unique<file_buffer>(fd);
 }
@@ -246,7 +247,8 @@ void atomic_output::open_temporary(const std::filesystem::path& replaced) {
     // A name too long for its directory would only fail at the rename.
     const std::filesystem::path parent = replaced.parent_path();
     const long longest = ::pathconf(parent.empty() ? "." : parent.c_str(), _PC_NAME_MAX);
-    if (replaced.filename().native().size() > (longest > 0 ? static_cast<std::size_t>(longest) : longest_name)) {
+    if (replaced.filename().native().size() >
+        (longest > 0 ? static_cast<std::size_t>(longest) : longest_name)) {
         problem_ = open_problem{system_reason(ENAMETOOLONG), exit_input_refused};
         return;
     }

@@ -259,8 +259,8 @@ std::optional<std::string> missing_value(const CLI::App& app, int argc, const ch
     }
     const auto is_option = [&names](std::string_view word) {
         return std::any_of(names.begin(), names.end(), [word](const std::string& name) {
-            return word == name ||
-                   (word.size() > name.size() && word.starts_with(name) && word[name.size()] == '=');
+            return word == name || (word.size() > name.size() && word.starts_with(name) &&
+                                    word[name.size()] == '=');
         });
     };
     for (int i = 1; i + 1 < argc; ++i) {

@@ -56,7 +56,8 @@ int descriptor_named(const std::filesystem::path& path) {
     if (name == "/dev/stderr") {
         return STDERR_FILENO;
     }
-    for (const std::string_view prefix : {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
+    for (const std::string_view prefix :
+         {std::string_view("/dev/fd/"), std::string_view("/proc/self/fd/")}) {
         if (name.starts_with(prefix)) {
             const std::optional<int> fd = whole_number<int>(name.substr(prefix.size()));
             return fd && *fd >= 0 ? *fd : -1;

@@ -1,8 +1,8 @@
 #include "cli/problem_setup.h"
 
 #include <array>
-#include <utility>
 #include <filesystem>
+#include <utility>
 
 #include "problem/message_sink.h"
 #include "problem/property_exchange.h"
@@ -69,10 +69,9 @@ void warn_about_cut_texts(const cli_options& options, std::ostream& err) {
         }
         const std::size_t kept = cut_to_field(**text).size();
         const std::string left_out = (*text)->substr(kept);
-        err << "lumora-cli: warning: " << name << " is longer than the field's "
-            << field_text_limit << " characters and is cut after its first " << kept
-            << "; left out: \"" << left_out.substr(0, shown)
-            << (left_out.size() > shown ? "\"..." : "\"") << "\n";
+        err << "lumora-cli: warning: " << name << " is longer than the field's " << field_text_limit
+            << " characters and is cut after its first " << kept << "; left out: \""
+            << left_out.substr(0, shown) << (left_out.size() > shown ? "\"..." : "\"") << "\n";
     }
 }
 

@@ -11,9 +11,9 @@
 namespace lumora {
 
 // Watches lumora-cli's runs from a thread of its own: a signal noted by signal_guard (Ctrl-C,
-// SIGTERM, SIGHUP) asks the run to stop at its next step, and, when asked for, a one-line progress display on standard error shows the
-// steps and the elapsed time once a run has gone on for a second, refreshed a few times a
-// second and cleared when the monitor ends.
+// SIGTERM, SIGHUP) asks the run to stop at its next step, and, when asked for, a one-line progress
+// display on standard error shows the steps and the elapsed time once a run has gone on for a
+// second, refreshed a few times a second and cleared when the monitor ends.
 class run_monitor {
   public:
     // Throws std::bad_alloc when its thread cannot be started for want of memory.

@@ -38,7 +38,8 @@ struct run_summary {
 
 // How the last run ended, for a status line: "Stopped after 1,234,567 steps." after a stop,
 // or "Out of memory after 12 steps.", otherwise for example "Step shorter than the minimal
-// distance after 12 steps, 634 evaluations." Counts are grouped by thousands with commas; "1 step", "1 evaluation".
+// distance after 12 steps, 634 evaluations." Counts are grouped by thousands with commas; "1 step",
+// "1 evaluation".
 std::string run_end_message(const run_summary& summary);
 
 // The counts grouped by thousands with commas: 1234567 gives "1,234,567".

@@ -11,10 +11,10 @@
 
 #include <array>
 #include <filesystem>
-#include <iostream>
-#include <memory>
 #include <functional>
+#include <iostream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -168,7 +168,11 @@ const failure_case failure_cases[] = {
      2,
      "lumora-cli: --trace \"" + std::string(256, 'n') + "\": File name too long\n",
      {{"results.txt", keep}}},
-    {"an empty report name", {"--report", ""}, 2, "lumora-cli: --report \"\": the name is empty.\n", {}},
+    {"an empty report name",
+     {"--report", ""},
+     2,
+     "lumora-cli: --report \"\": the name is empty.\n",
+     {}},
     {"a Unix socket as the trace",
      {"--trace", "sock"},
      2,
@@ -243,7 +247,8 @@ bool make_file(const fs::path& path, const std::string& contents, std::vector<fs
         std::copy(path.native().begin(), path.native().end(), address.sun_path);
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's type
-        const bool bound = bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+        const bool bound =
+            bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         close(fd);
         return bound;
     } else if (contents == "<immutable>") {

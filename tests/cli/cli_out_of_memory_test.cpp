@@ -82,8 +82,8 @@ TEST(CliOutOfMemoryDuringTheRun, IsToldApartFromTheMemoryLimitAndWritesTheOutput
     testing::cli_invocation invocation;
     // A 1 MiB stack for the watcher thread, and about 4 MiB for everything else.
     invocation.wrapper = {"prlimit", "--stack=1048576", "--data=5000000"};
-    invocation.arguments = {"--min-distance", "-1", "--max-iterations", "1e7", "--json",
-                            "summary.json"};
+    invocation.arguments = {"--min-distance", "-1",          "--max-iterations", "1e7",
+                            "--json",         "summary.json"};
     const testing::cli_run result = cli.run(invocation);
 
     EXPECT_EQ(result.signal, 0);

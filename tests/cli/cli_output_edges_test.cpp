@@ -49,13 +49,25 @@ TEST(CliOutputEdges, StandardStreamsNamedAsOutputsAreWrittenThroughTheirDescript
         bool append;
         std::string expected;  // the file's contents afterwards, which held "old\n"
     } cases[] = {
-        {"--trace /dev/stdout > file", {"--trace", "/dev/stdout"}, false, false,
+        {"--trace /dev/stdout > file",
+         {"--trace", "/dev/stdout"},
+         false,
+         false,
          default_trace + default_report},
-        {"--trace /dev/stdout >> file", {"--trace", "/dev/stdout"}, false, true,
+        {"--trace /dev/stdout >> file",
+         {"--trace", "/dev/stdout"},
+         false,
+         true,
          "old\n" + default_trace + default_report},
-        {"--values /dev/stderr 2>> file", {"--values", "/dev/stderr"}, true, true,
+        {"--values /dev/stderr 2>> file",
+         {"--values", "/dev/stderr"},
+         true,
+         true,
          "old\n" + default_values},
-        {"--trace /proc/self/fd/1 >> file", {"--trace", "/proc/self/fd/1"}, false, true,
+        {"--trace /proc/self/fd/1 >> file",
+         {"--trace", "/proc/self/fd/1"},
+         false,
+         true,
          "old\n" + default_trace + default_report},
     };
     for (const auto& c : cases) {
@@ -154,10 +166,12 @@ TEST(CliOutputEdges, AStartAtAFlatPointEndsThere) {
         const char* extremum_line;
     } cases[] = {
         {"the dome's minimum", {"--initial", "0 0"}, "Extremum at: (0 0 )\n"},
-        {"the dome's minimum, seeking the minimum", {"--initial", "0 0", "--min"},
+        {"the dome's minimum, seeking the minimum",
+         {"--initial", "0 0", "--min"},
          "Extremum at: (0 0 )\n"},
         {"a restart at the centre of the plot", {"--restart", "250,250"}, "Extremum at: (0 0 )\n"},
-        {"a rectangle of one point", {"--first-corner", "-0 -0", "--second-corner", "0 0"},
+        {"a rectangle of one point",
+         {"--first-corner", "-0 -0", "--second-corner", "0 0"},
          "Extremum at: (0 0 )\n"},
     };
     for (const auto& c : cases) {

@@ -69,8 +69,8 @@ TEST(CliSignalStress, NoTemporaryFileAndEveryOutputOldOrComplete) {
                                               std::to_string(run % 3)};
         std::vector<std::string> outputs = {"results.txt"};
         if (random() % 2 == 0) {
-            arguments.insert(arguments.end(), {"--min-distance", "-1", "--max-iterations",
-                                               pick(iterations)});
+            arguments.insert(arguments.end(),
+                             {"--min-distance", "-1", "--max-iterations", pick(iterations)});
         } else {
             arguments.insert(arguments.end(),
                              {"--method", "random", "--max-unsuccessful", pick(iterations)});
