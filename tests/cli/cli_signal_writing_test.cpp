@@ -6,10 +6,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -29,12 +31,12 @@ std::size_t line_count(const std::string& text) {
 
 // Whether a temporary file for the named output has something in it: the writing has begun.
 bool writing_began(const testing::cli_workspace& cli, const std::string& name) {
-    for (const std::string& file : cli.files()) {
-        if (file.starts_with("." + name + ".") && fs::file_size(cli.file(file)) > 0) {
-            return true;
-        }
-    }
-    return false;
+    const std::vector<std::string> files = cli.files();
+    return std::ranges::any_of(files, [&](const std::string& file) {
+        std::error_code gone;  // the file may be renamed away meanwhile
+        const std::uintmax_t size = fs::file_size(cli.file(file), gone);
+        return file.starts_with("." + name + ".") && !gone && size > 0;
+    });
 }
 
 // A run of 20,002 approximations whose trace and values take about a second to write.
