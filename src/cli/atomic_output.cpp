@@ -253,6 +253,7 @@ void atomic_output::open_temporary(const std::filesystem::path& replaced) {
         return;
     }
     std::filesystem::path created;
+    const signals_held held;  // until the new file is registered
     const int fd = create_beside(replaced, created);
     if (fd < 0) {
         problem_ = open_problem{system_reason(errno), exit_input_refused};

@@ -279,8 +279,8 @@ std::optional<std::string> missing_value(const CLI::App& app, int argc, const ch
 }
 
 // Flushes what was printed: 0, or 1 after telling err why standard output failed.
+// errno is to be cleared before the printing: a long text is written out while it is printed.
 int finish_standard_output(std::ostream& out, std::ostream& err) {
-    errno = 0;
     out.flush();
     if (out) {
         return 0;
@@ -312,7 +312,9 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << without_double_blank_lines(app.help());
+        const std::string help = without_double_blank_lines(app.help());
+        errno = 0;
+        out << help;
         return finish_standard_output(out, err);
     } catch (const CLI::ParseError& error) {
         err << "lumora-cli: " << error.what() << "\n"
@@ -320,6 +322,7 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
         return 2;
     }
     if (raw.version) {
+        errno = 0;
         out << "lumora-cli " << LUMORA_VERSION << "\n";
         return finish_standard_output(out, err);
     }

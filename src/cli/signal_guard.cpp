@@ -89,6 +89,19 @@ void begin_renaming() {
     renaming.store(true);
 }
 
+signals_held::signals_held() {
+    sigset_t held;
+    sigemptyset(&held);
+    for (const int signal : handled_signals) {
+        sigaddset(&held, signal);
+    }
+    pthread_sigmask(SIG_BLOCK, &held, &previous_);
+}
+
+signals_held::~signals_held() {
+    pthread_sigmask(SIG_SETMASK, &previous_, nullptr);
+}
+
 temporary_registration::temporary_registration(const std::filesystem::path& path) {
     const std::string& name = path.native();
     if (name.size() >= PATH_MAX) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <csignal>
 #include <filesystem>
 
 namespace lumora {
@@ -19,6 +20,20 @@ void install_signal_handlers();
 
 // Marks the start of the renames: from then on signals are only noted.
 void begin_renaming();
+
+// Holds back the handled signals in the calling thread for its lifetime, so that a file is
+// never created without being registered below: a signal that comes meanwhile is handled when
+// the object goes away.
+class signals_held {
+  public:
+    signals_held();
+    signals_held(const signals_held&) = delete;
+    signals_held& operator=(const signals_held&) = delete;
+    ~signals_held();
+
+  private:
+    sigset_t previous_{};
+};
 
 // A temporary file that a second signal removes, registered for as long as the object lives.
 // At most a few files are registered at a time; the name must stay valid (the object keeps a
