@@ -58,16 +58,16 @@ json method_inputs(const optimization& method) {
     if (const auto* cauchy = dynamic_cast<const Cauchy_optimization*>(&method)) {
         object["method"] = "cauchy";
         json parameters;
-        put_number(parameters, "gradient_tolerance", cauchy->gradient_tolerance);
-        put_number(parameters, "min_distance", cauchy->min_distance);
-        parameters["max_iterations"] = cauchy->max_iterations;
+        put_number(parameters, "gradient_tolerance", cauchy->parameters.gradient_tolerance);
+        put_number(parameters, "min_distance", cauchy->parameters.min_distance);
+        parameters["max_iterations"] = cauchy->parameters.max_iterations;
         object["parameters"] = std::move(parameters);
     } else if (const auto* random = dynamic_cast<const random_optimization*>(&method)) {
         object["method"] = "random";
         json parameters;
-        put_number(parameters, "mixture", random->mixture);
-        parameters["max_unsuccessful"] = random->max_unsuccessful;
-        put_number(parameters, "radius", random->radius);
+        put_number(parameters, "mixture", random->parameters.mixture);
+        parameters["max_unsuccessful"] = random->parameters.max_unsuccessful;
+        put_number(parameters, "radius", random->parameters.radius);
         object["parameters"] = std::move(parameters);
     }
     return object;
@@ -102,7 +102,7 @@ std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
     json in = method_inputs(result);
     in["function_index"] = inputs.function_index;
     in["function_name"] = result.objective->name;
-    in["extremum"] = result.is_better(1.0, 0.0) == 1 ? "max" : "min";
+    in["extremum"] = result.sought == extremum::maximum ? "max" : "min";
     put_vector(in, "first_corner", result.rectangle[0]);
     put_vector(in, "second_corner", result.rectangle[1]);
     put_vector(in, "start_point", result.start_point);

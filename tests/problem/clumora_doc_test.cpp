@@ -161,9 +161,9 @@ TEST(RunDriver, ParametersReachTheMethodWithCountsTruncated) {
         run_confirmed(document, "-2 -2", "2 2", "-1 -1");
         const auto* cauchy = dynamic_cast<const Cauchy_optimization*>(document.optimizer.get());
         ASSERT_NE(cauchy, nullptr) << c.count;
-        EXPECT_EQ(cauchy->gradient_tolerance, 0.5);
-        EXPECT_EQ(cauchy->min_distance, 0.25);
-        EXPECT_EQ(cauchy->max_iterations, c.expected) << c.count;
+        EXPECT_EQ(cauchy->parameters.gradient_tolerance, 0.5);
+        EXPECT_EQ(cauchy->parameters.min_distance, 0.25);
+        EXPECT_EQ(cauchy->parameters.max_iterations, c.expected) << c.count;
     }
 
     ClumoraDoc document;
@@ -172,9 +172,9 @@ TEST(RunDriver, ParametersReachTheMethodWithCountsTruncated) {
     run_confirmed(document, "-2 -2", "2 2", "-1 -1");
     const auto* random = dynamic_cast<const random_optimization*>(document.optimizer.get());
     ASSERT_NE(random, nullptr);
-    EXPECT_EQ(random->mixture, 0.75);
-    EXPECT_EQ(random->max_unsuccessful, 99);
-    EXPECT_EQ(random->radius, 0.125);
+    EXPECT_EQ(random->parameters.mixture, 0.75);
+    EXPECT_EQ(random->parameters.max_unsuccessful, 99);
+    EXPECT_EQ(random->parameters.radius, 0.125);
 }
 
 TEST(RunDriver, TwoDimensionalOnlyForTwoVariables) {
