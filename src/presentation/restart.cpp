@@ -1,6 +1,5 @@
 #include "presentation/restart.h"
 
-#include <locale>
 #include <sstream>
 
 #include "presentation/results_report.h"
@@ -62,8 +61,7 @@ std::optional<std::string> cursor_readout(const ClumoraDoc& doc, const plot_area
         return std::nullopt;
     }
     const double value = doc.optimizer->objective->value(*p);
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    std::ostringstream text = text_stream();
     text << vector_text("", *p) << "  f = " << value;
     return text.str();
 }

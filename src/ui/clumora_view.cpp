@@ -14,7 +14,6 @@
 #include <QPointer>
 #include <algorithm>
 #include <filesystem>
-#include <locale>
 #include <sstream>
 
 #include "numeric/checked_conversion.h"
@@ -366,8 +365,7 @@ void ClumoraView::copy_results() {
     if (!doc_.optimizer || live_) {
         return;
     }
-    std::ostringstream report;
-    report.imbue(std::locale::classic());
+    std::ostringstream report = text_stream();
     write_results_report(report, *doc_.optimizer);
     QGuiApplication::clipboard()->setText(QString::fromStdString(report.str()));
 }

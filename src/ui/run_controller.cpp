@@ -4,7 +4,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <chrono>
-#include <locale>
 #include <new>
 #include <sstream>
 #include <utility>
@@ -29,8 +28,7 @@ constexpr std::chrono::milliseconds progress_interval(100);
 
 // A number as the results block writes it: default stream formatting, classic locale.
 std::string number_text(double value) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    std::ostringstream text = text_stream();
     text << value;
     return text.str();
 }
