@@ -248,7 +248,8 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
         }
         return evaluated().value_at(on_line.components());
     };
-    const double t = golden_section_search(line_value, interval, parameters.min_distance, is_better);
+    const double t =
+        golden_section_search(line_value, interval, parameters.min_distance, is_better);
 
     // x + d * t, the one vector a step allocates.
     RealVector next;

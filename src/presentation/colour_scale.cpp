@@ -32,7 +32,7 @@ std::uint8_t component_byte(double component) {
 // patterns are, so the answer is found by halving the range of patterns.
 template <typename Level>
 double first_distance_below(const Level& level, double j, double reach) {
-    std::uint64_t low = 0;                                 // the level at low may still be j or more
+    std::uint64_t low = 0;  // the level at low may still be j or more
     std::uint64_t high = std::bit_cast<std::uint64_t>(reach);  // the level at high is below j
     while (low < high) {
         const std::uint64_t middle = low + (high - low) / 2;

@@ -64,12 +64,21 @@ TEST(KnownOptimum, BothMethodsReachIt) {
         std::vector<RealVector> optima;
         double cauchy_tolerance;
     } cases[] = {
-        {"dome, minimum", [] { return std::make_unique<dome_function>(2); }, false, {{0, 0}},
+        {"dome, minimum",
+         [] { return std::make_unique<dome_function>(2); },
+         false,
+         {{0, 0}},
          2e-11},
-        {"dome, maximum", [] { return std::make_unique<dome_function>(2); }, true,
-         {{-2, -2}, {-2, 2}, {2, -2}, {2, 2}}, 4e-11},
-        {"x_0 exp(-|x|^2), minimum", [] { return std::make_unique<my_function_1>(2); }, false,
-         {{-root_half, 0}}, 1e-7},
+        {"dome, maximum",
+         [] { return std::make_unique<dome_function>(2); },
+         true,
+         {{-2, -2}, {-2, 2}, {2, -2}, {2, 2}},
+         4e-11},
+        {"x_0 exp(-|x|^2), minimum",
+         [] { return std::make_unique<my_function_1>(2); },
+         false,
+         {{-root_half, 0}},
+         1e-7},
     };
     const struct {
         const char* name;
@@ -83,9 +92,8 @@ TEST(KnownOptimum, BothMethodsReachIt) {
          true},
         {"random search",
          [](std::unique_ptr<function> f, bool maximize) -> std::unique_ptr<optimization> {
-             return std::make_unique<random_optimization>(std::move(f), RealVector{-2, -2},
-                                                          RealVector{2, 2}, RealVector{-1, -1},
-                                                          maximize);
+             return std::make_unique<random_optimization>(
+                 std::move(f), RealVector{-2, -2}, RealVector{2, 2}, RealVector{-1, -1}, maximize);
          },
          false},
     };
