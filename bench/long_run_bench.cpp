@@ -65,9 +65,9 @@ const lumora::path_store& cauchy_path() {
         auto m = std::make_unique<lumora::Cauchy_optimization>(
             std::make_unique<lumora::my_function_2>(2), rectangle[0], rectangle[1],
             RealVector{-1, -1}, false);
-        m->min_distance = -1;
-        m->gradient_tolerance = -1;
-        m->max_iterations = static_cast<std::int32_t>(long_path - 2);
+        m->parameters.min_distance = -1;
+        m->parameters.gradient_tolerance = -1;
+        m->parameters.max_iterations = static_cast<std::int32_t>(long_path - 2);
         static_cast<void>(m->run());
         return m;
     }();

@@ -117,7 +117,7 @@ void BM_ok_to_picture(benchmark::State& state) {
         settings.commit_settings(settings.first_corner_text, settings.second_corner_text,
                                  settings.initial_text, lumora::function_entries[2]);
         doc.run_committed_settings();
-        lumora::colour_cache cache;
+        lumora::kept_colour_map cache;
         const auto plot = lumora::paint_plot(doc, cache, lumora::view_plot_area);
         benchmark::DoNotOptimize(plot->data());
     }

@@ -40,7 +40,6 @@ void write_contents(std::ostream& stream, const std::string& option, ClumoraDoc&
     } else if (option == "--image") {
         const std::optional<std::vector<unsigned char>> png = plot_png(doc);
         if (png) {
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes as chars
             stream.write(reinterpret_cast<const char*>(png->data()),
                          static_cast<std::streamsize>(png->size()));
         } else {

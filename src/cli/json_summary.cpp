@@ -58,44 +58,22 @@ json method_inputs(const optimization& method) {
     if (const auto* cauchy = dynamic_cast<const Cauchy_optimization*>(&method)) {
         object["method"] = "cauchy";
         json parameters;
-        put_number(parameters, "gradient_tolerance", cauchy->gradient_tolerance);
-        put_number(parameters, "min_distance", cauchy->min_distance);
-        parameters["max_iterations"] = cauchy->max_iterations;
+        put_number(parameters, "gradient_tolerance", cauchy->parameters.gradient_tolerance);
+        put_number(parameters, "min_distance", cauchy->parameters.min_distance);
+        parameters["max_iterations"] = cauchy->parameters.max_iterations;
         object["parameters"] = std::move(parameters);
     } else if (const auto* random = dynamic_cast<const random_optimization*>(&method)) {
         object["method"] = "random";
         json parameters;
-        put_number(parameters, "mixture", random->mixture);
-        parameters["max_unsuccessful"] = random->max_unsuccessful;
-        put_number(parameters, "radius", random->radius);
+        put_number(parameters, "mixture", random->parameters.mixture);
+        parameters["max_unsuccessful"] = random->parameters.max_unsuccessful;
+        put_number(parameters, "radius", random->parameters.radius);
         object["parameters"] = std::move(parameters);
     }
     return object;
 }
 
 }  // namespace
-
-std::string_view run_end_identifier(run_end reason) {
-    switch (reason) {
-        case run_end::gradient_small:
-            return "gradient_small";
-        case run_end::step_too_short:
-            return "step_too_short";
-        case run_end::iteration_bound:
-            return "iteration_bound";
-        case run_end::trials_used_up:
-            return "trials_used_up";
-        case run_end::stop_requested:
-            return "stop_requested";
-        case run_end::memory_limit:
-            return "memory_limit";
-        case run_end::out_of_memory:
-            return "out_of_memory";
-        case run_end::method_finished:
-            break;
-    }
-    return "method_finished";
-}
 
 std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
                          const run_summary& summary) {
@@ -104,7 +82,7 @@ std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
     json in = method_inputs(result);
     in["function_index"] = inputs.function_index;
     in["function_name"] = result.objective->name;
-    in["extremum"] = result.is_better(1.0, 0.0) == 1 ? "max" : "min";
+    in["extremum"] = result.sought == extremum::maximum ? "max" : "min";
     put_vector(in, "first_corner", result.rectangle[0]);
     put_vector(in, "second_corner", result.rectangle[1]);
     put_vector(in, "start_point", result.start_point);

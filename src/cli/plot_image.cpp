@@ -15,7 +15,7 @@ std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc) {
     }
     // A fresh cache holds the same colours as the window's: a restart changes neither the
     // rectangle nor the objective.
-    colour_cache cache;
+    kept_colour_map cache;
     const std::optional<raster_surface> plot = paint_plot(doc, cache, view_plot_area);
     if (!plot) {
         return std::nullopt;

@@ -217,7 +217,7 @@ const RealVector& Cauchy_optimization::gradient_at(std::span<const double> x) {
         same_bits(last_gradient_.at.components(), x)) {
         return last_gradient_.gradient;
     }
-    return step_.gradient.at(*objective, x);
+    return step_.gradient.at(evaluated(), x);
 }
 
 RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
@@ -239,7 +239,7 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
     RealVector& hi = step_.hi;
     find_bounds(lo, hi);
     const line_crossings crossing = find_line_crossings(x, d, lo, hi);
-    const double limit = step_limit(lo, hi, approximations.size(), min_distance);
+    const double limit = step_limit(lo, hi, approximations.size(), parameters.min_distance);
     // Forward along d for a maximum, backward for a minimum.
     const search_interval interval = find_search_interval(crossing, limit, seeks_maximum());
     // The line's points x + d * s, component by component as the vector sum gives them, in
@@ -251,9 +251,10 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
         for (std::size_t i = 0; i < on_line.size(); ++i) {
             on_line[i] = x[i] + step_.direction[i] * s;
         }
-        return objective->value_at(on_line.components());
+        return evaluated().value_at(on_line.components());
     };
-    const double t = golden_section_search(line_value, interval, min_distance, is_better);
+    const double t =
+        golden_section_search(line_value, interval, parameters.min_distance, is_better);
 
     // x + d * t, the one vector a step allocates.
     RealVector next;
@@ -267,21 +268,21 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
 bool Cauchy_optimization::should_continue() {
     const std::span<const double> p = approximations[approximations.size() - 1];
     const std::span<const double> q = approximations[approximations.size() - 2];
-    const RealVector& g = step_.gradient.at(*objective, p);
+    const RealVector& g = step_.gradient.at(evaluated(), p);
     const double gradient_length = norm(g);
     last_gradient_.holds = true;
     last_gradient_.approximation_count = approximations.size();
     last_gradient_.at.assign(p);
     last_gradient_.gradient = g;
-    if (!(gradient_length > gradient_tolerance)) {
+    if (!(gradient_length > parameters.gradient_tolerance)) {
         record_stop(run_end::gradient_small);
         return false;
     }
-    if (!(distance(p, q) > min_distance)) {
+    if (!(distance(p, q) > parameters.min_distance)) {
         record_stop(run_end::step_too_short);
         return false;
     }
-    if (!(iteration_count < max_iterations)) {
+    if (!(iteration_count < parameters.max_iterations)) {
         record_stop(run_end::iteration_bound);
         return false;
     }

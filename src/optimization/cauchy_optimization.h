@@ -13,14 +13,16 @@ namespace lumora {
 
 // Steepest ascent (maximum) or descent (minimum) along the unit numerical gradient, with a
 // golden-section line search that stays inside the rectangle and within a step limit that
-// shrinks with each approximation and restarts every 32. Its parameters (gradient_tolerance,
-// min_distance, max_iterations) start at their defaults.
-class Cauchy_optimization final : public optimization, public Cauchy_parameters {
+// shrinks with each approximation and restarts every 32. Its parameters start at their
+// defaults.
+class Cauchy_optimization final : public optimization {
   public:
     using optimization::optimization;
 
     [[nodiscard]] RealVector next_approximation(const RealVector& x) override;
     [[nodiscard]] bool should_continue() override;
+
+    Cauchy_parameters parameters;
 
   private:
     // The gradient should_continue found at the last approximation. The step that follows

@@ -11,70 +11,45 @@ namespace lumora {
 
 namespace {
 
-// The objective seen through a counter of its evaluations.
-class counting_function final : public function {
-  public:
-    counting_function(std::int32_t n, std::string shown_name) : function(n) {
-        name = std::move(shown_name);
-    }
-    [[nodiscard]] double value(const RealVector& x) const override {
-        ++evaluations_;
-        return counted_->value(x);
-    }
-    [[nodiscard]] double value_at(std::span<const double> x) const override {
-        ++evaluations_;
-        return counted_->value_at(x);
-    }
-    void attach(std::unique_ptr<function> counted) noexcept { counted_ = std::move(counted); }
-    std::unique_ptr<function> detach() noexcept { return std::move(counted_); }
-    [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
-
-  private:
-    std::unique_ptr<function> counted_;
-    mutable std::uint64_t evaluations_ = 0;
-};
-
-// Sets the run's controls back to none when the run ends, however it ends.
+// Sets the run's controls and counter back to none when the run ends, however it ends.
 class forget_on_exit {
   public:
-    explicit forget_on_exit(const run_controls*& controls) : controls_(controls) {}
+    forget_on_exit(const run_controls*& controls, const function*& counted)
+        : controls_(controls), counted_(counted) {}
     forget_on_exit(const forget_on_exit&) = delete;
     forget_on_exit& operator=(const forget_on_exit&) = delete;
-    ~forget_on_exit() { controls_ = nullptr; }
+    ~forget_on_exit() {
+        controls_ = nullptr;
+        counted_ = nullptr;
+    }
 
   private:
     const run_controls*& controls_;
+    const function*& counted_;
 };
 
 }  // namespace
 
-// For the length of a run, puts a counter in front of the objective and gives the objective
-// back however the run ends.
-class optimization::evaluation_counter {
+// The objective seen through a counter of its evaluations, for the length of one run.
+class optimization::counting_function final : public function {
   public:
-    explicit evaluation_counter(std::unique_ptr<function>& objective) : objective_(objective) {
-        if (!objective_) {
-            return;
-        }
-        auto counter = std::make_unique<counting_function>(objective_->dimension, objective_->name);
-        counter->attach(std::move(objective_));
-        counter_ = counter.get();
-        objective_ = std::move(counter);
+    explicit counting_function(const function& counted)
+        : function(counted.dimension), counted_(counted) {
+        name = counted.name;
     }
-    evaluation_counter(const evaluation_counter&) = delete;
-    evaluation_counter& operator=(const evaluation_counter&) = delete;
-    ~evaluation_counter() {
-        if (counter_ != nullptr) {
-            objective_ = counter_->detach();
-        }
+    [[nodiscard]] double value(const RealVector& x) const override {
+        ++evaluations_;
+        return counted_.value(x);
     }
-    [[nodiscard]] std::uint64_t evaluations() const {
-        return counter_ != nullptr ? counter_->evaluations() : 0;
+    [[nodiscard]] double value_at(std::span<const double> x) const override {
+        ++evaluations_;
+        return counted_.value_at(x);
     }
+    [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
 
   private:
-    std::unique_ptr<function>& objective_;
-    counting_function* counter_ = nullptr;
+    const function& counted_;
+    mutable std::uint64_t evaluations_ = 0;
 };
 
 int greater(double a, double b) {
@@ -92,7 +67,8 @@ std::int32_t saturating_increment(std::int32_t count) {
 optimization::optimization(std::unique_ptr<function> objective_function,
                            const RealVector& first_corner, const RealVector& second_corner,
                            const RealVector& initial_point, bool maximize)
-    : is_better(maximize ? greater : not_greater),
+    : sought(maximize ? extremum::maximum : extremum::minimum),
+      is_better(maximize ? greater : not_greater),
       rectangle{first_corner, second_corner},
       start_point(initial_point),
       objective(std::move(objective_function)) {
@@ -110,9 +86,10 @@ optimization::optimization(std::unique_ptr<function> objective_function,
 
 RealVector optimization::run(const run_controls& controls) {
     const auto started = std::chrono::steady_clock::now();
-    const evaluation_counter counter(objective);
+    const counting_function counter(*objective);
     controls_ = &controls;
-    const forget_on_exit forget_controls{controls_};
+    counted_ = &counter;
+    const forget_on_exit forget_controls{controls_, counted_};
     summary_ = {};
     method_end_ = run_end::method_finished;
     step_abandoned_ = false;
@@ -152,7 +129,7 @@ RealVector optimization::run(const run_controls& controls) {
     return result;
 }
 
-bool optimization::take_step(RealVector& result, const evaluation_counter& counter,
+bool optimization::take_step(RealVector& result, const counting_function& counter,
                              const run_controls& controls) {
     RealVector next = next_approximation(result);
     if (step_abandoned_) {
@@ -166,6 +143,10 @@ bool optimization::take_step(RealVector& result, const evaluation_counter& count
         controls.observer(run_progress{summary_.steps, counter.evaluations()});
     }
     return true;
+}
+
+const function& optimization::evaluated() const {
+    return counted_ != nullptr ? *counted_ : *objective;
 }
 
 bool optimization::stop_requested() const {

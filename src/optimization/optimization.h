@@ -19,6 +19,9 @@ int not_greater(double a, double b);
 
 using comparison = int (*)(double, double);
 
+// Which end of the objective's range a problem seeks.
+enum class extremum { maximum, minimum };
+
 // One problem and its last solution. The methods derive from it and supply one step
 // (next_approximation) and the decision whether to take another (should_continue).
 class optimization {
@@ -38,7 +41,10 @@ class optimization {
     // the observer is told; then the run ends when the method's should_continue says so, when
     // a stop is requested, or when one more element would take the path past the memory
     // limit. A run that ends early holds exactly the first points of the run it would have
-    // been; summary() says how it ended. Called without controls, it runs as it always has.
+    // been; summary() says how it ended. Without controls, only the method ends the run.
+    //
+    // The run counts the objective's evaluations through a counter of its own; objective
+    // itself is left as it is, and only read.
     RealVector run(const run_controls& controls = {});
 
     // How the last run ended; meaningful after a run.
@@ -47,7 +53,9 @@ class optimization {
     [[nodiscard]] virtual RealVector next_approximation(const RealVector& x) = 0;
     [[nodiscard]] virtual bool should_continue() = 0;
 
-    comparison is_better;
+    const extremum sought;
+    // greater when the maximum is sought, not_greater when the minimum is.
+    const comparison is_better;
     std::int32_t iteration_count = 0;
     std::array<RealVector, 2> rectangle;
     RealVector start_point;
@@ -60,8 +68,11 @@ class optimization {
     // large enough).
     void find_bounds(RealVector& lo, RealVector& hi) const;
 
-    // Whether is_better asks for the maximum.
-    [[nodiscard]] bool seeks_maximum() const { return is_better(1.0, 0.0) == 1; }
+    [[nodiscard]] bool seeks_maximum() const { return sought == extremum::maximum; }
+
+    // The objective as the method evaluates it: during a run through the run's counter of
+    // evaluations, otherwise the objective itself.
+    [[nodiscard]] const function& evaluated() const;
 
     // should_continue names the test that failed before it returns false.
     void record_stop(run_end reason) { method_end_ = reason; }
@@ -71,13 +82,14 @@ class optimization {
     void abandon_step() { step_abandoned_ = true; }
 
   private:
-    class evaluation_counter;
-    bool take_step(RealVector& result, const evaluation_counter& counter,
+    class counting_function;
+    bool take_step(RealVector& result, const counting_function& counter,
                    const run_controls& controls);
 
     run_summary summary_;
     run_end method_end_ = run_end::method_finished;
     const run_controls* controls_ = nullptr;  // during a run only
+    const function* counted_ = nullptr;       // during a run only
     bool step_abandoned_ = false;
 };
 

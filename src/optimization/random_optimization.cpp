@@ -23,11 +23,11 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
             return x;
         }
         const double u = next_uniform();
-        if (u <= mixture) {
+        if (u <= parameters.mixture) {
             candidate = uniform_point(rectangle[0], rectangle[1]);
         } else {
-            const RealVector upper = x + ones * radius;
-            const RealVector lower = x - ones * radius;
+            const RealVector upper = x + ones * parameters.radius;
+            const RealVector lower = x - ones * parameters.radius;
             candidate = uniform_point(lower, upper);
             for (std::size_t i = 0; i < x.size(); ++i) {
                 if (hi[i] < candidate[i]) {
@@ -39,14 +39,14 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
             }
         }
         iteration_count = saturating_increment(iteration_count);
-        if (iteration_count >= max_unsuccessful) {
+        if (iteration_count >= parameters.max_unsuccessful) {
             break;  // the last trial is returned without comparison
         }
         // Only a strict improvement ends the step: accepting equal values would let a
         // minimisation on a flat region or at a corner step forever.
-        const double candidate_value = objective->value(candidate);
+        const double candidate_value = evaluated().value(candidate);
         if (!current_value) {
-            current_value = objective->value(x);
+            current_value = evaluated().value(x);
         }
         const bool better =
             maximum ? candidate_value > *current_value : candidate_value < *current_value;
@@ -58,7 +58,7 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
 }
 
 bool random_optimization::should_continue() {
-    if (iteration_count < max_unsuccessful) {
+    if (iteration_count < parameters.max_unsuccessful) {
         return true;
     }
     approximations.swap_last_two();

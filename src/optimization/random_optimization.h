@@ -10,7 +10,7 @@ namespace lumora {
 // Random search: each trial point comes from the whole rectangle with probability `mixture`,
 // otherwise from a box of half-width `radius` around the current point, cut back to the
 // rectangle. A step ends at the first strictly better trial or after max_unsuccessful trials.
-class random_optimization final : public optimization, public random_parameters {
+class random_optimization final : public optimization {
   public:
     using optimization::optimization;
 
@@ -19,6 +19,8 @@ class random_optimization final : public optimization, public random_parameters 
     // When the run ends, swaps the last two approximations so that the point the last step
     // started from comes last.
     [[nodiscard]] bool should_continue() override;
+
+    random_parameters parameters;
 };
 
 }  // namespace lumora

@@ -1,29 +1,47 @@
 #include "optimization/run_control.h"
 
+#include <array>
 #include <limits>
 
 namespace lumora {
 
-std::string_view run_end_text(run_end reason) {
-    switch (reason) {
-        case run_end::gradient_small:
-            return "Gradient small";
-        case run_end::step_too_short:
-            return "Step shorter than the minimal distance";
-        case run_end::iteration_bound:
-            return "Iteration bound reached";
-        case run_end::trials_used_up:
-            return "Unsuccessful trials used up";
-        case run_end::stop_requested:
-            return "Stopped";
-        case run_end::memory_limit:
-            return "Memory limit reached";
-        case run_end::out_of_memory:
-            return "Out of memory";
-        case run_end::method_finished:
-            break;
+namespace {
+
+// Every reason with its identifier (for the JSON summary) and its text (for the status line).
+struct run_end_names {
+    run_end reason;
+    std::string_view identifier;
+    std::string_view text;
+};
+
+constexpr std::array<run_end_names, 8> run_end_table{{
+    {run_end::gradient_small, "gradient_small", "Gradient small"},
+    {run_end::step_too_short, "step_too_short", "Step shorter than the minimal distance"},
+    {run_end::iteration_bound, "iteration_bound", "Iteration bound reached"},
+    {run_end::trials_used_up, "trials_used_up", "Unsuccessful trials used up"},
+    {run_end::stop_requested, "stop_requested", "Stopped"},
+    {run_end::memory_limit, "memory_limit", "Memory limit reached"},
+    {run_end::out_of_memory, "out_of_memory", "Out of memory"},
+    {run_end::method_finished, "method_finished", "Finished"},
+}};
+
+const run_end_names& names_of(run_end reason) {
+    for (const run_end_names& names : run_end_table) {
+        if (names.reason == reason) {
+            return names;
+        }
     }
-    return "Finished";
+    return run_end_table.back();
+}
+
+}  // namespace
+
+std::string_view run_end_text(run_end reason) {
+    return names_of(reason).text;
+}
+
+std::string_view run_end_identifier(run_end reason) {
+    return names_of(reason).identifier;
 }
 
 std::string grouped_count(std::uint64_t count) {

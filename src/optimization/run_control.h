@@ -28,6 +28,10 @@ enum class run_end {
 // "Out of memory", "Finished".
 std::string_view run_end_text(run_end reason);
 
+// The identifier of a reason in the JSON summary: "gradient_small", "step_too_short",
+// "iteration_bound", "trials_used_up", "stop_requested", "memory_limit" or "method_finished".
+std::string_view run_end_identifier(run_end reason);
+
 // What one run did.
 struct run_summary {
     std::uint64_t steps = 0;        // calls of next_approximation whose point was kept

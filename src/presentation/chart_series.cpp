@@ -29,31 +29,9 @@ std::int32_t column_of_step(std::uint64_t step, std::uint64_t last_step, std::in
     if (step >= last_step) {
         return static_cast<std::int32_t>(last_column);
     }
-    if (step <= std::numeric_limits<std::uint64_t>::max() / last_column) {
-        return static_cast<std::int32_t>(step * last_column / last_step);
-    }
-    // The product does not fit in 64 bits (no path in memory gets here): build
-    // step * last_column bit by bit as quotient * last_step + remainder, remainder < last_step.
-    std::uint64_t quotient = 0;
-    std::uint64_t remainder = 0;
-    for (int bit = 31; bit >= 0; --bit) {
-        quotient *= 2;
-        if (remainder >= last_step - remainder) {
-            remainder -= last_step - remainder;
-            ++quotient;
-        } else {
-            remainder *= 2;
-        }
-        if (((last_column >> static_cast<unsigned>(bit)) & 1U) != 0) {
-            if (remainder >= last_step - step) {
-                remainder -= last_step - step;
-                ++quotient;
-            } else {
-                remainder += step;
-            }
-        }
-    }
-    return static_cast<std::int32_t>(quotient);
+    // step * last_column is below 2^95, exact in 128 bits; the quotient is below last_column.
+    __extension__ typedef unsigned __int128 uint128;
+    return static_cast<std::int32_t>(uint128{step} * last_column / last_step);
 }
 
 std::vector<column_span> column_envelope(std::span<const step_sample> samples,

@@ -1,6 +1,5 @@
 #include "presentation/colour_scale.h"
 
-#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -30,37 +29,14 @@ std::uint8_t component_byte(double component) {
 
 // The smallest distance d in [0, reach] whose level(d) is below j, for a level that cannot rise
 // as d grows and is below j at reach. Distances from 0 to reach are ordered as their bit
-// patterns are: the search gallops from the estimate's bit pattern, in steps that double, until
-// it has the answer between two patterns, then halves that bracket.
+// patterns are, so the answer is found by halving the range of patterns.
 template <typename Level>
-double first_distance_below(const Level& level, double j, double estimate, double reach) {
-    const auto below = [&](std::uint64_t bits) { return level(std::bit_cast<double>(bits)) < j; };
-    const auto reach_bits = std::bit_cast<std::uint64_t>(reach);
-    const std::uint64_t start = std::min(std::bit_cast<std::uint64_t>(estimate), reach_bits);
-    std::uint64_t low = 0;            // the level at low may still be j or more
-    std::uint64_t high = reach_bits;  // the level at high is below j
-    if (below(start)) {
-        high = start;
-        for (std::uint64_t step = 1; step <= high; step *= 2) {
-            if (!below(high - step)) {
-                low = high - step + 1;
-                break;
-            }
-            high -= step;
-        }
-    } else {
-        low = start + 1;
-        for (std::uint64_t step = 1; step < reach_bits - low; step *= 2) {
-            if (below(low + step)) {
-                high = low + step;
-                break;
-            }
-            low += step + 1;
-        }
-    }
+double first_distance_below(const Level& level, double j, double reach) {
+    std::uint64_t low = 0;  // the level at low may still be j or more
+    std::uint64_t high = std::bit_cast<std::uint64_t>(reach);  // the level at high is below j
     while (low < high) {
         const std::uint64_t middle = low + (high - low) / 2;
-        if (below(middle)) {
+        if (level(std::bit_cast<double>(middle)) < j) {
             high = middle;
         } else {
             low = middle + 1;
@@ -98,37 +74,13 @@ colour_scale::side::side(double end, double sign) {
     level_end_.front() = std::numeric_limits<double>::infinity();
     level_end_.back() = -std::numeric_limits<double>::infinity();
     for (unsigned j = 1; j <= top_level; ++j) {
-        // Level j ends close to (17 - j) / 17 of the way to the side's end.
-        const double estimate = reach * static_cast<double>(top_level - j) / top_level;
-        level_end_[j] = first_distance_below(level_at, static_cast<double>(j), estimate, reach);
+        level_end_[j] = first_distance_below(level_at, static_cast<double>(j), reach);
     }
     for (unsigned k = 0; k <= top_level; ++k) {
         colours_[k] = to_rgb32(colour_of_level(static_cast<double>(k), sign > 0));
     }
     reach_ = reach;
     levels_per_unit_ = top_level / reach;
-    sort_into_buckets();
-}
-
-void colour_scale::side::sort_into_buckets() {
-    const double per_unit = static_cast<double>(buckets) / reach_;
-    // A side too short for its distances to be counted in buckets keeps them all in bucket 0.
-    if (!(per_unit * reach_ <= static_cast<double>(buckets))) {
-        return;
-    }
-    // A distance lies below level j's end exactly when its bucket comes before the end's bucket,
-    // unless they share one. So a bucket's level is 17 less the ends in it and before it, and a
-    // bucket with an end in it has none.
-    std::array<std::uint8_t, buckets + 1> ends_in{};
-    for (unsigned j = 1; j <= top_level; ++j) {
-        ++ends_in[bucket_of(level_end_[j], per_unit)];
-    }
-    unsigned ends_so_far = 0;
-    for (std::size_t b = 0; b <= buckets; ++b) {
-        ends_so_far += ends_in[b];
-        bucket_colours_[b] = ends_in[b] > 0 ? level_ends_within : colours_[top_level - ends_so_far];
-    }
-    buckets_per_unit_ = per_unit;
 }
 
 }  // namespace lumora

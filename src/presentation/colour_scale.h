@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 
@@ -29,9 +28,8 @@ rgb32 to_rgb32(const scale_colour& colour);
 // to_rgb32(sample_colour(v, largest, smallest)) for one range and many samples, without the
 // two divisions per sample: the level of a sample falls as its distance from 0 grows, so each
 // side of the scale keeps the smallest distance at which each level ends, found once with the
-// scale's own arithmetic, and a sample's level is the number of those it falls short of. Most
-// samples find it at once in a table of 1,025 equal buckets of distance, by one multiplication;
-// those whose bucket holds the end of a level compare with the ends.
+// scale's own arithmetic, and a sample's level is the number of those it falls short of, found
+// from a close estimate by a few comparisons.
 // Samples outside the range, and sides whose end is 0, infinite or not a number, take the
 // scale's own arithmetic.
 class colour_scale {
@@ -63,13 +61,6 @@ class colour_scale {
         [[nodiscard]] bool covers(double d) const { return d <= reach_; }
 
         [[nodiscard]] rgb32 colour_at_distance(double d) const {
-            // Most distances fall in a bucket that no level ends in: their colour is the bucket's.
-            const unsigned bucket = bucket_of(d, buckets_per_unit_);
-            assert(bucket <= buckets);
-            const rgb32 bucket_colour = bucket_colours_[bucket];
-            if (bucket_colour != level_ends_within) {
-                return bucket_colour;
-            }
             // A close estimate of the level, then moved to the one the thresholds give.
             auto k = estimate(d);
             while (d < level_end_[k + 1]) {
@@ -82,21 +73,6 @@ class colour_scale {
         }
 
       private:
-        // The distances from 0 to the side's end fall into buckets + 1 buckets, by
-        // d * buckets_per_unit_ truncated; a rounded product and a truncation both keep order, so
-        // each bucket is an interval of distances.
-        static constexpr std::size_t buckets = 1024;
-        // No colour of the scale is 0: each is opaque.
-        static constexpr rgb32 level_ends_within = 0;
-
-        // The bucket of distance d, for the table and for each sample alike. d is at most the
-        // side's end, whose bucket is at most the last, so the product fits an unsigned, which
-        // converts without a test for larger numbers.
-        [[nodiscard]] static unsigned bucket_of(double d, double per_unit) {
-            return static_cast<unsigned>(d * per_unit);
-        }
-        void sort_into_buckets();
-
         [[nodiscard]] unsigned estimate(double d) const {
             const double k = top_level - d * levels_per_unit_;
             if (k > 0.0 && k < top_level) {
@@ -111,11 +87,6 @@ class colour_scale {
         // ends at infinity and level 17 begins at minus infinity.
         std::array<double, top_level + 2> level_end_{};
         std::array<rgb32, top_level + 1> colours_{};  // of each level
-        // 0 leaves every distance in bucket 0, whose level_ends_within sends it to the thresholds.
-        double buckets_per_unit_ = 0.0;
-        // The colour of every distance in each bucket, or level_ends_within for a bucket in which
-        // a level ends; all level_ends_within (0) until sort_into_buckets fills the table.
-        std::array<rgb32, buckets + 1> bucket_colours_{};
     };
 
     double largest_;

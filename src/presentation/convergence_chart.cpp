@@ -27,7 +27,7 @@ std::vector<std::string> convergence_chart::notes() const {
 }
 
 convergence_chart chart_of_run(const optimization& run) {
-    return {run.objective->name, run.is_better(1.0, 0.0) == 1};
+    return {run.objective->name, run.sought == extremum::maximum};
 }
 
 convergence_chart chart_of_result(const optimization& result) {

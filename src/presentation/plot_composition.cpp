@@ -19,21 +19,20 @@ raster_surface compose_plot(const plot_area& area, colour_cache& cache,
     return surface;
 }
 
-void refresh_colour_cache(std::int32_t two_dimensional, std::int32_t& map_outdated,
-                          colour_cache& cache) {
-    if (two_dimensional != 0 && map_outdated != 0) {
-        cache.clear();
-        map_outdated = 0;
+colour_cache& kept_colour_map::for_revision(std::uint64_t map_revision) {
+    if (revision_ != map_revision) {
+        cache_.clear();
+        revision_ = map_revision;
     }
+    return cache_;
 }
 
-std::optional<raster_surface> paint_plot(ClumoraDoc& doc, colour_cache& cache,
+std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map& map,
                                          const plot_area& area) {
     if (doc.two_dimensional == 0 || !doc.optimizer) {
         return std::nullopt;
     }
-    refresh_colour_cache(doc.two_dimensional, doc.settings.map_outdated, cache);
-    return compose_plot(area, cache, *doc.optimizer);
+    return compose_plot(area, map.for_revision(doc.settings.map_revision), *doc.optimizer);
 }
 
 }  // namespace lumora

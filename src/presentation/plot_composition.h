@@ -24,15 +24,23 @@ void draw_approximations(raster_surface& surface, const optimization& optimizer,
 raster_surface compose_plot(const plot_area& area, colour_cache& cache,
                             const optimization& optimizer);
 
-// Before the plot of a two-variable result is painted: when the problem has changed
-// (map_outdated set), the cache is emptied and the flag cleared. The paint of any other result
-// touches neither, so the flag waits for the next two-variable paint.
-void refresh_colour_cache(std::int32_t two_dimensional, std::int32_t& map_outdated,
-                          colour_cache& cache);
+// The colour map's cache with the settings' map revision it was made for. The settings count
+// the commits that change the map's inputs; the view keeps this note instead of clearing
+// anything of theirs.
+class kept_colour_map {
+  public:
+    // The cache for the settings' map_revision: emptied first when it was made for another.
+    colour_cache& for_revision(std::uint64_t map_revision);
+
+  private:
+    colour_cache cache_;
+    std::optional<std::uint64_t> revision_;  // none before the first use
+};
 
 // What the view shows in its plot area for the document's current result: nothing unless the
-// last run had two variables; otherwise the composed plot, after refresh_colour_cache.
-std::optional<raster_surface> paint_plot(ClumoraDoc& doc, colour_cache& cache,
+// last run had two variables; otherwise the composed plot, with the colour map of map for the
+// settings' map revision. Nothing of the document changes.
+std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map& map,
                                          const plot_area& area);
 
 }  // namespace lumora

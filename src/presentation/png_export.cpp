@@ -25,7 +25,7 @@ struct context_deleter {
 };
 
 struct buffer_deleter {
-    void operator()(void* buffer) const { std::free(buffer); }  // NOLINT(*-no-malloc)
+    void operator()(void* buffer) const { std::free(buffer); }
 };
 
 // The PNG file of 8-bit RGB rows, compressed at the given zlib level without row filters.
@@ -96,7 +96,7 @@ bool write_png(const std::filesystem::path& path, const raster_surface& surface)
         return false;
     }
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(bytes->data()),  // NOLINT(*-reinterpret-cast)
+    file.write(reinterpret_cast<const char*>(bytes->data()),
                static_cast<std::streamsize>(bytes->size()));
     file.close();
     return !file.fail();

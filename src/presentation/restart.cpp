@@ -1,6 +1,5 @@
 #include "presentation/restart.h"
 
-#include <locale>
 #include <sstream>
 
 #include "presentation/results_report.h"
@@ -27,31 +26,13 @@ std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& 
                           optimizer.rectangle);
 }
 
-bool prepare_restart(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y) {
+bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y,
+                const run_controls& controls) {
     std::optional<RealVector> start = restart_point(doc, area, x, y);
     if (!start) {
         return false;
     }
-    optimization& optimizer = *doc.optimizer;
-    optimizer.start_point = std::move(*start);
-    // The run would empty the path too; doing it here, on the caller's thread, means that a
-    // reader of the old path is done before the run begins.
-    optimizer.approximations.clear();
-    return true;
-}
-
-bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y,
-                const run_controls& controls) {
-    if (!prepare_restart(doc, area, x, y)) {
-        return false;
-    }
-    try {
-        static_cast<void>(doc.run_optimizer(controls));
-    } catch (...) {
-        doc.run_failed();
-        throw;
-    }
-    doc.update_all_views();
+    static_cast<void>(doc.restart_from(std::move(*start), controls));
     return true;
 }
 
@@ -62,8 +43,7 @@ std::optional<std::string> cursor_readout(const ClumoraDoc& doc, const plot_area
         return std::nullopt;
     }
     const double value = doc.optimizer->objective->value(*p);
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    std::ostringstream text = text_stream();
     text << vector_text("", *p) << "  f = " << value;
     return text.str();
 }

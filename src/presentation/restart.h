@@ -20,19 +20,12 @@ class ClumoraDoc;
 std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& area,
                                         std::int32_t x, std::int32_t y);
 
-// A double-click at client position (x, y) on the view whose plot occupies area. Where
-// restart_point gives a point, the optimizer runs again from it and every view is told to
-// repaint. Otherwise nothing changes. Returns whether the method was restarted. If the run
-// throws (memory ran out), the document is left without a result, as after a failed command,
-// and the exception propagates.
+// A double-click at client position (x, y) on the view whose plot occupies area: where
+// restart_point gives a point, the document restarts the method from it (restart_from), and
+// the caller shows the new result. Otherwise nothing changes. Returns whether the method was
+// restarted; an exception of the run propagates.
 bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y,
                 const run_controls& controls = {});
-
-// restart_at in parts, so that the run may happen on another thread: when the click is
-// accepted, sets the optimizer's start point, empties its path and returns true; the caller
-// then calls doc.run_optimizer(controls) and, once it returned, doc.update_all_views() (or
-// doc.run_failed() when it threw).
-bool prepare_restart(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y);
 
 // What the pointer at client position (x, y) reads: the restart point there and the
 // objective's value at it, "(x y )  f = value", both in the report's number format. One

@@ -7,19 +7,18 @@
 
 namespace lumora {
 
+std::ostringstream text_stream() {
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    return stream;
+}
+
 namespace {
 
 // The run's result: its last approximation.
 RealVector final_point(const optimization& result) {
     assert(!result.approximations.empty());
     return result.approximations.back();
-}
-
-// A fresh text stream with the default formatting, in the classic locale.
-std::ostringstream text_stream() {
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    return stream;
 }
 
 // The report's six lines, without line ends: "Results:", the function's name, the rectangle's

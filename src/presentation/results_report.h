@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -11,6 +12,10 @@
 #include "optimization/optimization.h"
 
 namespace lumora {
+
+// A fresh text stream with the default formatting, in the classic locale: the form of every
+// number the program shows or writes.
+std::ostringstream text_stream();
 
 // Appends the text form of v to stream: "(", each element followed by one blank, ")". The
 // numbers use the stream's formatting, which the program never changes (general notation

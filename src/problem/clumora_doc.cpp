@@ -37,16 +37,18 @@ std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
     if (settings.method_index == 0) {
         auto method =
             std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start, maximize);
-        method->gradient_tolerance = settings.cauchy_dialog.gradient_tolerance;
-        method->min_distance = settings.cauchy_dialog.min_distance;
-        method->max_iterations = truncate_to_int32(settings.cauchy_dialog.max_iterations);
+        method->parameters.gradient_tolerance = settings.cauchy_dialog.gradient_tolerance;
+        method->parameters.min_distance = settings.cauchy_dialog.min_distance;
+        method->parameters.max_iterations =
+            truncate_to_int32(settings.cauchy_dialog.max_iterations);
         return method;
     }
     auto method =
         std::make_unique<random_optimization>(std::move(objective), c0, c1, start, maximize);
-    method->radius = settings.random_dialog.radius;
-    method->max_unsuccessful = truncate_to_int32(settings.random_dialog.max_unsuccessful);
-    method->mixture = settings.random_dialog.mixture;
+    method->parameters.radius = settings.random_dialog.radius;
+    method->parameters.max_unsuccessful =
+        truncate_to_int32(settings.random_dialog.max_unsuccessful);
+    method->parameters.mixture = settings.random_dialog.mixture;
     return method;
 }
 
@@ -112,7 +114,22 @@ void ClumoraDoc::finish_run() {
         return;
     }
     two_dimensional = optimizer->rectangle[1].size() == 2 ? 1 : 0;
-    update_all_views();
+}
+
+run_summary ClumoraDoc::restart_from(RealVector point, const run_controls& controls) {
+    prepare_restart_from(std::move(point));
+    try {
+        return run_optimizer(controls);
+    } catch (...) {
+        run_failed();
+        throw;
+    }
+}
+
+void ClumoraDoc::prepare_restart_from(RealVector point) {
+    assert(optimizer);
+    optimizer->start_point = std::move(point);
+    optimizer->approximations.clear();
 }
 
 void ClumoraDoc::run_failed() {
@@ -123,16 +140,6 @@ void ClumoraDoc::run_failed() {
 std::unique_ptr<function> ClumoraDoc::copy_of_objective() const {
     assert(optimizer);
     return make_objective(objective_index_, objective_dimension_);
-}
-
-void ClumoraDoc::update_all_views() const {
-    for (const auto& repaint : views_) {
-        repaint();
-    }
-}
-
-void ClumoraDoc::add_view(std::function<void()> repaint) {
-    views_.push_back(std::move(repaint));
 }
 
 }  // namespace lumora

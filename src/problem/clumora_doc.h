@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <memory>
-#include <vector>
 
 #include "numeric/real_vector.h"
 #include "optimization/optimization.h"
@@ -18,9 +16,9 @@ class ClumoraDoc {
   public:
     // The command "Function and Method" once its dialog has been confirmed (which committed the
     // settings through commit_settings): builds the objective and the method from the
-    // committed settings, replaces the previous optimizer, runs it and asks the views to
-    // repaint. The three parts below, in this order, do the same; the caller may run the
-    // middle one on another thread.
+    // committed settings, replaces the previous optimizer and runs it. The three parts below,
+    // in this order, do the same; the caller may run the middle one on another thread. The
+    // document knows no view: the caller shows the result.
     run_summary run_committed_settings(const run_controls& controls = {});
 
     // Builds the objective and the optimizer from the committed settings and replaces the
@@ -36,9 +34,19 @@ class ClumoraDoc {
     // propagates; the caller then calls run_failed on the document's thread.
     run_summary run_optimizer(const run_controls& controls = {});
 
-    // After run_optimizer of a new optimizer: sets two_dimensional from the run's dimension
-    // and asks the views to repaint.
+    // After run_optimizer of a new optimizer: sets two_dimensional from the run's dimension.
     void finish_run();
+
+    // Restarts the method of the last result from point (there must be a result): the
+    // optimizer's start point becomes point and it runs again, with the objective, the
+    // rectangle, the comparison and the parameters it has. If the run throws (memory ran out),
+    // the document is left without a result, as after a failed command, and the exception
+    // propagates. The two parts below do the same; the caller may run the second on another
+    // thread.
+    run_summary restart_from(RealVector point, const run_controls& controls = {});
+    // Sets the start point and empties the path, so that a reader of the old path is done
+    // before the run begins.
+    void prepare_restart_from(RealVector point);
 
     // After run_optimizer threw: a half-run result is not kept, so the document holds no
     // optimizer and two_dimensional is 0. The caller shows the failure and repaints.
@@ -50,18 +58,12 @@ class ClumoraDoc {
     // them. There must be an optimizer.
     [[nodiscard]] std::unique_ptr<function> copy_of_objective() const;
 
-    // Tells every view to repaint.
-    void update_all_views() const;
-    // Registers a view's repaint request; called by update_all_views.
-    void add_view(std::function<void()> repaint);
-
     Function_Method settings;
     std::unique_ptr<optimization> optimizer;
     RealVector run_start_point;
     std::int32_t two_dimensional = 0;
 
   private:
-    std::vector<std::function<void()>> views_;
     // What the optimizer's objective was made from: the function index and the dimension.
     std::int32_t objective_index_ = 0;
     std::int32_t objective_dimension_ = 0;

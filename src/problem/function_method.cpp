@@ -60,12 +60,14 @@ void Function_Method::commit_settings(std::string_view first_corner_field,
         second_corner.clear();
         initial_point.clear();
         map_outdated = 1;
+        ++map_revision;
         parse_point_texts();
     }
 
     function_buffer = cut_to_field(function_box_text);
     if (function_buffer != function_text) {
         map_outdated = 1;
+        ++map_revision;
         function_text = function_buffer;
     }
 

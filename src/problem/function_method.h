@@ -66,6 +66,9 @@ class Function_Method {
     std::string file_path;
 
     std::int32_t map_outdated = 1;
+    // Counts the commits that set map_outdated: a view notes the revision its colour map was
+    // made for, and makes it again when the revision has moved on.
+    std::uint64_t map_revision = 0;
     std::int32_t extremum_kind = 0;   // 0 "Max", 1 "Min", -1 none checked
     std::int32_t method_index = 0;    // 0 "Cauchy optimization", 1 "Random optimization"
     std::int32_t function_index = 0;  // index into function_entries, -1 none selected

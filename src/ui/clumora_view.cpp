@@ -11,10 +11,8 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPointer>
 #include <algorithm>
 #include <filesystem>
-#include <locale>
 #include <sstream>
 
 #include "numeric/checked_conversion.h"
@@ -69,17 +67,12 @@ QImage to_image(const raster_surface& surface) {
 
 }  // namespace
 
-ClumoraView::ClumoraView(ClumoraDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
+ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(parent), doc_(doc) {
     // The erased background: the window colour of the desktop theme.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
     // Moves without a button pressed feed the readout.
     setMouseTracking(true);
-    doc_.add_view([view = QPointer<ClumoraView>(this)] {
-        if (view) {
-            view->result_changed();
-        }
-    });
 
     copy_picture_action_ = new QAction(QStringLiteral("Copy Picture"), this);
     connect(copy_picture_action_, &QAction::triggered, this, &ClumoraView::copy_picture);
@@ -146,22 +139,14 @@ QRect ClumoraView::chart_area_at_width(int view_width, bool beside_plot) const {
 }
 
 const convergence_chart& ClumoraView::current_chart() {
-    if (!chart_ || chart_source_ != doc_.optimizer.get()) {
+    if (!chart_) {
         chart_ = chart_of_result(*doc_.optimizer);
-        chart_source_ = doc_.optimizer.get();
     }
     return *chart_;
 }
 
 void ClumoraView::result_changed() {
     chart_.reset();
-    // The chart grown during the run is the result's when the run's optimizer is the result.
-    if (finished_chart_ && doc_.optimizer && finished_chart_->source == doc_.optimizer.get() &&
-        finished_chart_->chart.values().count() == doc_.optimizer->approximations.size()) {
-        chart_ = std::move(finished_chart_->chart);
-        chart_source_ = finished_chart_->source;
-    }
-    finished_chart_.reset();
     composed_.reset();
     // Measured once per result: the block's last line evaluates the objective.
     extent_ = drawn_extent();
@@ -169,25 +154,20 @@ void ClumoraView::result_changed() {
     update();
 }
 
-void ClumoraView::begin_run(const optimization& optimizer) {
+void ClumoraView::begin_run(const optimization& optimizer, std::uint64_t number) {
     // Read before the run starts: from then on the optimizer and its objective are the
     // running thread's.
     live_run run{&optimizer.approximations, optimizer.rectangle,
                  optimizer.rectangle[0].size() == 2 && optimizer.rectangle[1].size() == 2,
                  path_composer(plot_area_, optimizer.rectangle),
                  // The document's optimizer runs: its objective's copy is the view's to evaluate.
-                 growing_chart(chart_of_run(optimizer), doc_.copy_of_objective()), &optimizer};
-    finished_chart_.reset();
+                 growing_chart(chart_of_run(optimizer), doc_.copy_of_objective()), number};
     composed_.reset();
     if (run.plotted) {
-        // The map the result will show: a changed problem empties the cache first, as the
-        // paint of the result would.
-        if (doc_.settings.map_outdated != 0) {
-            colour_cache_.clear();
-            doc_.settings.map_outdated = 0;
-        }
+        // The map the result will show, made again when the problem has changed since.
         composed_.emplace(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height()));
-        paint_colour_map(*composed_, colour_cache_, plot_area_, optimizer);
+        paint_colour_map(*composed_, colour_map_.for_revision(doc_.settings.map_revision),
+                         plot_area_, optimizer);
     }
     live_ = std::move(run);
     // The view takes in the run's plot and chart, so that it scrolls to all of them.
@@ -213,16 +193,21 @@ void ClumoraView::advance_run() {
     }
 }
 
-void ClumoraView::end_run() {
-    if (live_) {
-        // The run has returned: its whole path is final.
-        finished_chart_ =
-            finished_chart{std::move(live_->chart).finish(*live_->path), live_->source};
+void ClumoraView::end_run(const finished_run& run) {
+    std::optional<convergence_chart> chart;
+    // The chart grown during the run is the result's when the run is the one begun and the
+    // document kept its result: the run's whole path is then the result's path. A failed
+    // run's path is gone, and is not read.
+    if (live_ && run.kept && run.number == live_->number && doc_.optimizer) {
+        chart = std::move(live_->chart).finish(*live_->path);
+        if (chart->values().count() != doc_.optimizer->approximations.size()) {
+            chart.reset();
+        }
     }
     live_.reset();
     set_readout_enabled(true);
-    composed_.reset();
-    update();
+    result_changed();
+    chart_ = std::move(chart);
 }
 
 bool ClumoraView::shows_plot() const {
@@ -269,11 +254,12 @@ void ClumoraView::OnDraw(QPainter& painter) {
 
 const raster_surface& ClumoraView::composed_plot() {
     // A changed problem empties the colour map's cache, and so the kept plot too.
-    if (doc_.settings.map_outdated != 0) {
+    if (composed_revision_ != doc_.settings.map_revision) {
         composed_.reset();
     }
     if (!composed_) {
-        composed_ = paint_plot(doc_, colour_cache_, plot_area_);
+        composed_ = paint_plot(doc_, colour_map_, plot_area_);
+        composed_revision_ = doc_.settings.map_revision;
     }
     return *composed_;
 }
@@ -366,8 +352,7 @@ void ClumoraView::copy_results() {
     if (!doc_.optimizer || live_) {
         return;
     }
-    std::ostringstream report;
-    report.imbue(std::locale::classic());
+    std::ostringstream report = text_stream();
     write_results_report(report, *doc_.optimizer);
     QGuiApplication::clipboard()->setText(QString::fromStdString(report.str()));
 }

@@ -4,14 +4,17 @@
 #include <QWidget>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "numeric/real_vector.h"
 
 #include "presentation/colour_map.h"
 #include "presentation/convergence_chart.h"
+#include "presentation/finished_run.h"
 #include "presentation/growing_chart.h"
 #include "presentation/path_composer.h"
+#include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
 
@@ -35,7 +38,7 @@ class ClumoraView : public QWidget {
     Q_OBJECT
 
   public:
-    explicit ClumoraView(ClumoraDoc& doc, QWidget* parent = nullptr);
+    explicit ClumoraView(const ClumoraDoc& doc, QWidget* parent = nullptr);
 
     // The first size: room for the plot with its lower label and for the results block beside
     // it, and more when what is shown needs more.
@@ -53,18 +56,20 @@ class ClumoraView : public QWidget {
     // kept chart of the document's result; none while that is not computed yet.
     [[nodiscard]] const convergence_chart* shown_chart() const;
 
-    // The document's result has changed: the kept plot is built again at the next paint.
+    // The document's result has changed without a run (building one failed): the kept plot
+    // and chart are made again at the next paint.
     void result_changed();
 
     // While optimizer runs on another thread the view leaves the document alone and shows the
     // run as it goes: for two variables the colour map at once, with the path published so
     // far drawn over it by advance_run, and the convergence chart grown by advance_run from
-    // the same path with the view's own objective; no results block and no report. end_run
-    // goes back to the document's result; the chart, completed, becomes the result's when the
-    // document reports the run's optimizer as its result.
-    void begin_run(const optimization& optimizer);
+    // the same path with the view's own objective; no results block and no report. number
+    // identifies the run. end_run, once the document holds the run's outcome, goes back to
+    // the document's result; the chart, completed, becomes the result's when the run is the
+    // one begun and its result was kept.
+    void begin_run(const optimization& optimizer, std::uint64_t number);
     void advance_run();
-    void end_run();
+    void end_run(const finished_run& run);
     // Whether the view shows a plot now (a two-variable result or run).
     [[nodiscard]] bool shows_plot() const;
 
@@ -113,20 +118,13 @@ class ClumoraView : public QWidget {
     // The plot of the document's two-variable result, built when it is missing or stale.
     const raster_surface& composed_plot();
 
-    ClumoraDoc& doc_;
-    colour_cache colour_cache_;
-    // The chart's values are computed once per result: dropped when the document reports a
-    // new result, and kept for the result they were computed from.
+    const ClumoraDoc& doc_;
+    kept_colour_map colour_map_;
+    // The chart's values are computed once per result: dropped whenever the result changes.
     std::optional<convergence_chart> chart_;
-    const optimization* chart_source_ = nullptr;
-    // The chart of the run that has just ended, until the document reports its result.
-    struct finished_chart {
-        convergence_chart chart;
-        const optimization* source;
-    };
-    std::optional<finished_chart> finished_chart_;
     plot_area plot_area_ = view_plot_area;
     std::optional<raster_surface> composed_;
+    std::uint64_t composed_revision_ = 0;  // the settings' map revision composed_ shows
 
     struct live_run {
         const path_store* path = nullptr;
@@ -134,7 +132,7 @@ class ClumoraView : public QWidget {
         bool plotted = false;
         path_composer composer;  // draws the published path into composed_, piece by piece
         growing_chart chart;
-        const optimization* source = nullptr;
+        std::uint64_t number = 0;
     };
     std::optional<live_run> live_;
 

@@ -4,8 +4,8 @@
 #include <QScreen>
 #include <QWidget>
 #include <chrono>
-#include <locale>
 #include <new>
+#include <optional>
 #include <sstream>
 #include <utility>
 
@@ -29,8 +29,7 @@ constexpr std::chrono::milliseconds progress_interval(100);
 
 // A number as the results block writes it: default stream formatting, classic locale.
 std::string number_text(double value) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
+    std::ostringstream text = text_stream();
     text << value;
     return text.str();
 }
@@ -70,9 +69,14 @@ void run_controller::run_committed_settings() {
 }
 
 void run_controller::restart_at(int x, int y) {
-    if (running() || !prepare_restart(doc_, view_.plot_rectangle(), x, y)) {
+    if (running()) {
         return;
     }
+    std::optional<RealVector> point = restart_point(doc_, view_.plot_rectangle(), x, y);
+    if (!point) {
+        return;
+    }
+    doc_.prepare_restart_from(std::move(*point));
     start(run_kind::restart);
 }
 
@@ -83,9 +87,10 @@ void run_controller::stop_and_wait() {
 
 void run_controller::start(run_kind kind) {
     kind_ = kind;
+    ++run_number_;
     steps_done_.store(0, std::memory_order_relaxed);
     path_ = &doc_.optimizer->approximations;
-    view_.begin_run(*doc_.optimizer);
+    view_.begin_run(*doc_.optimizer, run_number_);
 
     clock_.start();
     progress_timer_.start();
@@ -107,26 +112,25 @@ void run_controller::on_finished(const std::exception_ptr& error) {
     dialog_delay_.stop();
     dialog_.reset();
     path_ = nullptr;
-    view_.end_run();
 
+    bool kept = true;
     if (error) {
         try {
             std::rethrow_exception(error);
         } catch (const std::bad_alloc&) {
             // The run could not go on and left no usable result.
             doc_.run_failed();
-            view_.result_changed();
-            emit running_changed(false);
-            report_out_of_memory();
-            return;
+            kept = false;
         }
-    }
-    if (kind_ == run_kind::command) {
+    } else if (kind_ == run_kind::command) {
         doc_.finish_run();
-    } else {
-        doc_.update_all_views();
     }
+    view_.end_run(finished_run{run_number_, kept, summary_});
     emit running_changed(false);
+    if (!kept) {
+        report_out_of_memory();
+        return;
+    }
     emit run_ended(QString::fromStdString(run_end_message(summary_)));
 }
 

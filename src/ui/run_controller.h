@@ -75,7 +75,8 @@ class run_controller : public QObject {
     QElapsedTimer clock_;
     std::unique_ptr<run_progress_dialog> dialog_;
     run_kind kind_ = run_kind::command;
-    bool quiet_ = false;  // set while the window goes away: no dialog, no message
+    std::uint64_t run_number_ = 0;  // of the last run started
+    bool quiet_ = false;            // set while the window goes away: no dialog, no message
 
     // A second objective of the same formula for the dialog's value, so that the run's own
     // objective (and its count of evaluations) stays the worker's.

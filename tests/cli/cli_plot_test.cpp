@@ -26,7 +26,7 @@ raster_surface default_plot(const std::vector<client_point>& clicks) {
     for (const client_point& click : clicks) {
         restart_at(doc, view_plot_area, click.x, click.y);
     }
-    colour_cache cache;
+    kept_colour_map cache;
     return *paint_plot(doc, cache, view_plot_area);
 }
 

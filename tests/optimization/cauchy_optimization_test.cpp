@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "numeric/random_source.h"
+#include "optimization/random_optimization.h"
 
 namespace lumora {
 namespace {
@@ -49,17 +51,66 @@ TEST(CauchyOptimization, FirstDomeStepMeetsTheRectangleAtMinus3Root2AndRoot2) {
     EXPECT_NEAR(c.T1, std::sqrt(2.0), 1e-7);
 }
 
-TEST(CauchyOptimization, DomeMaximumRunsAlongTheDiagonalToTheCorner) {
-    auto method = make_cauchy(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {-1, -1}, true);
-    method->run();
-    EXPECT_LT(distance(method->approximations.back(), {-2, -2}), 4e-11);
-}
-
-TEST(CauchyOptimization, MyFunction1MinimumFromMinusOneMinusOne) {
-    auto method =
-        make_cauchy(std::make_unique<my_function_1>(2), {-2, -2}, {2, 2}, {-1, -1}, false);
-    method->run();
-    EXPECT_LT(distance(method->approximations.back(), {-std::sqrt(0.5), 0}), 1e-7);
+// Problems whose optimum is known, each run by both methods from (-1, -1) over the square from
+// (-2, -2) to (2, 2): the run must end at one of the optimal points, as close as the method
+// gets (the random search's trial boxes are 0.01 wide).
+TEST(KnownOptimum, BothMethodsReachIt) {
+    const double root_half = std::sqrt(0.5);
+    constexpr double random_tolerance = 0.02;
+    const struct {
+        const char* label;
+        std::function<std::unique_ptr<function>()> objective;
+        bool maximize;
+        std::vector<RealVector> optima;
+        double cauchy_tolerance;
+    } cases[] = {
+        {"dome, minimum",
+         [] { return std::make_unique<dome_function>(2); },
+         false,
+         {{0, 0}},
+         2e-11},
+        {"dome, maximum",
+         [] { return std::make_unique<dome_function>(2); },
+         true,
+         {{-2, -2}, {-2, 2}, {2, -2}, {2, 2}},
+         4e-11},
+        {"x_0 exp(-|x|^2), minimum",
+         [] { return std::make_unique<my_function_1>(2); },
+         false,
+         {{-root_half, 0}},
+         1e-7},
+    };
+    const struct {
+        const char* name;
+        std::function<std::unique_ptr<optimization>(std::unique_ptr<function>, bool)> make;
+        bool cauchy;
+    } methods[] = {
+        {"Cauchy",
+         [](std::unique_ptr<function> f, bool maximize) -> std::unique_ptr<optimization> {
+             return make_cauchy(std::move(f), {-2, -2}, {2, 2}, {-1, -1}, maximize);
+         },
+         true},
+        {"random search",
+         [](std::unique_ptr<function> f, bool maximize) -> std::unique_ptr<optimization> {
+             return std::make_unique<random_optimization>(
+                 std::move(f), RealVector{-2, -2}, RealVector{2, 2}, RealVector{-1, -1}, maximize);
+         },
+         false},
+    };
+    for (const auto& method : methods) {
+        for (const auto& c : cases) {
+            random_state = 5;
+            const auto problem = method.make(c.objective(), c.maximize);
+            problem->run();
+            const RealVector reached = problem->approximations.back();
+            double nearest = std::numeric_limits<double>::infinity();
+            for (const RealVector& optimum : c.optima) {
+                nearest = std::min(nearest, distance(reached, optimum));
+            }
+            EXPECT_LT(nearest, method.cauchy ? c.cauchy_tolerance : random_tolerance)
+                << method.name << ", " << c.label;
+        }
+    }
 }
 
 TEST(StepLimitDivisor, IsTwoShiftedLeftInThirtyTwoBits) {
@@ -173,7 +224,7 @@ TEST(CauchyOptimization, StepBoundCyclesWithPeriodThirtyTwo) {
     for (const auto& c : cases) {
         auto method = make_cauchy(std::make_unique<first_coordinate>(2), {-1000, -1000},
                                   {1000, 1000}, {0, 0}, true);
-        method->min_distance = min_distance;
+        method->parameters.min_distance = min_distance;
         for (std::size_t i = 0; i < c.N; ++i) {
             method->approximations.push_back(RealVector{0, 0});
         }
@@ -189,7 +240,7 @@ TEST(CauchyOptimization, MaxIterationsBoundsTheStepsAcrossReRuns) {
     const auto make = [](std::int32_t max_iterations) {
         auto method =
             make_cauchy(std::make_unique<first_coordinate>(2), {-1e9, -1}, {1e9, 1}, {0, 0}, true);
-        method->max_iterations = max_iterations;
+        method->parameters.max_iterations = max_iterations;
         return method;
     };
     const struct {
@@ -229,7 +280,7 @@ TEST(CauchyOptimization, TheGradientAtEachApproximationIsEvaluatedOnce) {
     std::vector<RealVector> evaluated;
     Cauchy_optimization method(std::make_unique<recording_function>(evaluated), {-2, -2}, {2, 2},
                                {-1, -1}, true);
-    method.max_iterations = 40;
+    method.parameters.max_iterations = 40;
     method.run();
     ASSERT_EQ(method.approximations.size(), 42U);
     for (std::size_t k = 0; k < method.approximations.size(); ++k) {
@@ -298,7 +349,7 @@ TEST(CauchyOptimization, SwappedCornersGiveExactlyTheSameRun) {
             make_cauchy(make_function(c.function_index), c.c0, c.c1, c.start, c.maximize);
         auto swapped = make_cauchy(make_function(c.function_index), c.swapped0, c.swapped1, c.start,
                                    c.maximize);
-        ordered->max_iterations = swapped->max_iterations = 200;
+        ordered->parameters.max_iterations = swapped->parameters.max_iterations = 200;
         ordered->run();
         swapped->run();
         EXPECT_EQ(ordered->approximations, swapped->approximations) << c.label;
@@ -346,8 +397,8 @@ TEST(LineCrossings, SlabRuleBracketsThePointAndIsEmptyWithoutDirection) {
 TEST(CauchyOptimization, NegativeMinDistanceStillEndsTheLineSearch) {
     auto method =
         make_cauchy(std::make_unique<my_function_1>(2), {-2, -2}, {2, 2}, {-1, -1}, false);
-    method->min_distance = -1.0;
-    method->max_iterations = 5;
+    method->parameters.min_distance = -1.0;
+    method->parameters.max_iterations = 5;
     method->run();
     EXPECT_LE(method->approximations.size(), 7U);
     EXPECT_LT(distance(method->approximations.back(), {-std::sqrt(0.5), 0}), 1e-3);

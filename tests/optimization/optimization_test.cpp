@@ -69,14 +69,16 @@ TEST(OptimizationConstruction, StartPointCheck) {
     }
 }
 
-TEST(OptimizationConstruction, MaximizeSelectsTheComparison) {
+TEST(OptimizationConstruction, MaximizeSelectsTheExtremumAndTheComparison) {
     const RealVector c0{-2, -2};
     const RealVector c1{2, 2};
     const RealVector x{0, 0};
-    EXPECT_EQ(counting_method(std::make_unique<dome_function>(2), c0, c1, x, true).is_better,
-              &greater);
-    EXPECT_EQ(counting_method(std::make_unique<dome_function>(2), c0, c1, x, false).is_better,
-              &not_greater);
+    const counting_method maximum(std::make_unique<dome_function>(2), c0, c1, x, true);
+    EXPECT_EQ(maximum.sought, extremum::maximum);
+    EXPECT_EQ(maximum.is_better, &greater);
+    const counting_method minimum(std::make_unique<dome_function>(2), c0, c1, x, false);
+    EXPECT_EQ(minimum.sought, extremum::minimum);
+    EXPECT_EQ(minimum.is_better, &not_greater);
 }
 
 TEST(OptimizationRun, FillsApproximationsAndCountsStepsAfterTheFirst) {

@@ -40,9 +40,9 @@ std::unique_ptr<random_optimization> make_random(const random_setup& s,
     }
     auto method =
         std::make_unique<random_optimization>(std::move(f), s.c0, s.c1, s.start, s.maximize);
-    method->radius = s.radius;
-    method->max_unsuccessful = s.max_unsuccessful;
-    method->mixture = s.mixture;
+    method->parameters.radius = s.radius;
+    method->parameters.max_unsuccessful = s.max_unsuccessful;
+    method->parameters.mixture = s.mixture;
     return method;
 }
 

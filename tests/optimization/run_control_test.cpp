@@ -43,8 +43,8 @@ std::unique_ptr<optimization> cauchy(std::unique_ptr<function> f, const RealVect
                                      const RealVector& c1, const RealVector& start, bool maximize,
                                      double min_distance, std::int32_t max_iterations) {
     auto method = std::make_unique<Cauchy_optimization>(std::move(f), c0, c1, start, maximize);
-    method->min_distance = min_distance;
-    method->max_iterations = max_iterations;
+    method->parameters.min_distance = min_distance;
+    method->parameters.max_iterations = max_iterations;
     return method;
 }
 
@@ -53,8 +53,8 @@ std::unique_ptr<optimization> random_search(std::unique_ptr<function> f, const R
                                             bool maximize, double radius,
                                             std::int32_t max_unsuccessful) {
     auto method = std::make_unique<random_optimization>(std::move(f), c0, c1, start, maximize);
-    method->radius = radius;
-    method->max_unsuccessful = max_unsuccessful;
+    method->parameters.radius = radius;
+    method->parameters.max_unsuccessful = max_unsuccessful;
     return method;
 }
 
@@ -137,9 +137,15 @@ TEST(RunControl, TheObserverSeesEveryStepAndTheSummaryCountsEvaluations) {
         const auto method = p.make();
         std::uint64_t evaluations = 0;
         method->objective = std::make_unique<counted>(std::move(method->objective), evaluations);
+        const function* const own = method->objective.get();
         std::vector<run_progress> seen;
+        std::size_t objective_replaced = 0;
         run_controls controls;
-        controls.observer = [&](const run_progress& progress) { seen.push_back(progress); };
+        controls.observer = [&](const run_progress& progress) {
+            seen.push_back(progress);
+            // The run counts through a counter of its own: the objective stays in place.
+            objective_replaced += method->objective.get() != own ? 1 : 0;
+        };
         method->run(controls);
 
         const run_summary& summary = method->summary();
@@ -153,8 +159,8 @@ TEST(RunControl, TheObserverSeesEveryStepAndTheSummaryCountsEvaluations) {
         }
         EXPECT_EQ(summary.evaluations, evaluations) << p.label;
         EXPECT_GT(summary.elapsed.count(), 0) << p.label;
-        // The objective is the method's own again after the run.
-        EXPECT_NE(dynamic_cast<const counted*>(method->objective.get()), nullptr) << p.label;
+        EXPECT_EQ(objective_replaced, 0U) << p.label;
+        EXPECT_EQ(method->objective.get(), own) << p.label;
     }
 }
 

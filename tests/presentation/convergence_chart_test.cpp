@@ -373,8 +373,7 @@ TEST(convergence_chart_test, a_result_chart_has_the_objective_at_every_approxima
     for (const bool maximize : {true, false}) {
         auto problem = std::make_unique<fixed_path>(
             std::make_unique<dome_function>(2), RealVector{-2, -2}, RealVector{2, 2},
-            std::vector<RealVector>{{1, 1}, {0.5, 0}, {2, 2}});
-        problem->is_better = maximize ? greater : not_greater;
+            std::vector<RealVector>{{1, 1}, {0.5, 0}, {2, 2}}, maximize);
         problem->run();
         const convergence_chart chart = chart_of_result(*problem);
         EXPECT_EQ(chart.title(), "|x|^2");

@@ -116,33 +116,20 @@ TEST(ComposePlot, ColourMapWithThePathOverIt) {
     EXPECT_EQ(plot.pixel_at(100, 300), cache.colour_at(100, 300));
 }
 
-TEST(RefreshColourCache, EmptiesTheCacheOnlyForAnOutdatedTwoVariableMap) {
+TEST(KeptColourMap, EmptiesTheCacheOnlyWhenTheRevisionMovesOn) {
     fixed_path problem(std::make_unique<dome_function>(2), {-2, -2}, {2, 2}, {{1, 1}});
-    const struct {
-        std::int32_t two_dimensional, map_outdated;
-        bool emptied;
-        std::int32_t flag_after;
-    } cases[] = {
-        {1, 1, true, 0},
-        {1, 0, false, 0},
-        {0, 1, false, 1},
-        {0, 0, false, 0},
-    };
-    for (const auto& c : cases) {
-        colour_cache cache;
-        cache.fill(plot_area{0, 0, 2, 2}, problem);
-        std::int32_t flag = c.map_outdated;
-        refresh_colour_cache(c.two_dimensional, flag, cache);
-        EXPECT_EQ(cache.empty(), c.emptied) << c.two_dimensional << c.map_outdated;
-        EXPECT_EQ(flag, c.flag_after) << c.two_dimensional << c.map_outdated;
-    }
+    kept_colour_map map;
+    map.for_revision(3).fill(plot_area{0, 0, 2, 2}, problem);
+    EXPECT_FALSE(map.for_revision(3).empty());
+    EXPECT_TRUE(map.for_revision(4).empty());
+    map.for_revision(4).fill(plot_area{0, 0, 2, 2}, problem);
+    EXPECT_TRUE(map.for_revision(3).empty());  // any other revision, earlier ones too
 }
 
 TEST(PaintPlot, FollowsTheDocumentAndReusesTheCache) {
     ClumoraDoc doc;
-    colour_cache cache;
+    kept_colour_map cache;
     EXPECT_FALSE(paint_plot(doc, cache, view_plot_area).has_value());  // no run yet
-    EXPECT_EQ(doc.settings.map_outdated, 1);
 
     auto counting = std::make_unique<counting_function>();
     const counting_function& f = *counting;
@@ -150,19 +137,19 @@ TEST(PaintPlot, FollowsTheDocumentAndReusesTheCache) {
                                                  RealVector{2, 2}, std::vector<RealVector>{});
     doc.two_dimensional = 0;
     EXPECT_FALSE(paint_plot(doc, cache, view_plot_area).has_value());
-    EXPECT_EQ(doc.settings.map_outdated, 1);  // left for the next two-variable paint
 
     doc.two_dimensional = 1;
     const auto first = paint_plot(doc, cache, view_plot_area);
     ASSERT_TRUE(first.has_value());
-    EXPECT_EQ(doc.settings.map_outdated, 0);
     EXPECT_EQ(f.evaluations, 250'000);
 
     const auto second = paint_plot(doc, cache, view_plot_area);
     EXPECT_EQ(f.evaluations, 250'000);
     EXPECT_TRUE(std::equal(first->data(), first->data() + 250'000, second->data()));
 
-    doc.settings.map_outdated = 1;
+    // Painting writes nothing of the document: its settings are as they were.
+    EXPECT_EQ(doc.settings.map_outdated, 1);
+    ++doc.settings.map_revision;  // a commit that changed the problem
     static_cast<void>(paint_plot(doc, cache, view_plot_area));
     EXPECT_EQ(f.evaluations, 500'000);
 }

@@ -21,7 +21,7 @@ constexpr auto int32_min = std::numeric_limits<std::int32_t>::min();
 constexpr auto int32_max = std::numeric_limits<std::int32_t>::max();
 
 // A document holding a run of a method that steps from its start point to (1, 1), over the
-// rectangle (-2, -2) ... (2, 2), with one view that counts its repaints.
+// rectangle (-2, -2) ... (2, 2).
 struct restart_fixture {
     restart_fixture() {
         doc.optimizer =
@@ -29,10 +29,8 @@ struct restart_fixture {
                                          RealVector{2, 2}, std::vector<RealVector>{{1, 1}});
         static_cast<void>(doc.optimizer->run());
         doc.two_dimensional = 1;
-        doc.add_view([this] { ++repaints; });
     }
     ClumoraDoc doc;
-    int repaints = 0;
 };
 
 TEST(RestartAt, RunsFromThePointTheClickedPixelShows) {
@@ -51,7 +49,6 @@ TEST(RestartAt, RunsFromThePointTheClickedPixelShows) {
         EXPECT_EQ(f.doc.optimizer->start_point, c.start);
         ASSERT_EQ(f.doc.optimizer->approximations.size(), 2U);
         EXPECT_EQ(f.doc.optimizer->approximations.front(), c.start);
-        EXPECT_EQ(f.repaints, 1);
         EXPECT_EQ(f.doc.settings.initial_point, initial);
         EXPECT_EQ(f.doc.settings.map_outdated, 1);
         EXPECT_EQ(f.doc.two_dimensional, 1);
@@ -85,14 +82,11 @@ TEST(RestartAt, RefusedClicksChangeNothing) {
         EXPECT_FALSE(restart_at(f.doc, view_plot_area, c.x, c.y)) << c.label;
         EXPECT_EQ(f.doc.optimizer->start_point, start) << c.label;
         EXPECT_EQ(testing::path_points(f.doc.optimizer->approximations), approximations) << c.label;
-        EXPECT_EQ(f.repaints, 0) << c.label;
     }
 }
 
 TEST(RestartAt, RefusedWithoutARunOrWithOtherThanTwoVariables) {
     ClumoraDoc no_run;
-    int repaints = 0;
-    no_run.add_view([&repaints] { ++repaints; });
     EXPECT_FALSE(restart_at(no_run, view_plot_area, 250, 250));
     EXPECT_FALSE(no_run.optimizer);
 
@@ -104,18 +98,17 @@ TEST(RestartAt, RefusedWithoutARunOrWithOtherThanTwoVariables) {
     static_cast<void>(three.doc.optimizer->run());
     EXPECT_FALSE(restart_at(three.doc, view_plot_area, 250, 250));
     EXPECT_EQ(three.doc.optimizer->start_point, (RealVector{-2, -2, -2}));
-    EXPECT_EQ(three.repaints + repaints, 0);
 }
 
 TEST(RestartAt, KeepsTheColourMapPixelForPixel) {
     // The default problem: the sum of squares, Max, Cauchy, from (-1, -1).
     ClumoraDoc doc;
     doc.run_committed_settings();
-    colour_cache cache;
+    kept_colour_map cache;
     const auto before = paint_plot(doc, cache, view_plot_area);
     ASSERT_TRUE(before.has_value());
     raster_surface map_before(500, 500);
-    cache.paint(map_before);
+    cache.for_revision(doc.settings.map_revision).paint(map_before);
 
     ASSERT_TRUE(restart_at(doc, view_plot_area, 400, 100));
     EXPECT_EQ(doc.optimizer->approximations.front(),
@@ -123,7 +116,7 @@ TEST(RestartAt, KeepsTheColourMapPixelForPixel) {
     const auto after = paint_plot(doc, cache, view_plot_area);
     ASSERT_TRUE(after.has_value());
     raster_surface map_after(500, 500);
-    cache.paint(map_after);
+    cache.for_revision(doc.settings.map_revision).paint(map_after);
 
     std::int64_t path_changes = 0;
     for (std::int32_t r = 0; r < 500; ++r) {

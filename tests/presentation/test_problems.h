@@ -69,8 +69,8 @@ class formula_function final : public function {
 class fixed_path final : public optimization {
   public:
     fixed_path(std::unique_ptr<function> f, const RealVector& c0, const RealVector& c1,
-               std::vector<RealVector> path)
-        : optimization(std::move(f), c0, c1, c0, true), path_(std::move(path)) {}
+               std::vector<RealVector> path, bool maximize = true)
+        : optimization(std::move(f), c0, c1, c0, maximize), path_(std::move(path)) {}
     RealVector next_approximation(const RealVector& /*x*/) override {
         return path_[approximations.size() - 1];
     }

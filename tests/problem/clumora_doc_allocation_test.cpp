@@ -55,8 +55,6 @@ TEST(RunDriverAllocationFailure, LeavesEitherThePreviousResultOrNone) {
     int failures = 0;
     for (long n = 0;; ++n) {
         ClumoraDoc document;
-        int repaints = 0;
-        document.add_view([&] { ++repaints; });
         // A finished two-variable result, then a one-variable random search that fails.
         document.settings.cauchy_dialog.max_iterations = 2;
         document.settings.commit_settings("-2 -2", "2 2", "-1 -1", "sum(x*x)");
@@ -79,11 +77,9 @@ TEST(RunDriverAllocationFailure, LeavesEitherThePreviousResultOrNone) {
         if (!failed) {
             ASSERT_NE(document.optimizer, nullptr);
             EXPECT_EQ(document.two_dimensional, 0);
-            EXPECT_EQ(repaints, 2);
             break;
         }
         ++failures;
-        EXPECT_EQ(repaints, 1) << n;
         if (document.optimizer) {
             // Failed before the previous result was released: it is still whole.
             EXPECT_EQ(document.optimizer.get(), previous) << n;

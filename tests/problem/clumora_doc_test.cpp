@@ -30,12 +30,9 @@ ClumoraDoc short_run_document() {
     return document;
 }
 
-TEST(RunDriver, TheCommandInPartsBuildsThenRunsThenShows) {
+TEST(RunDriver, TheCommandInPartsBuildsThenRunsThenFinishes) {
     ClumoraDoc document = short_run_document();
-    int repaints = 0;
-    document.add_view([&] { ++repaints; });
     run_confirmed(document, "-2 -2 -2", "2 2 2", "1 1 1");
-    ASSERT_EQ(repaints, 1);
 
     document.settings.commit_settings("-2 -2", "2 2", "-1 -1", "sum(x*x)");
     document.build_optimizer();
@@ -47,11 +44,25 @@ TEST(RunDriver, TheCommandInPartsBuildsThenRunsThenShows) {
     const run_summary summary = document.run_optimizer();
     EXPECT_EQ(document.optimizer->approximations.size(), summary.steps + 1);
     EXPECT_EQ(document.two_dimensional, 0);
-    EXPECT_EQ(repaints, 1);
 
     document.finish_run();
     EXPECT_EQ(document.two_dimensional, 1);
-    EXPECT_EQ(repaints, 2);
+}
+
+TEST(RunDriver, RestartFromAPointRunsTheSameMethodAgainFromIt) {
+    ClumoraDoc document = short_run_document();
+    run_confirmed(document, "-2 -2", "2 2", "-1 -1");
+    const optimization* const method = document.optimizer.get();
+    const RealVector initial = document.settings.initial_point;
+    const std::uint64_t map_revision = document.settings.map_revision;
+    const run_summary summary = document.restart_from(RealVector{0.5, 0.25});
+    EXPECT_EQ(document.optimizer.get(), method);  // nothing is rebuilt
+    EXPECT_EQ(document.optimizer->start_point, (RealVector{0.5, 0.25}));
+    EXPECT_EQ(document.optimizer->approximations.front(), (RealVector{0.5, 0.25}));
+    EXPECT_EQ(document.optimizer->approximations.size(), summary.steps + 1);
+    EXPECT_EQ(document.settings.initial_point, initial);
+    EXPECT_EQ(document.settings.map_revision, map_revision);
+    EXPECT_EQ(document.two_dimensional, 1);
 }
 
 TEST(RunDriver, ACopyOfTheObjectiveHasTheOptimizersFormulaWhateverTheSettingsSayNow) {
@@ -161,9 +172,9 @@ TEST(RunDriver, ParametersReachTheMethodWithCountsTruncated) {
         run_confirmed(document, "-2 -2", "2 2", "-1 -1");
         const auto* cauchy = dynamic_cast<const Cauchy_optimization*>(document.optimizer.get());
         ASSERT_NE(cauchy, nullptr) << c.count;
-        EXPECT_EQ(cauchy->gradient_tolerance, 0.5);
-        EXPECT_EQ(cauchy->min_distance, 0.25);
-        EXPECT_EQ(cauchy->max_iterations, c.expected) << c.count;
+        EXPECT_EQ(cauchy->parameters.gradient_tolerance, 0.5);
+        EXPECT_EQ(cauchy->parameters.min_distance, 0.25);
+        EXPECT_EQ(cauchy->parameters.max_iterations, c.expected) << c.count;
     }
 
     ClumoraDoc document;
@@ -172,9 +183,9 @@ TEST(RunDriver, ParametersReachTheMethodWithCountsTruncated) {
     run_confirmed(document, "-2 -2", "2 2", "-1 -1");
     const auto* random = dynamic_cast<const random_optimization*>(document.optimizer.get());
     ASSERT_NE(random, nullptr);
-    EXPECT_EQ(random->mixture, 0.75);
-    EXPECT_EQ(random->max_unsuccessful, 99);
-    EXPECT_EQ(random->radius, 0.125);
+    EXPECT_EQ(random->parameters.mixture, 0.75);
+    EXPECT_EQ(random->parameters.max_unsuccessful, 99);
+    EXPECT_EQ(random->parameters.radius, 0.125);
 }
 
 TEST(RunDriver, TwoDimensionalOnlyForTwoVariables) {
@@ -198,14 +209,11 @@ TEST(RunDriver, TwoDimensionalOnlyForTwoVariables) {
 
 TEST(RunDriver, ANewRunReplacesThePreviousResult) {
     ClumoraDoc document = short_run_document();
-    int repaints = 0;
-    document.add_view([&] { ++repaints; });
     run_confirmed(document, "-2 -2", "2 2", "-1 -1");
     ASSERT_EQ(document.two_dimensional, 1);
     run_confirmed(document, "-3 -3 -3", "3 3 3", "1 1 1");
     ASSERT_NE(document.optimizer, nullptr);
     EXPECT_EQ(document.two_dimensional, 0);
-    EXPECT_EQ(repaints, 2);
     EXPECT_EQ(document.optimizer->rectangle[1], (RealVector{3, 3, 3}));
     EXPECT_GE(document.optimizer->approximations.size(), 2U);
     for (std::size_t i = 0; i < document.optimizer->approximations.size(); ++i) {

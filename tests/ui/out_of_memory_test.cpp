@@ -138,7 +138,7 @@ void out_of_memory_test::a_failed_run_says_out_of_memory_and_keeps_no_result() {
         }
         started_before_the_worker = !frame_->runs().running();
         auto& method = dynamic_cast<Cauchy_optimization&>(*doc_->optimizer);
-        method.max_iterations = 100000000;
+        method.parameters.max_iterations = 100000000;
         auto failing = std::make_unique<failing_objective>(method.objective->dimension,
                                                            std::chrono::milliseconds(lifetime_ms));
         objective = failing.get();

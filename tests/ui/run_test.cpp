@@ -341,7 +341,7 @@ void run_test::stop_ends_the_run_with_the_result_so_far() {
         doc_->settings.cauchy_dialog.min_distance = -1;
         start_command(long_problem);
         QVERIFY(wait_for_run_end(*frame_));
-        dynamic_cast<Cauchy_optimization&>(*doc_->optimizer).max_iterations = 100000000;
+        dynamic_cast<Cauchy_optimization&>(*doc_->optimizer).parameters.max_iterations = 100000000;
         QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(400, 100));
         QVERIFY(frame_->runs().running());
     } else {

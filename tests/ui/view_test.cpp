@@ -176,7 +176,8 @@ void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
     QVERIFY(doc_->optimizer != nullptr);
     QCOMPARE(doc_->two_dimensional, 1);
     const QImage image = painted_view();
-    QCOMPARE(doc_->settings.map_outdated, 0);
+    // Painting writes nothing of the document: the flag is the settings' own.
+    QCOMPARE(doc_->settings.map_outdated, 1);
 
     // The plot is the composed colour map with the path, pixel for pixel.
     colour_cache cache;
@@ -235,7 +236,6 @@ void view_test::a_result_of_three_variables_shows_the_block_and_the_chart_in_the
     QCOMPARE(ink_in(image, QRect(500, 160, image.width() - 500, image.height() - 160), background),
              0);
     QVERIFY(report().contains("Hyper rectangle: (-1 -1 -1 )\n"));
-    // The flag waits for the next plot.
     QCOMPARE(doc_->settings.map_outdated, 1);
 }
 
