@@ -9,6 +9,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/study_options.h"
 #include "cli/whole_number.h"
 #include "problem/function_method.h"
 #include "problem/property_exchange.h"
@@ -115,8 +116,9 @@ void add_problem_options(CLI::App& app, cli_options& options, raw_values& raw) {
 
 void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
     app.option_defaults()->group("Method");
-    add_raw_option(app, "--method", "NAME", raw.method, "cauchy or random (default cauchy)")
-        ->check(CLI::IsMember({"cauchy", "random"}));
+    add_raw_option(app, "--method", "NAME", raw.method,
+                   "cauchy or random (default cauchy); both, in a study")
+        ->check(CLI::IsMember({"cauchy", "random", "both"}));
 
     const property_field_texts cauchy = texts_for_fields(Cauchy_properties{});
     add_text_option(app, "--gradient-tolerance", "X", options.gradient_tolerance,
@@ -223,7 +225,7 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
                    in_quotes(*raw.seed);
         }
     }
-    options.method_index = raw.method == "cauchy" ? 0 : 1;
+    options.method_index = raw.method == "random" ? 1 : 0;
     for (const std::string& text : raw.restarts) {
         const std::optional<client_point> click = parse_client_point(text);
         if (!click) {
@@ -261,6 +263,8 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     add_problem_options(app, options, raw);
     add_method_options(app, options, raw);
     add_output_options(app, options, raw);
+    study_option_texts study_texts;
+    add_study_options(app, study_texts, wrapped);
 
     try {
         app.parse(argc, argv);
@@ -276,7 +280,11 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
         out << "lumora-cli " << LUMORA_VERSION << "\n";
         return finish_standard_output(out, err);
     }
-    if (const std::optional<std::string> problem = finish(options, raw)) {
+    std::optional<std::string> problem = finish(options, raw);
+    if (!problem) {
+        problem = finish_study_options(options, study_texts, raw.method == "both");
+    }
+    if (problem) {
         err << "lumora-cli: " << *problem << "\n";
         return 2;
     }
