@@ -192,7 +192,8 @@ void describe(CLI::App& app) {
     app.description(
         "Runs one optimization problem without a window, prints the six report lines\n"
         "and writes the report file. Every option is optional; the defaults are those\n"
-        "of a new settings record.");
+        "of a new settings record. --starts or --grid runs the problem from many starts\n"
+        "instead (a study) and reports the summary of those runs.");
     app.footer(std::string(exit_statuses));
     app.get_formatter()->column_width(option_column);
     app.set_help_flag("--help", "print this help and exit");

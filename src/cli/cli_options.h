@@ -10,6 +10,7 @@
 
 #include "cli/client_point.h"
 #include "optimization/run_control.h"
+#include "study/study_summary.h"
 
 namespace lumora {
 
@@ -23,7 +24,7 @@ struct study_cli_options {
     std::uint64_t shard_count = 1;
     std::optional<std::vector<std::string>> summarize_paths;
     unsigned threads = 0;  // 0: one per hardware thread
-    double tolerance = 1e-6;
+    double tolerance = study_judging{}.tolerance;
     std::optional<double> target;
     std::optional<double> cluster_radius;
 

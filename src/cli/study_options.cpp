@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <limits>
+#include <locale>
+#include <sstream>
 
 #include "cli/whole_number.h"
 #include "problem/decimal_number.h"
@@ -119,9 +121,13 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
     add("--threads", "N", texts.threads,
         "a study's runs on N threads (default: one per hardware thread); the results do not "
         "depend on it");
+    std::ostringstream tolerance;
+    tolerance.imbue(std::locale::classic());
+    tolerance << study_judging{}.tolerance;
     add("--tolerance", "X", texts.tolerance,
         "a run succeeds when its value lies within X of the best value of the study, or of "
-        "--target (default 1e-06)");
+        "--target (default " +
+            tolerance.str() + ")");
     add("--target", "V", texts.target, "judge success against V instead of the best value");
     add("--cluster-radius", "R", texts.cluster_radius,
         "end points closer than R are one optimum (default 1e-3 times the rectangle's "
