@@ -19,7 +19,7 @@
 #include "cli/problem_setup.h"
 #include "cli/run_monitor.h"
 #include "cli/study_json.h"
-#include "cli/study_picture.h"
+#include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "study/study_execution.h"
 #include "study/study_report.h"

@@ -10,7 +10,7 @@
 
 namespace lumora {
 
-// The picture of a study of two variables, as the window draws it: the colour map of the
+// The picture of a study of two variables, the same in the window and in lumora-cli: the colour map of the
 // committed settings' problem with the basins of attraction of method's runs over it.
 raster_surface study_picture(const Function_Method& settings, const std::vector<study_run>& runs,
                              const study_summary& summary, study_method method);

@@ -1,4 +1,4 @@
-#include "cli/study_picture.h"
+#include "presentation/study_picture.h"
 
 #include <algorithm>
 #include <limits>
