@@ -19,9 +19,8 @@ void BM_study(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(lumora::run_study(plan, controls));
     }
-    state.counters["runs_per_s"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * 400.0,
-                           benchmark::Counter::kIsRate);
+    state.counters["runs_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_study)
     ->Arg(1)

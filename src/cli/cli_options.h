@@ -16,9 +16,9 @@ namespace lumora {
 
 // What the command line asks of a study: one problem from many starts.
 struct study_cli_options {
-    std::optional<std::uint64_t> starts;  // --starts N
-    std::optional<std::uint32_t> grid;    // --grid K
-    bool both_methods = false;            // --method both
+    std::optional<std::uint64_t> starts;   // --starts N
+    std::optional<std::uint32_t> grid;     // --grid K
+    bool both_methods = false;             // --method both
     std::optional<std::string> runs_path;  // "-" for standard output
     std::uint64_t shard_number = 1;        // --shard K/N
     std::uint64_t shard_count = 1;

@@ -104,10 +104,10 @@ void run_monitor::watch(const std::stop_token& finish) {
 void run_monitor::show_progress(std::chrono::steady_clock::duration elapsed) const {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
     const std::uint64_t runs_total = runs_total_.load(std::memory_order_relaxed);
-    const std::string count =
-        runs_total == 0 ? grouped_count(steps_.load(std::memory_order_relaxed)) + " steps"
-                        : grouped_count(steps_.load(std::memory_order_relaxed)) + " of " +
-                              grouped_count(runs_total) + " runs";
+    const std::string count = runs_total == 0
+                                  ? grouped_count(steps_.load(std::memory_order_relaxed)) + " steps"
+                                  : grouped_count(steps_.load(std::memory_order_relaxed)) + " of " +
+                                        grouped_count(runs_total) + " runs";
     write_to_standard_error(std::string(clear_line) + "lumora-cli: " + count + ", " +
                             std::to_string(seconds) + " s");
 }

@@ -59,8 +59,8 @@ std::optional<std::string> check_before_study(const Function_Method& settings,
     if (options.image_path && n != 2) {
         return "--image needs a problem of two variables; this one has " + std::to_string(n) + ".";
     }
-    const bool draws = !options.study.grid || options.study.both_methods ||
-                       settings.method_index != 0;
+    const bool draws =
+        !options.study.grid || options.study.both_methods || settings.method_index != 0;
     if (options.study.shard_count > 1 && !options.seed && draws && !options.study.summarize_paths) {
         return "--shard needs --seed, so that every shard draws the same starts and seeds.";
     }
@@ -139,9 +139,9 @@ std::optional<std::string> read_run_files(const std::vector<std::string>& paths,
         }
     }
     std::sort(runs.begin(), runs.end(), runs_in_order);
-    const auto twice = std::adjacent_find(runs.begin(), runs.end(), [](const auto& a, const auto& b) {
-        return !runs_in_order(a, b) && !runs_in_order(b, a);
-    });
+    const auto twice = std::adjacent_find(
+        runs.begin(), runs.end(),
+        [](const auto& a, const auto& b) { return !runs_in_order(a, b) && !runs_in_order(b, a); });
     if (twice != runs.end()) {
         return "--summarize: run " + std::to_string(twice->index) + " by " +
                std::string(study_method_identifier(twice->method)) + " appears twice.";
@@ -187,10 +187,10 @@ void write_contents(std::ostream& stream, const std::string& option, const study
     } else if (option == "--image") {
         const std::optional<std::vector<unsigned char>> png =
             study_png(results.settings, results.runs, results.summary,
-                      options.study.both_methods ? study_method::cauchy
-                                                 : (results.settings.method_index == 0
-                                                        ? study_method::cauchy
-                                                        : study_method::random));
+                      options.study.both_methods
+                          ? study_method::cauchy
+                          : (results.settings.method_index == 0 ? study_method::cauchy
+                                                                : study_method::random));
         if (png) {
             // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes as chars
             stream.write(reinterpret_cast<const char*>(png->data()),
@@ -265,9 +265,8 @@ int run_study_cli(const cli_options& options, std::ostream& out, std::ostream& e
 
     study_outcome outcome;
     if (options.study.summarize_paths) {
-        if (const std::optional<std::string> problem =
-                read_run_files(*options.study.summarize_paths, settings.second_corner.size(),
-                               outcome.runs)) {
+        if (const std::optional<std::string> problem = read_run_files(
+                *options.study.summarize_paths, settings.second_corner.size(), outcome.runs)) {
             err << "lumora-cli: " << *problem << "\n";
             return exit_input_refused;
         }
@@ -293,10 +292,9 @@ int run_study_cli(const cli_options& options, std::ostream& out, std::ostream& e
             << grouped_count(outcome.planned) << " runs.\n";
         return exit_interrupted;
     }
-    const auto limited = std::count_if(outcome.runs.begin(), outcome.runs.end(),
-                                       [](const study_run& run) {
-                                           return run.end_reason == run_end::memory_limit;
-                                       });
+    const auto limited =
+        std::count_if(outcome.runs.begin(), outcome.runs.end(),
+                      [](const study_run& run) { return run.end_reason == run_end::memory_limit; });
     if (limited > 0) {
         err << "lumora-cli: " << limited << (limited == 1 ? " run" : " runs")
             << " reached the memory limit.\n";

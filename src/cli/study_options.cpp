@@ -172,9 +172,12 @@ std::optional<std::string> finish_study_options(cli_options& options,
     }
     if (!study.asked()) {
         const std::pair<bool, const char*> study_only[] = {
-            {both_methods, "--method both"}, {texts.runs_path.has_value(), "--runs"},
-            {texts.shard.has_value(), "--shard"}, {texts.threads.has_value(), "--threads"},
-            {texts.tolerance.has_value(), "--tolerance"}, {texts.target.has_value(), "--target"},
+            {both_methods, "--method both"},
+            {texts.runs_path.has_value(), "--runs"},
+            {texts.shard.has_value(), "--shard"},
+            {texts.threads.has_value(), "--threads"},
+            {texts.tolerance.has_value(), "--tolerance"},
+            {texts.target.has_value(), "--target"},
             {texts.cluster_radius.has_value(), "--cluster-radius"}};
         for (const auto& [given, name] : study_only) {
             if (given) {

@@ -35,7 +35,6 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
 // Reads the texts into options.study, with --method both already known. A message for the
 // first option that is wrong, or used without a study.
 std::optional<std::string> finish_study_options(cli_options& options,
-                                                const study_option_texts& texts,
-                                                bool both_methods);
+                                                const study_option_texts& texts, bool both_methods);
 
 }  // namespace lumora

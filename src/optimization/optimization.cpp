@@ -89,8 +89,7 @@ std::int32_t saturating_increment(std::int32_t count) {
 
 optimization::optimization(std::unique_ptr<function> objective_function,
                            const RealVector& first_corner, const RealVector& second_corner,
-                           const RealVector& initial_point, bool maximize,
-                           random_source& source)
+                           const RealVector& initial_point, bool maximize, random_source& source)
     : is_better(maximize ? greater : not_greater),
       rectangle{first_corner, second_corner},
       start_point(initial_point),

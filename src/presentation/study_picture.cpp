@@ -16,10 +16,9 @@ raster_surface study_picture(const Function_Method& settings, const std::vector<
     const auto dimension = static_cast<std::int32_t>(std::min<std::size_t>(
         settings.second_corner.size(), std::numeric_limits<std::int32_t>::max()));
     random_source unused;
-    const std::unique_ptr<optimization> problem =
-        make_optimizer(settings, make_objective(settings.function_index, dimension),
-                       settings.first_corner, settings.second_corner, settings.first_corner,
-                       unused);
+    const std::unique_ptr<optimization> problem = make_optimizer(
+        settings, make_objective(settings.function_index, dimension), settings.first_corner,
+        settings.second_corner, settings.first_corner, unused);
 
     std::vector<RealVector> starts;
     std::vector<std::uint32_t> optimum_of_start;
@@ -43,8 +42,9 @@ raster_surface study_picture(const Function_Method& settings, const std::vector<
 }
 
 std::optional<std::vector<unsigned char>> study_png(const Function_Method& settings,
-                                     const std::vector<study_run>& runs,
-                                     const study_summary& summary, study_method method) {
+                                                    const std::vector<study_run>& runs,
+                                                    const study_summary& summary,
+                                                    study_method method) {
     return encode_png(study_picture(settings, runs, summary, method));
 }
 

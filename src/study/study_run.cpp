@@ -24,8 +24,8 @@ bool runs_in_order(const study_run& a, const study_run& b) {
     return a.method < b.method;
 }
 
-study_run run_from_start(const Function_Method& settings, study_method method,
-                         std::uint64_t index, const RealVector& start, std::uint32_t seed,
+study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
+                         const RealVector& start, std::uint32_t seed,
                          const run_controls& controls) {
     const RealVector& c0 = settings.first_corner;
     const RealVector& c1 = settings.second_corner;
@@ -39,9 +39,8 @@ study_run run_from_start(const Function_Method& settings, study_method method,
     run_settings.random_dialog = settings.random_dialog;
 
     random_source source(seed);
-    const std::unique_ptr<optimization> optimizer =
-        make_optimizer(run_settings, make_objective(settings.function_index, dimension), c0, c1,
-                       start, source);
+    const std::unique_ptr<optimization> optimizer = make_optimizer(
+        run_settings, make_objective(settings.function_index, dimension), c0, c1, start, source);
     (void)optimizer->run(controls);
     const run_summary& summary = optimizer->summary();
 

@@ -41,8 +41,7 @@ bool runs_in_order(const study_run& a, const study_run& b);
 // One run of the committed settings by method from start, drawing from a random source of its
 // own seeded with seed, exactly as a single run with that initial point and that seed would go.
 // start must lie in the closed rectangle. Only the run's summary is kept; its path is freed.
-study_run run_from_start(const Function_Method& settings, study_method method,
-                         std::uint64_t index, const RealVector& start, std::uint32_t seed,
-                         const run_controls& controls);
+study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
+                         const RealVector& start, std::uint32_t seed, const run_controls& controls);
 
 }  // namespace lumora

@@ -117,9 +117,8 @@ double median(std::vector<std::uint64_t> counts) {
     return (static_cast<double>(counts[middle - 1]) + static_cast<double>(counts[middle])) / 2.0;
 }
 
-method_summary summarize_method(std::span<const study_run> runs, study_method method,
-                                bool maximize, double reference, const study_judging& judging,
-                                double radius) {
+method_summary summarize_method(std::span<const study_run> runs, study_method method, bool maximize,
+                                double reference, const study_judging& judging, double radius) {
     method_summary summary;
     summary.method = method;
     summary.best_value = not_a_number;
@@ -176,9 +175,8 @@ double default_cluster_radius(const RealVector& c0, const RealVector& c1) {
     return 1e-3 * distance(c0, c1);
 }
 
-study_summary summarize_study(std::span<const study_run> runs, bool maximize,
-                              const RealVector& c0, const RealVector& c1,
-                              const study_judging& judging) {
+study_summary summarize_study(std::span<const study_run> runs, bool maximize, const RealVector& c0,
+                              const RealVector& c1, const study_judging& judging) {
     assert(std::is_sorted(runs.begin(), runs.end(), runs_in_order));
     study_summary summary;
     summary.maximize = maximize;
@@ -196,8 +194,8 @@ study_summary summarize_study(std::span<const study_run> runs, bool maximize,
         }
     }
     for (const study_method method : {study_method::cauchy, study_method::random}) {
-        const bool present = std::any_of(runs.begin(), runs.end(),
-                                         [method](const study_run& r) { return r.method == method; });
+        const bool present = std::any_of(
+            runs.begin(), runs.end(), [method](const study_run& r) { return r.method == method; });
         if (present) {
             summary.methods.push_back(summarize_method(runs, method, maximize, summary.reference,
                                                        judging, summary.cluster_radius));

@@ -64,8 +64,7 @@ struct study_summary {
 // The summary of a study's runs, given in the order of runs_in_order. Depends on nothing but
 // the runs and these arguments, so the runs of a study's shards, put together, give the
 // summary of the whole study.
-study_summary summarize_study(std::span<const study_run> runs, bool maximize,
-                              const RealVector& c0, const RealVector& c1,
-                              const study_judging& judging);
+study_summary summarize_study(std::span<const study_run> runs, bool maximize, const RealVector& c0,
+                              const RealVector& c1, const study_judging& judging);
 
 }  // namespace lumora

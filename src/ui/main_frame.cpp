@@ -24,8 +24,8 @@
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
 #include "ui/run_controller.h"
-#include "ui/study_controller.h"
 #include "ui/screen_fit.h"
+#include "ui/study_controller.h"
 
 namespace lumora {
 

@@ -87,7 +87,8 @@ void study_controller::run_study_of(std::uint32_t starts, bool both_methods,
         } catch (...) {
             failure_ = std::current_exception();
         }
-        QMetaObject::invokeMethod(this, [this] { on_finished(); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { on_finished(); }, Qt::QueuedConnection);
     });
 }
 
@@ -116,10 +117,10 @@ void study_controller::on_finished() {
     if (doc_.optimizer && doc_.two_dimensional != 0) {
         study_judging judging;
         const study_summary summary =
-            summarize_study(runs_, plan_.settings.extremum_kind == 0,
-                            plan_.settings.first_corner, plan_.settings.second_corner, judging);
-        const study_method shown = plan_.methods.size() == 1 ? plan_.methods.front()
-                                                             : checked_method(plan_.settings);
+            summarize_study(runs_, plan_.settings.extremum_kind == 0, plan_.settings.first_corner,
+                            plan_.settings.second_corner, judging);
+        const study_method shown =
+            plan_.methods.size() == 1 ? plan_.methods.front() : checked_method(plan_.settings);
         study_display display{study_picture(plan_.settings, runs_, summary, shown),
                               study_report_lines(summary, doc_.optimizer->objective->name)};
         view_.show_study(std::move(display));

@@ -8,8 +8,7 @@
 
 namespace lumora {
 
-study_dialog::study_dialog(const QString& checked_method_name, QWidget* parent)
-    : QDialog(parent) {
+study_dialog::study_dialog(const QString& checked_method_name, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Study from Many Starts"));
     starts_ = new QSpinBox(this);
     starts_->setRange(1, most_window_starts);

@@ -38,7 +38,7 @@ std::vector<std::string> with(std::vector<std::string> arguments,
 }
 
 // A study of the third function with both methods; short Cauchy runs keep it quick.
-const std::vector<std::string> study = {"--function",       "2",   "--min", "--method", "both",
+const std::vector<std::string> study = {"--function",       "2",   "--min",  "--method", "both",
                                         "--max-iterations", "300", "--seed", "77"};
 
 TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedAndStart) {
@@ -51,8 +51,9 @@ TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedAndStart) {
         const json run = json::parse(line);
         // The start as printed, its numbers separated by a blank, is the initial point.
         const std::string initial = run["start"][0].dump() + " " + run["start"][1].dump();
-        std::vector<std::string> single = {"--function", "2", "--min", "--max-iterations", "300",
-                                           "--initial", initial, "--json", "-"};
+        std::vector<std::string> single = {"--function", "2",         "--min", "--max-iterations",
+                                           "300",        "--initial", initial, "--json",
+                                           "-"};
         if (run["method"] == "random") {
             single = with(single, {"--method", "random", "--seed", run["seed"].dump()});
         } else {
@@ -71,14 +72,14 @@ TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedAndStart) {
 TEST(CliStudy, ShardsInSeparateProcessesAddUpToTheWholeStudy) {
     const testing::cli_workspace cli;
     const std::vector<std::string> starts = {"--starts", "25"};
-    const cli_run whole = cli.run(with(study, with(starts, {"--runs", "whole.jsonl", "--json",
-                                                            "whole.json", "--report",
-                                                            "whole.txt", "--threads", "2"})));
+    const cli_run whole =
+        cli.run(with(study, with(starts, {"--runs", "whole.jsonl", "--json", "whole.json",
+                                          "--report", "whole.txt", "--threads", "2"})));
     ASSERT_EQ(whole.status, 0) << whole.err;
 
     // The same on one thread.
-    const cli_run one_thread =
-        cli.run(with(study, with(starts, {"--runs", "-", "--report", "one.txt", "--threads", "1"})));
+    const cli_run one_thread = cli.run(
+        with(study, with(starts, {"--runs", "-", "--report", "one.txt", "--threads", "1"})));
     ASSERT_EQ(one_thread.status, 0) << one_thread.err;
     EXPECT_EQ(one_thread.out, read_file(cli.file("whole.jsonl")));
 
@@ -87,10 +88,10 @@ TEST(CliStudy, ShardsInSeparateProcessesAddUpToTheWholeStudy) {
     for (int k = 1; k <= shard_count; ++k) {
         testing::cli_invocation invocation;
         const std::string name = "shard" + std::to_string(k);
-        invocation.arguments =
-            with(study, with(starts, {"--shard", std::to_string(k) + "/" + std::to_string(shard_count),
-                                      "--runs", name + ".jsonl", "--report", name + ".txt",
-                                      "--threads", "1"}));
+        invocation.arguments = with(
+            study,
+            with(starts, {"--shard", std::to_string(k) + "/" + std::to_string(shard_count),
+                          "--runs", name + ".jsonl", "--report", name + ".txt", "--threads", "1"}));
         shards.push_back(cli.start(invocation));
     }
     std::vector<std::string> together;
@@ -109,10 +110,9 @@ TEST(CliStudy, ShardsInSeparateProcessesAddUpToTheWholeStudy) {
     EXPECT_EQ(together, all);
 
     // Given in any order, the shards' lines give the whole study's outputs.
-    const cli_run summarized = cli.run(
-        with(study, {"--summarize", "shard3.jsonl", "shard1.jsonl", "shard4.jsonl",
-                     "shard2.jsonl", "--json", "summary.json", "--runs", "merged.jsonl",
-                     "--report", "summary.txt"}));
+    const cli_run summarized = cli.run(with(
+        study, {"--summarize", "shard3.jsonl", "shard1.jsonl", "shard4.jsonl", "shard2.jsonl",
+                "--json", "summary.json", "--runs", "merged.jsonl", "--report", "summary.txt"}));
     ASSERT_EQ(summarized.status, 0) << summarized.err;
     EXPECT_EQ(read_file(cli.file("summary.json")), read_file(cli.file("whole.json")));
     EXPECT_EQ(read_file(cli.file("merged.jsonl")), read_file(cli.file("whole.jsonl")));
@@ -159,7 +159,8 @@ TEST(CliStudy, RefusedCommandLinesWriteNothing) {
         {{"--starts", "5", "--shard", "1/2"}, "--shard needs --seed"},
         {{"--starts", "5", "--runs", "-", "--json", "-"}, "cannot both write to standard output"},
         {{"--starts", "5", "--cluster-radius", "0"}, "--cluster-radius: expected a finite number"},
-        {{"--starts", "5", "--tolerance", "-1"}, "--tolerance: expected a finite number, 0 or more"},
+        {{"--starts", "5", "--tolerance", "-1"},
+         "--tolerance: expected a finite number, 0 or more"},
         {{"--starts", "5", "--threads", "0"}, "--threads: expected a whole number from 1"},
         {{"--summarize", "missing.jsonl"}, "--summarize \"missing.jsonl\": No such file"},
     };
@@ -183,10 +184,16 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
     const Case cases[] = {
         {"not json\n", "line 1:"},
         {good + "\n" + good + "\n", "run 0 by cauchy appears twice."},
-        {R"({"index":-1,"method":"cauchy"})" "\n", "index as a whole number"},
-        {"\n" R"({"index":1,"method":"newton"})" "\n", "line 2: method \"newton\""},
+        {R"({"index":-1,"method":"cauchy"})"
+         "\n",
+         "index as a whole number"},
+        {"\n"
+         R"({"index":1,"method":"newton"})"
+         "\n",
+         "line 2: method \"newton\""},
         {R"({"index":0,"method":"cauchy","start":[1],"point":[1],"value":1,)"
-         R"("step_count":1,"evaluation_count":1,"end_reason":"gradient_small"})" "\n",
+         R"("step_count":1,"evaluation_count":1,"end_reason":"gradient_small"})"
+         "\n",
          "the run has 1 variables; the problem has 2."},
     };
     for (const Case& c : cases) {
@@ -202,8 +209,8 @@ TEST(CliStudy, CtrlCWritesTheRunsFinishedSoFar) {
     const testing::cli_workspace cli;
     testing::cli_invocation invocation;
     // Thousands of long Cauchy runs: minutes unless stopped.
-    invocation.arguments = {"--function", "2", "--starts", "5000", "--seed", "3", "--runs",
-                            "runs.jsonl", "--threads", "2"};
+    invocation.arguments = {"--function", "2",      "--starts",   "5000",      "--seed",
+                            "3",          "--runs", "runs.jsonl", "--threads", "2"};
     const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     process->send_signal(SIGINT);

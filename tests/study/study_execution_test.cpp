@@ -4,7 +4,8 @@
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <sstream>
 
 #include "numeric/random_source.h"
@@ -16,7 +17,7 @@ namespace {
 
 // Doubles compared bit for bit, so that -0 differs from 0 and a not-a-number equals itself.
 bool same_bits(double a, double b) {
-    return std::memcmp(&a, &b, sizeof a) == 0;
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 bool same_point(const RealVector& a, const RealVector& b) {
@@ -159,7 +160,8 @@ TEST(StudyExecution, ShardStartCounts) {
         plan.start_count = c.starts;
         plan.shard_number = c.number;
         plan.shard_count = c.count;
-        EXPECT_EQ(shard_start_count(plan), c.expected) << c.starts << " " << c.number << "/" << c.count;
+        EXPECT_EQ(shard_start_count(plan), c.expected)
+            << c.starts << " " << c.number << "/" << c.count;
     }
 }
 

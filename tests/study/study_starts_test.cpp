@@ -65,7 +65,7 @@ TEST(StudyStarts, RandomStartsSpreadOverTheRectangle) {
         ++quadrant[(start[0] < 0.5 ? 0 : 1) + (start[1] < 0.5 ? 0 : 2)];
     }
     for (const int n : quadrant) {
-        EXPECT_NEAR(n, count / 4, 150);
+        EXPECT_NEAR(n, count / 4.0, 150);
     }
 }
 
@@ -78,12 +78,9 @@ TEST(StudyStarts, GridStartsAreCellCentresRowByRowFromTheFirstCorner) {
         RealVector start;
     };
     const Case cases[] = {
-        {{-2, -2}, {2, 2}, 2, 0, {-1, -1}},
-        {{-2, -2}, {2, 2}, 2, 1, {1, -1}},
-        {{-2, -2}, {2, 2}, 2, 2, {-1, 1}},
-        {{-2, -2}, {2, 2}, 2, 3, {1, 1}},
-        {{2, 2}, {-2, -2}, 2, 1, {-1, 1}},
-        {{0, 0}, {4, 8}, 4, 6, {2.5, 3}},
+        {{-2, -2}, {2, 2}, 2, 0, {-1, -1}}, {{-2, -2}, {2, 2}, 2, 1, {1, -1}},
+        {{-2, -2}, {2, 2}, 2, 2, {-1, 1}},  {{-2, -2}, {2, 2}, 2, 3, {1, 1}},
+        {{2, 2}, {-2, -2}, 2, 1, {-1, 1}},  {{0, 0}, {4, 8}, 4, 6, {2.5, 3}},
         {{0, 0}, {1, 1}, 1, 0, {0.5, 0.5}},
     };
     for (const Case& c : cases) {

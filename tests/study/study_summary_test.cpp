@@ -126,13 +126,14 @@ TEST(StudySummary, EndPointsCloserThanTheRadiusAreOneOptimum) {
     // end point of that optimum, so it starts an optimum of its own; run 3 joins the first
     // optimum found among those it is close to; run 4 has no number for a point.
     const std::vector<study_run> runs = {
-        run_at(0, cauchy, {1.0, 1.0}, 1.0),   run_at(1, cauchy, {1.06, 1.0}, 1.5),
-        run_at(2, cauchy, {1.12, 1.0}, 0.5),  run_at(3, cauchy, {1.09, 1.0}, 0.7),
-        run_at(4, cauchy, {nan, 0.0}, nan),   run_at(5, cauchy, {-1.0, 1.0}, 3.0),
-        run_at(6, cauchy, {-1.0, 1.0}, 3.0),  run_at(7, cauchy, {nan, 0.0}, nan),
+        run_at(0, cauchy, {1.0, 1.0}, 1.0),  run_at(1, cauchy, {1.06, 1.0}, 1.5),
+        run_at(2, cauchy, {1.12, 1.0}, 0.5), run_at(3, cauchy, {1.09, 1.0}, 0.7),
+        run_at(4, cauchy, {nan, 0.0}, nan),  run_at(5, cauchy, {-1.0, 1.0}, 3.0),
+        run_at(6, cauchy, {-1.0, 1.0}, 3.0), run_at(7, cauchy, {nan, 0.0}, nan),
         run_at(8, cauchy, {1.0, 1.09}, 0.2),
     };
-    const study_summary summary = summarize_study(runs, true, c0, c1, judged(1e-6, std::nullopt, 0.1));
+    const study_summary summary =
+        summarize_study(runs, true, c0, c1, judged(1e-6, std::nullopt, 0.1));
     EXPECT_EQ(summary.cluster_radius, 0.1);
     const method_summary& method = summary.methods[0];
     ASSERT_EQ(method.optima.size(), 5U);
@@ -169,8 +170,10 @@ TEST(StudySummary, ManyOptimaAcrossBucketBoundaries) {
 TEST(StudySummary, ReportLines) {
     using enum study_method;
     const std::vector<study_run> runs = {
-        run_at(0, cauchy, {1, 1}, 2.0, 100), run_at(0, random, {1, 1}, 2.0, 300),
-        run_at(1, cauchy, {-1, 0.5}, 1.0, 50), run_at(1, random, {1, 1}, 2.0, 200),
+        run_at(0, cauchy, {1, 1}, 2.0, 100),
+        run_at(0, random, {1, 1}, 2.0, 300),
+        run_at(1, cauchy, {-1, 0.5}, 1.0, 50),
+        run_at(1, random, {1, 1}, 2.0, 200),
     };
     const study_summary summary = summarize_study(runs, true, c0, c1, {});
     const std::vector<std::string> expected = {
