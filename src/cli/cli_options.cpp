@@ -239,10 +239,14 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
     return std::nullopt;
 }
 
-// Flushes what was printed: 0, or 1 after telling err why standard output failed.
+// Flushes what was printed: 0, or 1 after telling err why standard output failed. A write that
+// already failed while printing (a text longer than the stream's buffer) left its reason in
+// errno, which the caller cleared before printing.
 int finish_standard_output(std::ostream& out, std::ostream& err) {
-    errno = 0;
-    out.flush();
+    if (out) {
+        errno = 0;
+        out.flush();
+    }
     if (out) {
         return 0;
     }
@@ -270,6 +274,7 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
+        errno = 0;
         out << without_double_blank_lines(app.help());
         return finish_standard_output(out, err);
     } catch (const CLI::ParseError& error) {
@@ -278,6 +283,7 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
         return 2;
     }
     if (raw.version) {
+        errno = 0;
         out << "lumora-cli " << LUMORA_VERSION << "\n";
         return finish_standard_output(out, err);
     }
