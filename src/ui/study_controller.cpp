@@ -121,8 +121,9 @@ void study_controller::on_finished() {
                             plan_.settings.second_corner, judging);
         const study_method shown =
             plan_.methods.size() == 1 ? plan_.methods.front() : checked_method(plan_.settings);
+        const std::string name = make_objective(plan_.settings.function_index, 2)->name;
         study_display display{study_picture(plan_.settings, runs_, summary, shown),
-                              study_report_lines(summary, doc_.optimizer->objective->name)};
+                              study_report_lines(summary, name)};
         view_.show_study(std::move(display));
     }
     runs_.clear();
