@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/study_options.h"
 #include "cli/whole_number.h"
 #include "problem/function_method.h"
 #include "problem/property_exchange.h"
@@ -116,8 +117,9 @@ void add_problem_options(CLI::App& app, cli_options& options, raw_values& raw) {
 
 void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
     app.option_defaults()->group("Method");
-    add_raw_option(app, "--method", "NAME", raw.method, "cauchy or random (default cauchy)")
-        ->check(CLI::IsMember({"cauchy", "random"}));
+    add_raw_option(app, "--method", "NAME", raw.method,
+                   "cauchy or random (default cauchy); both, in a study")
+        ->check(CLI::IsMember({"cauchy", "random", "both"}));
 
     const property_field_texts cauchy = texts_for_fields(Cauchy_properties{});
     add_text_option(app, "--gradient-tolerance", "X", options.gradient_tolerance,
@@ -197,7 +199,8 @@ void describe(CLI::App& app) {
     app.description(
         "Runs one optimization problem without a window, prints the six report lines\n"
         "and writes the report file. Every option is optional; the defaults are those\n"
-        "of a new settings record.");
+        "of a new settings record. --starts or --grid runs the problem from many starts\n"
+        "instead (a study) and reports the summary of those runs.");
     app.footer(std::string(exit_statuses));
     app.get_formatter()->column_width(option_column);
     app.set_help_flag("--help", "print this help and exit");
@@ -230,7 +233,7 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
                    in_quotes(*raw.seed);
         }
     }
-    options.method_index = raw.method == "cauchy" ? 0 : 1;
+    options.method_index = raw.method == "random" ? 1 : 0;
     for (const std::string& text : raw.restarts) {
         const std::optional<client_point> click = parse_client_point(text);
         if (!click) {
@@ -303,6 +306,8 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     add_problem_options(app, options, raw);
     add_method_options(app, options, raw);
     add_output_options(app, options, raw);
+    study_option_texts study_texts;
+    add_study_options(app, study_texts, wrapped);
 
     if (const std::optional<std::string> problem = missing_value(app, argc, argv)) {
         err << "lumora-cli: " << *problem << "\n"
@@ -326,7 +331,11 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
         out << "lumora-cli " << LUMORA_VERSION << "\n";
         return finish_standard_output(out, err);
     }
-    if (const std::optional<std::string> problem = finish(options, raw)) {
+    std::optional<std::string> problem = finish(options, raw);
+    if (!problem) {
+        problem = finish_study_options(options, study_texts, raw.method == "both");
+    }
+    if (problem) {
         err << "lumora-cli: " << *problem << "\n";
         return 2;
     }

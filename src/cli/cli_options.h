@@ -10,8 +10,27 @@
 
 #include "cli/client_point.h"
 #include "optimization/run_control.h"
+#include "study/study_summary.h"
 
 namespace lumora {
+
+// What the command line asks of a study: one problem from many starts.
+struct study_cli_options {
+    std::optional<std::uint64_t> starts;   // --starts N
+    std::optional<std::uint32_t> grid;     // --grid K
+    bool both_methods = false;             // --method both
+    std::optional<std::string> runs_path;  // "-" for standard output
+    std::uint64_t shard_number = 1;        // --shard K/N
+    std::uint64_t shard_count = 1;
+    std::optional<std::vector<std::string>> summarize_paths;
+    unsigned threads = 0;  // 0: one per hardware thread
+    double tolerance = study_judging{}.tolerance;
+    std::optional<double> target;
+    std::optional<double> cluster_radius;
+
+    // Whether the command line asks for a study, or for the summary of one.
+    [[nodiscard]] bool asked() const { return starts || grid || summarize_paths; }
+};
 
 // What the command line asks for. The texts are taken as typed; they are read by the same
 // settings and property-dialog code as the window's fields, so unset ones keep the defaults
@@ -46,6 +65,8 @@ struct cli_options {
     std::optional<std::string> json_path;  // "-" for standard output
 
     std::size_t memory_limit = default_memory_limit;  // bytes the stored path may hold
+
+    study_cli_options study;
 };
 
 // Either the options to run, or the exit status when the command line is done without a run:

@@ -11,6 +11,7 @@
 #include "cli/problem_setup.h"
 #include "cli/run_monitor.h"
 #include "cli/signal_guard.h"
+#include "cli/study_cli.h"
 #include "numeric/random_source.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/restart.h"
@@ -54,6 +55,9 @@ run_summary run_problem(ClumoraDoc& document, const cli_options& options,
 }  // namespace
 
 int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
+    if (options.study.asked()) {
+        return run_study_cli(options, out, err);
+    }
     if (options.seed) {
         seed_random_state(*options.seed);
     } else {

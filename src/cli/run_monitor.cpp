@@ -52,6 +52,11 @@ run_controls run_monitor::controls(std::size_t memory_limit) {
     return controls;
 }
 
+std::function<void(std::uint64_t)> run_monitor::count_runs(std::uint64_t total) {
+    runs_total_.store(total, std::memory_order_relaxed);
+    return [this](std::uint64_t done) { steps_.store(done, std::memory_order_relaxed); };
+}
+
 void run_monitor::watch(const std::stop_token& finish) {
     std::mutex mutex;
     std::condition_variable_any wake;
@@ -71,9 +76,13 @@ void run_monitor::watch(const std::stop_token& finish) {
 
 void run_monitor::show_progress(std::chrono::steady_clock::duration elapsed) const {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(elapsed).count();
-    write_to_standard_error(std::string(clear_line) +
-                            "lumora-cli: " + grouped_count(steps_.load(std::memory_order_relaxed)) +
-                            " steps, " + std::to_string(seconds) + " s");
+    const std::uint64_t runs_total = runs_total_.load(std::memory_order_relaxed);
+    const std::string count = runs_total == 0
+                                  ? grouped_count(steps_.load(std::memory_order_relaxed)) + " steps"
+                                  : grouped_count(steps_.load(std::memory_order_relaxed)) + " of " +
+                                        grouped_count(runs_total) + " runs";
+    write_to_standard_error(std::string(clear_line) + "lumora-cli: " + count + ", " +
+                            std::to_string(seconds) + " s");
 }
 
 }  // namespace lumora

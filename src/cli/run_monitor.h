@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <stop_token>
 #include <thread>
 
@@ -26,6 +27,10 @@ class run_monitor {
     // Controls for a run: the monitor's observer and stop token, and the given memory limit.
     [[nodiscard]] run_controls controls(std::size_t memory_limit);
 
+    // For a study of total runs: the progress line counts the runs finished, which the returned
+    // observer (safe to call from several threads) is told of.
+    [[nodiscard]] std::function<void(std::uint64_t)> count_runs(std::uint64_t total);
+
   private:
     void watch(const std::stop_token& finish);
     void show_progress(std::chrono::steady_clock::duration elapsed) const;
@@ -34,6 +39,7 @@ class run_monitor {
     bool line_shown_ = false;
     std::stop_source stop_run_;
     std::atomic<std::uint64_t> steps_{0};
+    std::atomic<std::uint64_t> runs_total_{0};  // 0 unless a study is watched
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::jthread watcher_;
 };

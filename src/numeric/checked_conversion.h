@@ -23,6 +23,22 @@ constexpr std::int32_t truncate_to_int32(double x) {
     return static_cast<std::int32_t>(x);
 }
 
+// Truncates toward zero into a 64-bit signed integer, with the same rules as truncate_to_int32.
+constexpr std::int64_t truncate_to_int64(double x) {
+    constexpr double lowest = -9223372036854775808.0;  // -2^63
+    constexpr double beyond = 9223372036854775808.0;   // 2^63, one past the largest value
+    if (std::isnan(x)) {
+        return 0;
+    }
+    if (x <= lowest) {
+        return std::numeric_limits<std::int64_t>::min();
+    }
+    if (x >= beyond) {
+        return std::numeric_limits<std::int64_t>::max();
+    }
+    return static_cast<std::int64_t>(x);
+}
+
 // The nearest 32-bit value to x.
 constexpr std::int32_t clamp_to_int32(std::int64_t x) {
     constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();

@@ -11,9 +11,31 @@ constexpr std::uint32_t multiplier = 663608941U;  // 0x278DDE6D
 // Slightly larger than 2^-32 (2.3283064365386963e-10); this exact constant is the scale.
 constexpr double scale = 2.32830643654e-10;
 
+constinit random_source program_source{1};
+
 }  // namespace
 
-std::uint32_t random_state = 1;
+std::uint32_t& random_state = program_source.state;
+
+double random_source::next_uniform() {
+    state = state * multiplier;  // unsigned arithmetic wraps modulo 2^32
+    return static_cast<double>(state) * scale;
+}
+
+RealVector random_source::uniform_point(const RealVector& a, const RealVector& b) {
+    assert(b.size() >= a.size());
+    RealVector result;
+    result.reserve(a.size());
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const double u = next_uniform();
+        result.push_back(a[i] + (b[i] - a[i]) * u);
+    }
+    return result;
+}
+
+random_source& program_random_source() {
+    return program_source;
+}
 
 std::uint32_t seed_from_time(std::int64_t t) {
     auto state = static_cast<std::uint32_t>(static_cast<std::uint64_t>(t) & 0xFFFFFFFFU);
@@ -32,19 +54,11 @@ void seed_random_state_from_clock() {
 }
 
 double next_uniform() {
-    random_state = random_state * multiplier;  // unsigned arithmetic wraps modulo 2^32
-    return static_cast<double>(random_state) * scale;
+    return program_source.next_uniform();
 }
 
 RealVector uniform_point(const RealVector& a, const RealVector& b) {
-    assert(b.size() >= a.size());
-    RealVector result;
-    result.reserve(a.size());
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        const double u = next_uniform();
-        result.push_back(a[i] + (b[i] - a[i]) * u);
-    }
-    return result;
+    return program_source.uniform_point(a, b);
 }
 
 }  // namespace lumora

@@ -5,8 +5,6 @@
 #include <string>
 #include <utility>
 
-#include "numeric/random_source.h"
-
 namespace lumora {
 
 namespace {
@@ -66,20 +64,21 @@ std::int32_t saturating_increment(std::int32_t count) {
 
 optimization::optimization(std::unique_ptr<function> objective_function,
                            const RealVector& first_corner, const RealVector& second_corner,
-                           const RealVector& initial_point, bool maximize)
+                           const RealVector& initial_point, bool maximize, random_source& source)
     : sought(maximize ? extremum::maximum : extremum::minimum),
       is_better(maximize ? greater : not_greater),
       rectangle{first_corner, second_corner},
       start_point(initial_point),
-      objective(std::move(objective_function)) {
+      objective(std::move(objective_function)),
+      random_(&source) {
     // Each coordinate is checked against both corners, so their order does not matter; the
     // comparisons are strict, so a point on a face counts as inside.
     for (std::size_t i = 0; i < rectangle[0].size(); ++i) {
         if (start_point[i] < rectangle[0][i] && start_point[i] < rectangle[1][i]) {
-            start_point = uniform_point(rectangle[0], rectangle[1]);
+            start_point = random_->uniform_point(rectangle[0], rectangle[1]);
         }
         if (start_point[i] > rectangle[0][i] && start_point[i] > rectangle[1][i]) {
-            start_point = uniform_point(rectangle[0], rectangle[1]);
+            start_point = random_->uniform_point(rectangle[0], rectangle[1]);
         }
     }
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "numeric/objective_functions.h"
+#include "numeric/random_source.h"
 #include "numeric/real_vector.h"
 #include "optimization/path_store.h"
 #include "optimization/run_control.h"
@@ -27,9 +28,11 @@ enum class extremum { maximum, minimum };
 class optimization {
   public:
     // Takes ownership of the objective and copies the three points. A start point outside
-    // the rectangle in some coordinate is replaced by a random point of it.
+    // the rectangle in some coordinate is replaced by a random point of it. Every random draw,
+    // here and in the runs, comes from source, which must outlive the object.
     optimization(std::unique_ptr<function> objective_function, const RealVector& first_corner,
-                 const RealVector& second_corner, const RealVector& initial_point, bool maximize);
+                 const RealVector& second_corner, const RealVector& initial_point, bool maximize,
+                 random_source& source = program_random_source());
     optimization(const optimization&) = delete;
     optimization& operator=(const optimization&) = delete;
     virtual ~optimization() = default;
@@ -63,6 +66,8 @@ class optimization {
     std::unique_ptr<function> objective;
 
   protected:
+    [[nodiscard]] random_source& random() const { return *random_; }
+
     // The rectangle's lower and upper bounds, coordinate by coordinate, whatever the order in
     // which its corners were given, written into lo and hi (in the storage they hold, when it is
     // large enough).
@@ -86,6 +91,7 @@ class optimization {
     bool take_step(RealVector& result, const counting_function& counter,
                    const run_controls& controls);
 
+    random_source* random_;
     run_summary summary_;
     run_end method_end_ = run_end::method_finished;
     const run_controls* controls_ = nullptr;  // during a run only

@@ -2,8 +2,6 @@
 
 #include <optional>
 
-#include "numeric/random_source.h"
-
 namespace lumora {
 
 RealVector random_optimization::next_approximation(const RealVector& x) {
@@ -22,13 +20,13 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
             abandon_step();
             return x;
         }
-        const double u = next_uniform();
+        const double u = random().next_uniform();
         if (u <= parameters.mixture) {
-            candidate = uniform_point(rectangle[0], rectangle[1]);
+            candidate = random().uniform_point(rectangle[0], rectangle[1]);
         } else {
             const RealVector upper = x + ones * parameters.radius;
             const RealVector lower = x - ones * parameters.radius;
-            candidate = uniform_point(lower, upper);
+            candidate = random().uniform_point(lower, upper);
             for (std::size_t i = 0; i < x.size(); ++i) {
                 if (hi[i] < candidate[i]) {
                     candidate[i] = hi[i];

@@ -24,19 +24,15 @@ std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32
     }
 }
 
-namespace {
-
-// The method by its index (0 Cauchy, anything else the random search) with its three
-// parameters; the counts held as reals are truncated toward zero, saturating at the ends of
-// the 32-bit range, and NaN gives 0.
 std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
                                              std::unique_ptr<function> objective,
                                              const RealVector& c0, const RealVector& c1,
-                                             const RealVector& start) {
+                                             const RealVector& start, random_source& source) {
     const bool maximize = settings.extremum_kind == 0;
     if (settings.method_index == 0) {
         auto method =
-            std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start, maximize);
+            std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start, maximize,
+                                                  source);
         method->parameters.gradient_tolerance = settings.cauchy_dialog.gradient_tolerance;
         method->parameters.min_distance = settings.cauchy_dialog.min_distance;
         method->parameters.max_iterations =
@@ -44,13 +40,16 @@ std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
         return method;
     }
     auto method =
-        std::make_unique<random_optimization>(std::move(objective), c0, c1, start, maximize);
+        std::make_unique<random_optimization>(std::move(objective), c0, c1, start, maximize,
+                                                  source);
     method->parameters.radius = settings.random_dialog.radius;
     method->parameters.max_unsuccessful =
         truncate_to_int32(settings.random_dialog.max_unsuccessful);
     method->parameters.mixture = settings.random_dialog.mixture;
     return method;
 }
+
+namespace {
 
 // True when x lies outside the closed rectangle of corners c0 and c1 in some coordinate; the
 // corners may come in either order.
@@ -97,7 +96,8 @@ void ClumoraDoc::build_optimizer() {
     // rather than a half-built one, and the failure ends the command.
     optimizer.reset();
     two_dimensional = 0;
-    optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point);
+    optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point,
+                               program_random_source());
     objective_index_ = settings.function_index;
     objective_dimension_ = dimension;
 }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "numeric/random_source.h"
 #include "numeric/real_vector.h"
 #include "optimization/optimization.h"
 #include "optimization/run_control.h"
@@ -73,5 +74,13 @@ class ClumoraDoc {
 // any other index (-1: no entry selected) the dome. A caller that shows values while a run
 // goes on evaluates its own copy, since the running optimizer must not be touched.
 std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32_t n);
+
+// The method of the settings' method index (0 Cauchy, anything else the random search) with
+// the three parameters of its property dialog, drawing from source; the counts held as reals
+// are truncated toward zero, saturating at the ends of the 32-bit range, and NaN gives 0.
+std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
+                                             std::unique_ptr<function> objective,
+                                             const RealVector& c0, const RealVector& c1,
+                                             const RealVector& start, random_source& source);
 
 }  // namespace lumora

@@ -43,6 +43,16 @@ void text_out(QPainter& painter, int x, int y, const std::string& text) {
     painter.restore();
 }
 
+// A study's table where the results block stands: from x = 500, y = 20, a line every 16 pixels.
+void draw_study_table(QPainter& painter, const std::vector<std::string>& table) {
+    constexpr int line_height = 16;
+    int y = 20;
+    for (const std::string& line : table) {
+        text_out(painter, 500, y, line);
+        y += line_height;
+    }
+}
+
 // The room text_out takes for text at (x, y).
 QRect text_extent(const QFontMetrics& metrics, int x, int y, const std::string& text) {
     return {x, y, metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
@@ -80,6 +90,8 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
     connect(save_picture_action_, &QAction::triggered, this, &ClumoraView::save_picture_as);
     copy_results_action_ = new QAction(QStringLiteral("Copy Results"), this);
     connect(copy_results_action_, &QAction::triggered, this, &ClumoraView::copy_results);
+    study_action_ = new QAction(QStringLiteral("Study from Many Starts…"), this);
+    connect(study_action_, &QAction::triggered, this, &ClumoraView::study_requested);
 }
 
 QSize ClumoraView::sizeHint() const {
@@ -146,6 +158,7 @@ const convergence_chart& ClumoraView::current_chart() {
 }
 
 void ClumoraView::result_changed() {
+    study_.reset();
     chart_.reset();
     composed_.reset();
     // Measured once per result: the block's last line evaluates the objective.
@@ -155,6 +168,8 @@ void ClumoraView::result_changed() {
 }
 
 void ClumoraView::begin_run(const optimization& optimizer, std::uint64_t number) {
+    // A new run replaces a study's picture at once.
+    study_.reset();
     // Read before the run starts: from then on the optimizer and its objective are the
     // running thread's.
     live_run run{&optimizer.approximations, optimizer.rectangle,
@@ -239,6 +254,12 @@ void ClumoraView::OnDraw(QPainter& painter) {
         draw_convergence_chart(painter, chart_area(), live_->chart.chart());
         return;
     }
+    if (study_ && doc_.two_dimensional != 0 && doc_.optimizer) {
+        draw_plot(painter, study_->picture, doc_.optimizer->rectangle);
+        write_results_file(*doc_.optimizer);
+        draw_study_table(painter, study_->table);
+        return;
+    }
     if (doc_.two_dimensional != 0 && doc_.optimizer) {
         draw_plot(painter, composed_plot(), doc_.optimizer->rectangle);
     }
@@ -267,6 +288,9 @@ const raster_surface& ClumoraView::composed_plot() {
 std::optional<raster_surface> ClumoraView::result_plot() {
     if (live_ || doc_.two_dimensional == 0 || !doc_.optimizer) {
         return std::nullopt;
+    }
+    if (study_) {
+        return study_->picture;
     }
     return composed_plot();
 }
@@ -320,8 +344,13 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
-    QMenu::exec({copy_picture_action_, save_picture_action_, copy_results_action_},
+    QMenu::exec({copy_picture_action_, save_picture_action_, copy_results_action_, study_action_},
                 event->globalPos(), nullptr, this);
+}
+
+void ClumoraView::show_study(study_display study) {
+    study_ = std::move(study);
+    update();
 }
 
 void ClumoraView::copy_picture() {
@@ -353,7 +382,13 @@ void ClumoraView::copy_results() {
         return;
     }
     std::ostringstream report = text_stream();
-    write_results_report(report, *doc_.optimizer);
+    if (study_) {
+        for (const std::string& line : study_->table) {
+            report << line << "\n";
+        }
+    } else {
+        write_results_report(report, *doc_.optimizer);
+    }
     QGuiApplication::clipboard()->setText(QString::fromStdString(report.str()));
 }
 

@@ -17,6 +17,7 @@
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
+#include "ui/study_display.h"
 
 class QAction;
 class QPainter;
@@ -81,6 +82,11 @@ class ClumoraView : public QWidget {
     // Runs switch it off while they change the result.
     void set_readout_enabled(bool enabled);
 
+    // A finished study of the document's problem: its picture replaces the plot and its table
+    // the results block and the chart, until the document's result changes.
+    void show_study(study_display study);
+    [[nodiscard]] bool shows_study() const { return study_.has_value(); }
+
     // The actions of the plot's context menu.
     void copy_picture();
     void save_picture_as();
@@ -91,6 +97,8 @@ class ClumoraView : public QWidget {
     void restart_requested(int x, int y);
     // The text to show for the point under the pointer; empty when there is none.
     void readout_changed(const QString& text);
+    // "Study from Many Starts…" was chosen in the plot's context menu.
+    void study_requested();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
@@ -142,6 +150,8 @@ class ClumoraView : public QWidget {
     QAction* copy_picture_action_ = nullptr;
     QAction* save_picture_action_ = nullptr;
     QAction* copy_results_action_ = nullptr;
+    QAction* study_action_ = nullptr;
+    std::optional<study_display> study_;
 };
 
 }  // namespace lumora

@@ -25,6 +25,7 @@
 #include "ui/qt_text.h"
 #include "ui/run_controller.h"
 #include "ui/screen_fit.h"
+#include "ui/study_controller.h"
 
 namespace lumora {
 
@@ -58,6 +59,8 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     setCentralWidget(new view_scroll_area(view_));
     runs_ = std::make_unique<run_controller>(doc_, *view_, *this);
     connect(view_, &ClumoraView::restart_requested, runs_.get(), &run_controller::restart_at);
+    studies_ = std::make_unique<study_controller>(doc_, *view_, *this);
+    connect(view_, &ClumoraView::study_requested, studies_.get(), &study_controller::start_study);
 
     create_actions();
     create_menus();

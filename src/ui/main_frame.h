@@ -13,6 +13,7 @@ namespace lumora {
 class ClumoraDoc;
 class ClumoraView;
 class run_controller;
+class study_controller;
 
 // The main window: menu, toolbar, status bar and the view of the one document.
 class CMainFrame : public QMainWindow {
@@ -27,6 +28,8 @@ class CMainFrame : public QMainWindow {
     [[nodiscard]] ClumoraView& view() const { return *view_; }
     // The runs of the document's method, on a worker thread.
     [[nodiscard]] run_controller& runs() const { return *runs_; }
+    // The studies from many starts, asked for in the plot's context menu.
+    [[nodiscard]] study_controller& studies() const { return *studies_; }
 
     // The document's file: it holds no data, so opening only checks that the file can be read
     // and takes its name as the title. Shows a message and returns false when it cannot.
@@ -70,6 +73,7 @@ class CMainFrame : public QMainWindow {
     ClumoraView* view_ = nullptr;
     QString document_path_;
     std::unique_ptr<run_controller> runs_;
+    std::unique_ptr<study_controller> studies_;
     QLabel* message_pane_ = nullptr;
     QString readout_shown_;  // the readout in the status bar, empty when none
 

@@ -66,7 +66,7 @@ TEST_F(Cli, RejectedInputsWriteNothing) {
         {{"--seed", "9223372036854775808"},
          "lumora-cli: --seed: expected an integer from -9223372036854775808 to "
          "9223372036854775807, got \"9223372036854775808\""},
-        {{"--method", "newton"}, "lumora-cli: --method: newton not in {cauchy,random}"},
+        {{"--method", "newton"}, "lumora-cli: --method: newton not in {cauchy,random,both}"},
         {{"--max", "--min"}, "lumora-cli: --max excludes --min"},
         {{"--bogus"}, "lumora-cli: The following argument was not expected: --bogus"},
         {{"--restart", "250;250"},

@@ -35,6 +35,26 @@ TEST(RandomSource, ScaleIsTheRoundedInverseOf2To32NotTwoToTheMinus32) {
     EXPECT_NE(u, 663608941.0 / 4294967296.0);
 }
 
+TEST(RandomSource, AnObjectDrawsTheSameSequenceFromAStateOfItsOwn) {
+    random_state = 1;
+    random_source own(1);
+    double own_draws[3] = {};
+    for (double& u : own_draws) {
+        u = own.next_uniform();
+    }
+    EXPECT_EQ(own.state, 1508633781U);
+    EXPECT_EQ(random_state, 1U) << "the program-wide state moved";
+    for (const double u : own_draws) {
+        EXPECT_EQ(next_uniform(), u);
+    }
+    EXPECT_EQ(program_random_source().state, random_state);
+
+    random_source a(7);
+    random_source b(7);
+    EXPECT_EQ(a.uniform_point(RealVector{0, 10}, RealVector{1, 20}),
+              b.uniform_point(RealVector{0, 10}, RealVector{1, 20}));
+}
+
 TEST(UniformPoint, DrawsOncePerCoordinateInIndexOrder) {
     random_state = 1;
     const RealVector p = uniform_point(RealVector{0, 10}, RealVector{1, 20});

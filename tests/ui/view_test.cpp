@@ -470,7 +470,8 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QPoint>("click");
     QTest::addColumn<QStringList>("menu");  // empty: no menu
-    const QStringList items = {"Copy Picture", "Save Picture As…", "Copy Results"};
+    const QStringList items = {"Copy Picture", "Save Picture As…", "Copy Results",
+                               "Study from Many Starts…"};
     QTest::newRow("middle of the plot") << default_fields << QPoint(250, 250) << items;
     QTest::newRow("plot's corner pixel") << default_fields << QPoint(0, 0) << items;
     QTest::newRow("plot's last pixel") << default_fields << QPoint(499, 499) << items;

@@ -1,0 +1,32 @@
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <thread>
+
+#include "study/study_execution.h"
+
+namespace {
+
+// A study of 400 Cauchy runs of the default problem with the third function, on T threads;
+// T = 1 is the baseline that the other thread counts are measured against.
+void BM_study(benchmark::State& state) {
+    lumora::study_plan plan;
+    plan.settings.function_index = 2;
+    plan.start_count = 400;
+    plan.seed = 1;
+    lumora::study_controls controls;
+    controls.threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lumora::run_study(plan, controls));
+    }
+    state.counters["runs_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_study)
+    ->Arg(1)
+    ->Arg(static_cast<std::int64_t>(std::max(1U, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+}  // namespace

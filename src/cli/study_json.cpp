@@ -1,0 +1,209 @@
+#include "cli/study_json.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <limits>
+#include <span>
+#include <stdexcept>
+
+#include "cli/json_summary.h"
+
+namespace lumora {
+
+namespace {
+
+using json = nlohmann::ordered_json;
+
+json nonfinite_name(double x) {
+    if (std::isnan(x)) {
+        return "nan";
+    }
+    if (std::isinf(x)) {
+        return x > 0 ? "inf" : "-inf";
+    }
+    return nullptr;
+}
+
+void put_number(json& object, const std::string& name, double x) {
+    if (std::isfinite(x)) {
+        object[name] = x;
+    } else {
+        object[name] = nullptr;
+        object[name + "_nonfinite"] = nonfinite_name(x);
+    }
+}
+
+void put_vector(json& object, const std::string& name, std::span<const double> v) {
+    json values = json::array();
+    json nonfinite = json::array();
+    bool any_nonfinite = false;
+    for (const double x : v) {
+        values.push_back(std::isfinite(x) ? json(x) : json(nullptr));
+        nonfinite.push_back(nonfinite_name(x));
+        any_nonfinite = any_nonfinite || !std::isfinite(x);
+    }
+    object[name] = std::move(values);
+    if (any_nonfinite) {
+        object[name + "_nonfinite"] = std::move(nonfinite);
+    }
+}
+
+// The reading side of put_number and put_vector. Throws json's exceptions on a wrong type.
+double number_from(const json& value, const json* nonfinite) {
+    if (!value.is_null()) {
+        if (!value.is_number()) {
+            throw std::invalid_argument("a number");
+        }
+        return value.get<double>();
+    }
+    const std::string name = nonfinite != nullptr ? nonfinite->get<std::string>() : "";
+    if (name == "nan") {
+        return std::numeric_limits<double>::quiet_NaN();
+    }
+    if (name == "inf") {
+        return std::numeric_limits<double>::infinity();
+    }
+    if (name == "-inf") {
+        return -std::numeric_limits<double>::infinity();
+    }
+    throw std::invalid_argument("a number or null with \"nan\", \"inf\" or \"-inf\"");
+}
+
+double get_number(const json& object, const std::string& name) {
+    const auto nonfinite = object.find(name + "_nonfinite");
+    return number_from(object.at(name), nonfinite != object.end() ? &*nonfinite : nullptr);
+}
+
+RealVector get_vector(const json& object, const std::string& name) {
+    const json& values = object.at(name);
+    const auto nonfinite = object.find(name + "_nonfinite");
+    if (!values.is_array() || values.empty()) {
+        throw std::invalid_argument(name + " as a list of numbers");
+    }
+    RealVector v;
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const json* name_of = nonfinite != object.end() ? &nonfinite->at(i) : nullptr;
+        v.push_back(number_from(values[i], name_of));
+    }
+    return v;
+}
+
+std::uint64_t get_count(const json& object, const std::string& name) {
+    const json& value = object.at(name);
+    if (!value.is_number_unsigned()) {
+        throw std::invalid_argument(name + " as a whole number, 0 or more");
+    }
+    return value.get<std::uint64_t>();
+}
+
+std::optional<run_end> run_end_from(std::string_view identifier) {
+    for (const run_end reason :
+         {run_end::gradient_small, run_end::step_too_short, run_end::iteration_bound,
+          run_end::trials_used_up, run_end::stop_requested, run_end::memory_limit,
+          run_end::method_finished}) {
+        if (run_end_identifier(reason) == identifier) {
+            return reason;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::string run_line(const study_run& run) {
+    json object;
+    object["index"] = run.index;
+    object["method"] = study_method_identifier(run.method);
+    put_vector(object, "start", run.start);
+    if (run.seed) {
+        object["seed"] = *run.seed;
+    }
+    put_vector(object, "point", run.point);
+    put_number(object, "value", run.value);
+    object["step_count"] = run.step_count;
+    object["evaluation_count"] = run.evaluation_count;
+    object["end_reason"] = run_end_identifier(run.end_reason);
+    return object.dump() + "\n";
+}
+
+read_run_line parse_run_line(std::string_view line) {
+    try {
+        const json object = json::parse(line);
+        study_run run;
+        run.index = get_count(object, "index");
+        const std::string method = object.at("method").get<std::string>();
+        if (method != "cauchy" && method != "random") {
+            return {std::nullopt, "method \"" + method + "\" is neither cauchy nor random"};
+        }
+        run.method = method == "cauchy" ? study_method::cauchy : study_method::random;
+        run.start = get_vector(object, "start");
+        if (object.contains("seed")) {
+            const std::uint64_t seed = get_count(object, "seed");
+            if (seed > std::numeric_limits<std::uint32_t>::max()) {
+                return {std::nullopt, "seed is above 4294967295"};
+            }
+            run.seed = static_cast<std::uint32_t>(seed);
+        }
+        run.point = get_vector(object, "point");
+        run.value = get_number(object, "value");
+        run.step_count = get_count(object, "step_count");
+        run.evaluation_count = get_count(object, "evaluation_count");
+        const std::optional<run_end> reason =
+            run_end_from(object.at("end_reason").get<std::string>());
+        if (!reason) {
+            return {std::nullopt, "end_reason is not one of the known reasons"};
+        }
+        run.end_reason = *reason;
+        return {std::move(run), {}};
+    } catch (const json::exception& error) {
+        return {std::nullopt, error.what()};
+    } catch (const std::invalid_argument& error) {
+        return {std::nullopt, std::string("expected ") + error.what()};
+    }
+}
+
+std::string study_summary_json(const study_summary& summary, const study_json_inputs& inputs) {
+    json in;
+    in["function_index"] = inputs.function_index;
+    in["function_name"] = inputs.function_name;
+    in["extremum"] = summary.maximize ? "max" : "min";
+    put_vector(in, "first_corner", inputs.first_corner);
+    put_vector(in, "second_corner", inputs.second_corner);
+    put_number(in, "tolerance", summary.tolerance);
+    if (summary.reference_is_target) {
+        put_number(in, "target", summary.reference);
+    }
+    put_number(in, "cluster_radius", summary.cluster_radius);
+
+    json methods = json::array();
+    for (const method_summary& method : summary.methods) {
+        json m;
+        m["method"] = study_method_identifier(method.method);
+        m["runs"] = method.runs;
+        put_number(m, "best_value", method.best_value);
+        put_vector(m, "best_point", method.best_point);
+        m["successes"] = method.successes;
+        put_number(m, "success_rate", method.success_rate);
+        put_number(m, "median_evaluations", method.median_evaluations);
+        put_number(m, "mean_evaluations", method.mean_evaluations);
+        json optima = json::array();
+        for (const study_optimum& optimum : method.optima) {
+            json o;
+            put_vector(o, "point", optimum.point);
+            put_number(o, "value", optimum.value);
+            o["count"] = optimum.count;
+            optima.push_back(std::move(o));
+        }
+        m["optima"] = std::move(optima);
+        methods.push_back(std::move(m));
+    }
+
+    json object;
+    object["inputs"] = std::move(in);
+    put_number(object, "reference_value", summary.reference);
+    object["methods"] = std::move(methods);
+    return object.dump(2) + "\n";
+}
+
+}  // namespace lumora

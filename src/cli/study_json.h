@@ -1,0 +1,40 @@
+#pragma once
+
+#include <istream>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+#include "study/study_run.h"
+#include "study/study_summary.h"
+
+namespace lumora {
+
+// One run of a study as one line of JSON, with a line feed: the keys index, method ("cauchy" or
+// "random"), start, seed (random search only), point, value, step_count, evaluation_count and
+// end_reason. Numbers are written in the shortest form that reads back as the same double, so
+// the start given to --initial (its numbers separated by blanks) is the same point bit for
+// bit. A value that is not finite is written as in the JSON summary of a run: null, and a
+// sibling "<name>_nonfinite".
+std::string run_line(const study_run& run);
+
+// The run a line of run_line's form describes, or the message that says what is wrong with it.
+struct read_run_line {
+    std::optional<study_run> run;
+    std::string problem;
+};
+read_run_line parse_run_line(std::string_view line);
+
+// What the JSON summary of a study reports of its problem beyond the summary.
+struct study_json_inputs {
+    std::int32_t function_index = 0;
+    std::string function_name;
+    RealVector first_corner;
+    RealVector second_corner;
+};
+
+// The summary of a study as one JSON object, followed by a line feed.
+std::string study_summary_json(const study_summary& summary, const study_json_inputs& inputs);
+
+}  // namespace lumora

@@ -1,0 +1,91 @@
+#include "study/study_report.h"
+
+#include <locale>
+#include <sstream>
+
+namespace lumora {
+
+namespace {
+
+// A new text stream with the report's formatting: the classic locale, six significant digits.
+std::ostringstream report_stream() {
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    return stream;
+}
+
+// "(", each coordinate followed by one blank, ")".
+void put_point(std::ostream& stream, const RealVector& point) {
+    stream << "(";
+    for (const double x : point) {
+        stream << x << " ";
+    }
+    stream << ")";
+}
+
+std::string runs_text(std::uint64_t count) {
+    return std::to_string(count) + (count == 1 ? " run" : " runs");
+}
+
+void add_method_lines(std::vector<std::string>& lines, const method_summary& method) {
+    std::ostringstream line = report_stream();
+    line << study_method_name(method.method) << ": " << runs_text(method.runs);
+    lines.push_back(line.str());
+
+    line = report_stream();
+    line << "  Success rate " << method.success_rate * 100.0 << "% (" << method.successes << " of "
+         << method.runs << ")";
+    lines.push_back(line.str());
+
+    line = report_stream();
+    line << "  Best value " << method.best_value << " at ";
+    put_point(line, method.best_point);
+    lines.push_back(line.str());
+
+    line = report_stream();
+    line << "  Evaluations: median " << method.median_evaluations << ", mean "
+         << method.mean_evaluations;
+    lines.push_back(line.str());
+
+    lines.push_back("  Optima found: " + std::to_string(method.optima.size()));
+    for (std::size_t k = 0; k < method.optima.size() && k < listed_optima; ++k) {
+        const study_optimum& optimum = method.optima[k];
+        line = report_stream();
+        line << "    ";
+        put_point(line, optimum.point);
+        line << " value " << optimum.value << ", " << runs_text(optimum.count);
+        lines.push_back(line.str());
+    }
+    if (method.optima.size() > listed_optima) {
+        lines.push_back("    and " + std::to_string(method.optima.size() - listed_optima) +
+                        " more");
+    }
+}
+
+}  // namespace
+
+std::string_view study_method_name(study_method method) {
+    return method == study_method::cauchy ? "Cauchy optimization" : "Random optimization";
+}
+
+std::vector<std::string> study_report_lines(const study_summary& summary,
+                                            std::string_view function_name) {
+    std::vector<std::string> lines;
+    std::uint64_t runs = 0;
+    for (const method_summary& method : summary.methods) {
+        runs += method.runs;
+    }
+    lines.push_back("Study of " + std::string(function_name) + ", " +
+                    (summary.maximize ? "Max" : "Min") + ", " + runs_text(runs));
+    std::ostringstream line = report_stream();
+    line << "Success: within " << summary.tolerance
+         << (summary.reference_is_target ? " of the target " : " of the best value ")
+         << summary.reference;
+    lines.push_back(line.str());
+    for (const method_summary& method : summary.methods) {
+        add_method_lines(lines, method);
+    }
+    return lines;
+}
+
+}  // namespace lumora

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "study/study_summary.h"
+
+namespace lumora {
+
+// "Cauchy optimization" or "Random optimization".
+std::string_view study_method_name(study_method method);
+
+// The most optima the text lists per method; the rest are counted in one line.
+inline constexpr std::size_t listed_optima = 10;
+
+// The summary of a study as lines of text, numbers as the results report writes them (six
+// significant digits, points as "(x y )"):
+//   Study of <function name>, Max|Min, <runs> runs
+//   Success: within <tolerance> of the best value <v> | of the target <v>
+//   then per method:
+//   <method name>: <runs> runs
+//     Success rate <p>% (<successes> of <runs>)
+//     Best value <v> at <point>
+//     Evaluations: median <m>, mean <m>
+//     Optima found: <count>
+//       <point> value <v>, <count> runs         (at most listed_optima of them)
+//       and <k> more
+std::vector<std::string> study_report_lines(const study_summary& summary,
+                                            std::string_view function_name);
+
+}  // namespace lumora

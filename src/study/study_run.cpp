@@ -1,0 +1,62 @@
+#include "study/study_run.h"
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+
+#include "numeric/random_source.h"
+#include "problem/clumora_doc.h"
+
+namespace lumora {
+
+std::string_view study_method_identifier(study_method method) {
+    return method == study_method::cauchy ? "cauchy" : "random";
+}
+
+std::int32_t method_index_of(study_method method) {
+    return method == study_method::cauchy ? 0 : 1;
+}
+
+bool runs_in_order(const study_run& a, const study_run& b) {
+    if (a.index != b.index) {
+        return a.index < b.index;
+    }
+    return a.method < b.method;
+}
+
+study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
+                         const RealVector& start, std::uint32_t seed,
+                         const run_controls& controls) {
+    const RealVector& c0 = settings.first_corner;
+    const RealVector& c1 = settings.second_corner;
+    const auto dimension = static_cast<std::int32_t>(
+        std::min<std::size_t>(c1.size(), std::numeric_limits<std::int32_t>::max()));
+
+    Function_Method run_settings;
+    run_settings.extremum_kind = settings.extremum_kind;
+    run_settings.method_index = method_index_of(method);
+    run_settings.cauchy_dialog = settings.cauchy_dialog;
+    run_settings.random_dialog = settings.random_dialog;
+
+    random_source source(seed);
+    const std::unique_ptr<optimization> optimizer = make_optimizer(
+        run_settings, make_objective(settings.function_index, dimension), c0, c1, start, source);
+    (void)optimizer->run(controls);
+    const run_summary& summary = optimizer->summary();
+
+    study_run run;
+    run.index = index;
+    run.method = method;
+    run.start = start;
+    if (method == study_method::random) {
+        run.seed = seed;
+    }
+    run.point = optimizer->approximations.back();
+    run.value = optimizer->objective->value(run.point);
+    run.step_count = summary.steps;
+    run.evaluation_count = summary.evaluations;
+    run.end_reason = summary.reason;
+    return run;
+}
+
+}  // namespace lumora

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "numeric/real_vector.h"
+#include "optimization/run_control.h"
+#include "problem/function_method.h"
+
+namespace lumora {
+
+// The methods a study runs, in the order their runs of one start are listed.
+enum class study_method : std::uint8_t { cauchy, random };
+
+// "cauchy" or "random".
+std::string_view study_method_identifier(study_method method);
+
+// The method index of the settings that runs it: 0 Cauchy, 1 the random search.
+std::int32_t method_index_of(study_method method);
+
+// What one run of a study gave: its start and, for the random search, the seed of its random
+// source; then where it ended, the objective's value there, its counts and why it ended, with
+// the meaning they have in the summary of a single run.
+// A study keeps one of these per run and nothing else, so its fields are ordered to pack.
+struct study_run {
+    std::uint64_t index = 0;  // the index of the start
+    RealVector start;
+    RealVector point;
+    double value = 0.0;
+    std::uint64_t step_count = 0;
+    std::uint64_t evaluation_count = 0;
+    std::optional<std::uint32_t> seed;
+    study_method method = study_method::cauchy;
+    run_end end_reason = run_end::method_finished;
+};
+
+// The order of the runs of a study: by start, and the Cauchy run before the random search's.
+bool runs_in_order(const study_run& a, const study_run& b);
+
+// One run of the committed settings by method from start, drawing from a random source of its
+// own seeded with seed, exactly as a single run with that initial point and that seed would go.
+// start must lie in the closed rectangle. Only the run's summary is kept; its path is freed.
+study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
+                         const RealVector& start, std::uint32_t seed, const run_controls& controls);
+
+}  // namespace lumora

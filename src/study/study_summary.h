@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "numeric/real_vector.h"
+#include "study/study_run.h"
+
+namespace lumora {
+
+// How a study's runs are judged.
+struct study_judging {
+    // A run succeeds when its value lies within tolerance (absolute) of the reference: the
+    // target when given, otherwise the best value of the whole study, over every method.
+    double tolerance = 1e-6;
+    std::optional<double> target;
+    // End points closer than this are one optimum; by default 1e-3 times the rectangle's
+    // diagonal.
+    std::optional<double> cluster_radius;
+};
+
+// The default cluster radius of a rectangle: 1e-3 times its diagonal.
+double default_cluster_radius(const RealVector& c0, const RealVector& c1);
+
+// An optimum found: the best end point of the runs that ended there, its value, and how many
+// runs ended there.
+struct study_optimum {
+    RealVector point;
+    double value = 0.0;
+    std::uint64_t count = 0;
+};
+
+// The summary of one method's runs.
+struct method_summary {
+    study_method method = study_method::cauchy;
+    std::uint64_t runs = 0;
+    // The best value and the end point of the first run that reached it; not a number and
+    // empty when no run has a value that is a number.
+    double best_value = 0.0;
+    RealVector best_point;
+    std::uint64_t successes = 0;
+    double success_rate = 0.0;  // successes / runs, 0 without runs
+    double median_evaluations = 0.0;
+    double mean_evaluations = 0.0;
+    // The optima, the best first (ties in the order found); an end point that is not a number
+    // is an optimum of its own.
+    std::vector<study_optimum> optima;
+    // For each of the method's runs, in order, the position of its optimum in optima.
+    std::vector<std::uint32_t> optimum_of_run;
+};
+
+struct study_summary {
+    bool maximize = true;
+    double reference = 0.0;  // the target, or the best value of the whole study
+    bool reference_is_target = false;
+    double tolerance = 0.0;
+    double cluster_radius = 0.0;
+    // One per method that has runs, in the order of study_method.
+    std::vector<method_summary> methods;
+};
+
+// The summary of a study's runs, given in the order of runs_in_order. Depends on nothing but
+// the runs and these arguments, so the runs of a study's shards, put together, give the
+// summary of the whole study.
+study_summary summarize_study(std::span<const study_run> runs, bool maximize, const RealVector& c0,
+                              const RealVector& c1, const study_judging& judging);
+
+}  // namespace lumora

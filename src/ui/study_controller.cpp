@@ -1,0 +1,133 @@
+#include "ui/study_controller.h"
+
+#include <QProgressDialog>
+#include <QWidget>
+#include <ctime>
+#include <new>
+
+#include "presentation/study_picture.h"
+#include "problem/clumora_doc.h"
+#include "study/study_report.h"
+#include "ui/clumora_view.h"
+#include "ui/message_box_sink.h"
+#include "ui/study_dialog.h"
+
+namespace lumora {
+
+namespace {
+
+study_method checked_method(const Function_Method& settings) {
+    return settings.method_index == 0 ? study_method::cauchy : study_method::random;
+}
+
+}  // namespace
+
+study_controller::study_controller(ClumoraDoc& doc, ClumoraView& view, QWidget& window)
+    : doc_(doc), view_(view), window_(window) {
+    progress_timer_.setInterval(100);
+    connect(&progress_timer_, &QTimer::timeout, this, &study_controller::show_progress);
+}
+
+study_controller::~study_controller() {
+    stop_.request_stop();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
+}
+
+void study_controller::start_study() {
+    if (running() || !doc_.optimizer || doc_.two_dimensional == 0) {
+        return;
+    }
+    const std::optional<study_request> request = ask_study(
+        QString::fromUtf8(study_method_name(checked_method(doc_.settings)).data()), &window_);
+    if (request) {
+        run_study_of(request->starts, request->both_methods);
+    }
+}
+
+void study_controller::run_study_of(std::uint32_t starts, bool both_methods,
+                                    std::optional<std::uint64_t> seed) {
+    if (running() || !doc_.optimizer || doc_.two_dimensional == 0) {
+        return;
+    }
+    plan_ = study_plan{};
+    plan_.settings = doc_.settings;
+    plan_.methods = both_methods
+                        ? std::vector<study_method>{study_method::cauchy, study_method::random}
+                        : std::vector<study_method>{checked_method(doc_.settings)};
+    plan_.start_count = starts;
+    plan_.seed = seed.value_or(static_cast<std::uint64_t>(std::time(nullptr)));
+    runs_planned_ = plan_.start_count * plan_.methods.size();
+    runs_done_.store(0);
+    runs_.clear();
+    failure_ = nullptr;
+    stop_ = std::stop_source();
+
+    dialog_ = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Stop"), 0,
+                                                static_cast<int>(runs_planned_), &window_);
+    dialog_->setWindowTitle(QStringLiteral("Study - lumora"));
+    dialog_->setWindowModality(Qt::WindowModal);
+    dialog_->setAutoClose(false);
+    dialog_->setAutoReset(false);
+    dialog_->setMinimumDuration(0);
+    connect(dialog_.get(), &QProgressDialog::canceled, this, [this] { stop_.request_stop(); });
+    show_progress();
+    dialog_->show();
+    progress_timer_.start();
+
+    study_controls controls;
+    controls.stop = stop_.get_token();
+    controls.observer = [this](std::uint64_t done) {
+        runs_done_.store(done, std::memory_order_relaxed);
+    };
+    worker_ = std::jthread([this, controls] {
+        try {
+            runs_ = run_study(plan_, controls);
+        } catch (...) {
+            failure_ = std::current_exception();
+        }
+        QMetaObject::invokeMethod(
+            this, [this] { on_finished(); }, Qt::QueuedConnection);
+    });
+}
+
+void study_controller::show_progress() {
+    if (!dialog_) {
+        return;
+    }
+    const std::uint64_t done = runs_done_.load(std::memory_order_relaxed);
+    const std::uint64_t current = done < runs_planned_ ? done + 1 : runs_planned_;
+    dialog_->setLabelText(QStringLiteral("Run %1 of %2").arg(current).arg(runs_planned_));
+    dialog_->setValue(static_cast<int>(done));
+}
+
+void study_controller::on_finished() {
+    worker_.join();
+    progress_timer_.stop();
+    dialog_.reset();
+    if (failure_) {
+        failure_ = nullptr;
+        show_warning_box(&window_, "Out of memory.");
+        emit study_ended();
+        return;
+    }
+    // The document's result is what the view draws the study over; it cannot change during
+    // the study, which the progress dialog keeps the window from.
+    if (doc_.optimizer && doc_.two_dimensional != 0) {
+        study_judging judging;
+        const study_summary summary =
+            summarize_study(runs_, plan_.settings.extremum_kind == 0, plan_.settings.first_corner,
+                            plan_.settings.second_corner, judging);
+        const study_method shown =
+            plan_.methods.size() == 1 ? plan_.methods.front() : checked_method(plan_.settings);
+        const std::string name = make_objective(plan_.settings.function_index, 2)->name;
+        study_display display{study_picture(plan_.settings, runs_, summary, shown),
+                              study_report_lines(summary, name)};
+        view_.show_study(std::move(display));
+    }
+    runs_.clear();
+    emit study_ended();
+}
+
+}  // namespace lumora
