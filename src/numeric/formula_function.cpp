@@ -237,9 +237,14 @@ double formula_function::value(const RealVector& x) const {
 
 template <typename Use>
 void formula_function::with_evaluator(Use use) const {
-    if (!own_busy_.exchange(true, std::memory_order_acquire)) {
+    const std::thread::id me = std::this_thread::get_id();
+    std::thread::id owner = owner_.load(std::memory_order_acquire);
+    if (owner == std::thread::id{} &&
+        owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel)) {
+        owner = me;
+    }
+    if (owner == me) {
         use(*own_);
-        own_busy_.store(false, std::memory_order_release);
         return;
     }
     std::unique_ptr<evaluator> spare = take_spare();

@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "numeric/objective_functions.h"
@@ -52,9 +53,10 @@ class formula_function final : public function {
     void return_spare(std::unique_ptr<evaluator> spare) const;
 
     std::string formula_;
-    // The evaluator of whichever thread finds it free; the common case of one thread.
+    // The evaluator of the first thread that evaluates, the common case of one thread; it
+    // stays that thread's, so that thread takes it without a locked instruction.
     std::unique_ptr<evaluator> own_;
-    mutable std::atomic<bool> own_busy_{false};
+    mutable std::atomic<std::thread::id> owner_{};
     // Evaluators for the threads that find own_ busy, each used by one thread at a time.
     mutable std::mutex spares_mutex_;
     mutable std::vector<std::unique_ptr<evaluator>> spares_;
