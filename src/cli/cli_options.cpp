@@ -12,6 +12,7 @@
 
 #include "cli/study_options.h"
 #include "cli/whole_number.h"
+#include "problem/examples.h"
 #include "problem/function_method.h"
 #include "problem/property_exchange.h"
 
@@ -59,6 +60,7 @@ std::string without_double_blank_lines(std::string text) {
 // What CLI11 collects before it is checked and turned into cli_options.
 struct raw_values {
     bool version = false;
+    bool list_examples = false;
     std::optional<std::string> function;
     std::string method = "cauchy";
     std::optional<std::string> seed;
@@ -102,15 +104,35 @@ void add_problem_options(CLI::App& app, cli_options& options, raw_values& raw) {
     for (std::size_t i = 0; i < function_entries.size(); ++i) {
         functions += std::to_string(i) + " " + in_quotes(function_entries[i]) + ", ";
     }
-    add_text_option(
+    CLI::Option* function = add_text_option(
         app, "--function", "N", raw.function,
         functions + "-1 none selected (default " + std::to_string(defaults.function_index) + ")");
+    CLI::Option* formula =
+        add_text_option(app, "--formula", "TEXT", options.formula,
+                        "the function as a formula of x_1 ... x_n (x, y, z for up to three "
+                        "variables), as typed into the function box; excludes --function");
+    formula->excludes(function)->option_text("TEXT");
+    add_text_option(app, "--example", "NAME", options.example,
+                    "a problem of the gallery (see --list-examples): its formula, corners, "
+                    "initial point and --min; options given beside it win");
+    app.add_flag("--list-examples", raw.list_examples,
+                 wrapped("print the gallery's examples, one a line, and exit"));
 
     // The blank option text keeps CLI11 from listing the exclusion, which the descriptions say.
     CLI::Option* max = app.add_flag_callback(
-        "--max", [&options] { options.extremum_kind = 0; }, "seek the maximum (the default)");
+        "--max",
+        [&options] {
+            options.extremum_kind = 0;
+            options.extremum_given = true;
+        },
+        "seek the maximum (the default)");
     CLI::Option* min = app.add_flag_callback(
-        "--min", [&options] { options.extremum_kind = 1; }, "seek the minimum; excludes --max");
+        "--min",
+        [&options] {
+            options.extremum_kind = 1;
+            options.extremum_given = true;
+        },
+        "seek the minimum; excludes --max");
     max->excludes(min)->option_text(" ");
     min->option_text(" ");
 }
@@ -214,6 +236,15 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
             return "--function: expected an integer from -1 to 2, got " + in_quotes(*raw.function);
         }
         options.function_index = *index;
+        options.function_given = true;
+    }
+    if (options.formula) {
+        options.function_index = -1;
+        options.function_given = true;
+    }
+    if (options.example && find_example(*options.example) == nullptr) {
+        return "--example: no example is called " + in_quotes(*options.example) +
+               "; --list-examples names them";
     }
     if (raw.memory_limit) {
         const std::optional<std::uint64_t> mib = whole_number<std::uint64_t>(*raw.memory_limit);
@@ -329,6 +360,13 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     if (raw.version) {
         errno = 0;
         out << "lumora-cli " << LUMORA_VERSION << "\n";
+        return finish_standard_output(out, err);
+    }
+    if (raw.list_examples) {
+        errno = 0;
+        for (const example_problem& example : example_gallery()) {
+            out << example_line(example) << "\n";
+        }
         return finish_standard_output(out, err);
     }
     std::optional<std::string> problem = finish(options, raw);

@@ -42,8 +42,12 @@ struct cli_options {
     std::optional<std::string> problem_file;
 
     std::int32_t function_index = 0;
-    std::int32_t extremum_kind = 0;  // 0 --max, 1 --min
-    std::int32_t method_index = 0;   // 0 cauchy, 1 random
+    std::optional<std::string> formula;  // --formula, as typed
+    std::optional<std::string> example;  // --example, a name the gallery knows
+    bool function_given = false;         // --function or --formula
+    std::int32_t extremum_kind = 0;      // 0 --max, 1 --min
+    bool extremum_given = false;         // --max or --min
+    std::int32_t method_index = 0;       // 0 cauchy, 1 random
 
     // The fields of the Cauchy property dialog, in tab order; unset ones keep their values.
     std::optional<std::string> gradient_tolerance;

@@ -9,6 +9,7 @@
 #include "optimization/cauchy_optimization.h"
 #include "optimization/random_optimization.h"
 #include "problem/clumora_doc.h"
+#include "problem/function_formula.h"
 
 namespace lumora {
 
@@ -80,8 +81,13 @@ std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
     const optimization& result = *doc.optimizer;
 
     json in = method_inputs(result);
-    in["function_index"] = inputs.function_index;
+    // A formula stands in the function box with no entry selected.
+    const std::optional<std::string> formula = typed_formula(doc.settings.function_text);
+    in["function_index"] = formula ? -1 : inputs.function_index;
     in["function_name"] = result.objective->name;
+    if (formula) {
+        in["formula"] = *formula;
+    }
     in["extremum"] = result.sought == extremum::maximum ? "max" : "min";
     put_vector(in, "first_corner", result.rectangle[0]);
     put_vector(in, "second_corner", result.rectangle[1]);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "problem/examples.h"
 #include "problem/message_sink.h"
 #include "problem/property_exchange.h"
 
@@ -94,9 +95,15 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
     if (!options.problem_file) {
         warn_about_cut_texts(options, err);
     }
-    point_texts fields{options.first_corner.value_or(settings.first_corner_text),
-                       options.second_corner.value_or(settings.second_corner_text),
-                       options.initial.value_or(settings.initial_text)};
+    // An example's texts stand where the fields' own would, under the options given.
+    const example_problem* example = options.example ? find_example(*options.example) : nullptr;
+    const point_texts base = example
+                                 ? example->texts
+                                 : point_texts{settings.first_corner_text,
+                                               settings.second_corner_text, settings.initial_text};
+    point_texts fields{options.first_corner.value_or(base.first_corner),
+                       options.second_corner.value_or(base.second_corner),
+                       options.initial.value_or(base.initial)};
     if (options.problem_file) {
         stream_sink messages(err, *options.problem_file);
         // "-" names standard input, as in most command-line tools.
@@ -114,7 +121,27 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
     settings.function_index = options.function_index;
     settings.extremum_kind = options.extremum_kind;
     settings.method_index = options.method_index;
+    if (example != nullptr) {
+        if (!options.function_given) {
+            settings.function_index = -1;
+        }
+        if (!options.extremum_given) {
+            settings.extremum_kind = 1;
+        }
+    }
     return fields;
+}
+
+std::string function_box_text(const cli_options& options) {
+    if (options.formula) {
+        return *options.formula;
+    }
+    if (options.example && !options.function_given) {
+        if (const example_problem* example = find_example(*options.example)) {
+            return example->formula;
+        }
+    }
+    return function_box_text(options.function_index);
 }
 
 std::string function_box_text(std::int32_t function_index) {

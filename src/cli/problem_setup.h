@@ -20,4 +20,8 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
 // The function box's text for an index: its entry, or empty when none is selected.
 std::string function_box_text(std::int32_t function_index);
 
+// The function box's text for a command line: the formula of --formula, or that of --example
+// when neither --function nor --formula is given, or the entry of --function.
+std::string function_box_text(const cli_options& options);
+
 }  // namespace lumora

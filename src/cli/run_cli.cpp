@@ -16,6 +16,7 @@
 #include "presentation/plot_mapping.h"
 #include "presentation/restart.h"
 #include "problem/clumora_doc.h"
+#include "problem/function_formula.h"
 
 namespace lumora {
 
@@ -69,8 +70,17 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
     if (!fields) {
         return exit_input_refused;
     }
+    // A formula that does not read is refused as the dialog's OK refuses it: before anything
+    // is committed, with the same message.
+    const std::string function_text = function_box_text(options);
+    if (const std::optional<std::string> refusal =
+            refusal_at_ok(document.settings, fields->first_corner, fields->second_corner,
+                          fields->initial, function_text)) {
+        err << *refusal << "\n";
+        return exit_input_refused;
+    }
     document.settings.commit_settings(fields->first_corner, fields->second_corner, fields->initial,
-                                      function_box_text(options.function_index));
+                                      function_text);
     if (const std::optional<std::string> problem = check_before_run(document.settings, options)) {
         err << "lumora-cli: " << *problem << "\n";
         return exit_input_refused;

@@ -1,6 +1,7 @@
 #include "presentation/plot_composition.h"
 
 #include "numeric/checked_conversion.h"
+#include "presentation/known_minima_marks.h"
 #include "presentation/path_composer.h"
 #include "problem/clumora_doc.h"
 
@@ -15,6 +16,7 @@ raster_surface compose_plot(const plot_area& area, colour_cache& cache,
                             const optimization& optimizer) {
     raster_surface surface(clamp_to_int32(area.width()), clamp_to_int32(area.height()));
     paint_colour_map(surface, cache, area, optimizer);
+    draw_known_minima(surface, optimizer, area);
     draw_approximations(surface, optimizer, area);
     return surface;
 }

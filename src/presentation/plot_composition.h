@@ -20,7 +20,8 @@ void draw_approximations(raster_surface& surface, const optimization& optimizer,
                          const plot_area& area);
 
 // The whole plot of a two-variable result: a W x H image with the colour map (from cache,
-// filled first when empty) and the path of the approximations over it.
+// filled first when empty), the rings of a gallery example's known minima, and the path of the
+// approximations over them.
 raster_surface compose_plot(const plot_area& area, colour_cache& cache,
                             const optimization& optimizer);
 

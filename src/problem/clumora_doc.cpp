@@ -10,6 +10,7 @@
 #include "numeric/random_source.h"
 #include "optimization/cauchy_optimization.h"
 #include "optimization/random_optimization.h"
+#include "problem/function_formula.h"
 
 namespace lumora {
 
@@ -91,7 +92,8 @@ void ClumoraDoc::build_optimizer() {
 
     const auto dimension = static_cast<std::int32_t>(
         std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
-    std::unique_ptr<function> objective = make_objective(settings.function_index, dimension);
+    std::unique_ptr<function> objective =
+        make_objective(settings.function_index, settings.function_text, dimension);
     // From here on the previous result is gone: if memory runs out, no result at all is left
     // rather than a half-built one, and the failure ends the command.
     optimizer.reset();
@@ -99,6 +101,7 @@ void ClumoraDoc::build_optimizer() {
     optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point,
                                program_random_source());
     objective_index_ = settings.function_index;
+    objective_text_ = settings.function_text;
     objective_dimension_ = dimension;
 }
 
@@ -139,7 +142,7 @@ void ClumoraDoc::run_failed() {
 
 std::unique_ptr<function> ClumoraDoc::copy_of_objective() const {
     assert(optimizer);
-    return make_objective(objective_index_, objective_dimension_);
+    return make_objective(objective_index_, objective_text_, objective_dimension_);
 }
 
 }  // namespace lumora

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "numeric/random_source.h"
 #include "numeric/real_vector.h"
@@ -25,7 +26,8 @@ class ClumoraDoc {
     // Builds the objective and the optimizer from the committed settings and replaces the
     // previous optimizer with it: run_start_point is the initial point, or a random point of
     // the rectangle when the initial point lies outside it. The new optimizer has not run yet.
-    // If building the objective fails nothing changes; if building the method fails the
+    // If building the objective fails (out of memory, or a formula that does not read:
+    // formula_error) nothing changes; if building the method fails the
     // document holds no optimizer and two_dimensional is 0. The exception propagates.
     void build_optimizer();
 
@@ -65,8 +67,10 @@ class ClumoraDoc {
     std::int32_t two_dimensional = 0;
 
   private:
-    // What the optimizer's objective was made from: the function index and the dimension.
+    // What the optimizer's objective was made from: the function index, the function box's
+    // text (a formula, when it is one) and the dimension.
     std::int32_t objective_index_ = 0;
+    std::string objective_text_;
     std::int32_t objective_dimension_ = 0;
 };
 

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "problem/function_formula.h"
 #include "ui/dialog_builder.h"
 #include "ui/message_box_sink.h"
 #include "ui/method_properties_dialogs.h"
@@ -100,7 +101,14 @@ void Function_Method_dialog::OnInitDialog() {
         function_box_->addItem(to_qstring(entry));
     }
     function_box_->model()->sort(0);
-    select_entry_with_prefix(QString::fromStdString(settings_.function_text));
+    if (typed_formula(settings_.function_text)) {
+        // A formula is the user's own text: it stands in the box as it was typed.
+        show_function_entry(-1);
+        show_text_from_start(*function_box_->lineEdit(),
+                             QString::fromStdString(settings_.function_text));
+    } else {
+        select_entry_with_prefix(QString::fromStdString(settings_.function_text));
+    }
     set_point_fields(
         {settings_.first_corner_text, settings_.second_corner_text, settings_.initial_text});
 }
@@ -161,12 +169,28 @@ void Function_Method_dialog::update_from_controls() {
 }
 
 void Function_Method_dialog::update_to_controls() {
-    show_function_entry(settings_.function_index);
+    // A formula typed into the box (no entry selected, some text) stays: it is the user's
+    // work. Otherwise the box shows the entry of function_index, or nothing for -1.
+    const bool holds_formula = settings_.function_index < 0 && function_box_->currentIndex() < 0 &&
+                               !function_box_->currentText().isEmpty();
+    if (!holds_formula) {
+        show_function_entry(settings_.function_index);
+    }
     check_button(*extremum_group_, settings_.extremum_kind);
     check_button(*method_group_, settings_.method_index);
 }
 
 void Function_Method_dialog::OnOkClicked() {
+    // A formula that does not read is refused before anything is committed; the box keeps it
+    // for mending.
+    if (const std::optional<std::string> refusal = refusal_at_ok(
+            settings_, field_text(first_corner_field_->text()),
+            field_text(second_corner_field_->text()), field_text(initial_field_->text()),
+            field_text(function_box_->currentText()))) {
+        show_warning_box(this, *refusal);
+        function_box_->setFocus();
+        return;
+    }
     update_from_controls();
     settings_.commit_settings(
         field_text(first_corner_field_->text()), field_text(second_corner_field_->text()),

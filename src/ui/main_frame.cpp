@@ -19,6 +19,7 @@
 #include "ui/application_icon.h"
 #include "ui/clumora_view.h"
 #include "ui/command_table.h"
+#include "ui/examples_menu.h"
 #include "ui/function_method_dialog.h"
 #include "ui/lock_key_panes.h"
 #include "ui/message_box_sink.h"
@@ -194,6 +195,16 @@ void CMainFrame::create_menus() {
     file->addAction(actions_.file_open);
     file->addAction(actions_.file_save);
     file->addAction(actions_.file_save_as);
+    // Choosing an example sets up its problem and runs it, as OK in the setup dialog would.
+    QMenu* examples = make_examples_menu(this, [this](const example_problem& example) {
+        if (!runs_->running()) {
+            apply_example(doc_.settings, example);
+            runs_->run_committed_settings();
+        }
+    });
+    connect(runs_.get(), &run_controller::running_changed, examples,
+            [examples](bool running) { examples->setEnabled(!running); });
+    file->addMenu(examples);
     file->addSeparator();
     file->addAction(actions_.app_exit);
 

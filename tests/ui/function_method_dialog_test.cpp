@@ -29,6 +29,9 @@ class function_method_dialog_test : public QObject {
     void opening_selects_the_entry_beginning_with_the_function_text();
     void ok_commits_the_texts_and_the_choices();
     void ok_without_a_selected_entry_gives_index_minus_one();
+    void a_formula_that_does_not_read_is_refused_at_ok_data();
+    void a_formula_that_does_not_read_is_refused_at_ok();
+    void a_typed_formula_survives_the_buttons_and_reopening();
     void square_presets_the_fields_and_keeps_the_choices();
     void cancel_keeps_the_committed_texts_but_not_the_button_choices();
     void a_problem_file_fills_the_fields_data();
@@ -106,10 +109,12 @@ void function_method_dialog_test::
     QTest::newRow("first entry") << "sum(x*x)" << 0;
     QTest::newRow("second entry") << "x_1*exp(-|x|^2)" << 1;
     QTest::newRow("third entry") << "x_1*exp(-|x|^2)+sin(10*|x|^2)" << 2;
-    QTest::newRow("prefix, case ignored") << "SUM" << 0;
-    QTest::newRow("shared prefix finds entry 1 first") << "x_1" << 1;
     QTest::newRow("empty text finds entry 1 first") << "" << 1;
-    QTest::newRow("no entry") << "cos(x)" << -1;
+    // Any other text is a formula, shown as it stands with no entry selected, even where it
+    // begins an entry.
+    QTest::newRow("a formula") << "cos(x)" << -1;
+    QTest::newRow("a formula that begins an entry") << "x_1" << -1;
+    QTest::newRow("a formula that begins an entry, case aside") << "SUM" << -1;
 }
 
 void function_method_dialog_test::opening_selects_the_entry_beginning_with_the_function_text() {
@@ -120,7 +125,7 @@ void function_method_dialog_test::opening_selects_the_entry_beginning_with_the_f
     const Function_Method_dialog dialog(settings);
     QCOMPARE(function_box(dialog)->currentIndex(), selected);
     QCOMPARE(function_box(dialog)->currentText(),
-             selected < 0 ? QString() : function_box(dialog)->itemText(selected));
+             selected < 0 ? function_text : function_box(dialog)->itemText(selected));
 }
 
 void function_method_dialog_test::ok_commits_the_texts_and_the_choices() {
@@ -149,12 +154,89 @@ void function_method_dialog_test::ok_commits_the_texts_and_the_choices() {
 
 void function_method_dialog_test::ok_without_a_selected_entry_gives_index_minus_one() {
     Function_Method settings;
-    settings.function_text = "nothing like it";
+    settings.function_text = "x_2";
     Function_Method_dialog dialog(settings);
-    function_box(dialog)->setEditText("typed text");
+    function_box(dialog)->setEditText("x_1-x_2");
     click(dialog, "OK");
     QCOMPARE(settings.function_index, -1);
-    QCOMPARE(settings.function_text, std::string("typed text"));
+    QCOMPARE(settings.function_text, std::string("x_1-x_2"));
+}
+
+void function_method_dialog_test::a_formula_that_does_not_read_is_refused_at_ok_data() {
+    QTest::addColumn<QString>("formula");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("unreadable") << "x_1^2+"
+                                << "Cannot read the function: unexpected end of the formula at "
+                                   "position 7.";
+    QTest::newRow("a variable too many") << "x_1*x_3"
+                                         << "The function uses x_3, but the points have 2 "
+                                            "coordinates.";
+}
+
+// The message box says why; the dialog stays open with the function box focused, and nothing
+// is committed until a formula reads.
+void function_method_dialog_test::a_formula_that_does_not_read_is_refused_at_ok() {
+    QFETCH(QString, formula);
+    QFETCH(QString, message);
+    Function_Method settings;
+    settings.map_outdated = 0;
+    Function_Method_dialog dialog(settings);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    field(dialog, 1012)->setText("-3 -3");
+    radio(dialog, "Min")->click();
+    type_into_function_box(dialog, formula);
+    QString shown;
+    when_shown<QMessageBox>([&shown](QMessageBox& box) {
+        shown = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    click(dialog, "OK");
+    QCOMPARE(shown, message);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    // The widget that has the focus once the dialog is active again.
+    QVERIFY(dialog.focusWidget() == function_box(dialog) ||
+            dialog.focusWidget() == function_box(dialog)->lineEdit());
+    QCOMPARE(settings.function_text, std::string("sum(x*x)"));
+    QCOMPARE(settings.first_corner_text, std::string("-2 -2"));
+    QCOMPARE(settings.extremum_kind, 0);
+    QCOMPARE(settings.map_outdated, 0);
+
+    // Mended, it is committed.
+    type_into_function_box(dialog, "x_1*x_2");
+    click(dialog, "OK");
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(settings.function_text, std::string("x_1*x_2"));
+    QCOMPARE(settings.extremum_kind, 1);
+}
+
+// A typed formula is the user's work: "Square", "Choose a file" and "Method properties" keep
+// it in the box, and the next opening shows it again.
+void function_method_dialog_test::a_typed_formula_survives_the_buttons_and_reopening() {
+    Function_Method settings;
+    const QString formula = "(1-x)^2+100*(y-x^2)^2";
+    {
+        Function_Method_dialog dialog(settings);
+        dialog.show();
+        type_into_function_box(dialog, formula);
+        click(dialog, "Square");
+        QCOMPARE(function_box(dialog)->currentText(), formula);
+        when_shown<QFileDialog>([](QFileDialog& chooser) { chooser.reject(); });
+        click(dialog, "Choose a file");
+        QCOMPARE(function_box(dialog)->currentText(), formula);
+        when_shown<property_dialog>([](property_dialog& properties) { properties.reject(); });
+        click(dialog, "Method properties");
+        QCOMPARE(function_box(dialog)->currentText(), formula);
+        QCOMPARE(function_box(dialog)->currentIndex(), -1);
+        click(dialog, "OK");
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(settings.function_text, formula.toStdString());
+    QCOMPARE(settings.function_index, -1);
+    const Function_Method_dialog again(settings);
+    QCOMPARE(function_box(again)->currentText(), formula);
+    QCOMPARE(function_box(again)->currentIndex(), -1);
 }
 
 void function_method_dialog_test::square_presets_the_fields_and_keeps_the_choices() {
@@ -166,7 +248,8 @@ void function_method_dialog_test::square_presets_the_fields_and_keeps_the_choice
     click(dialog, "Square");
     QCOMPARE(point_fields(dialog), QStringList({"-2 -2", "2 2", "1 1"}));
     QVERIFY(radio(dialog, "Min")->isChecked());
-    // The exchange towards the controls selects the entry of function_index again.
+    // The text was set without an edit, so entry 0 stays selected: the exchange towards the
+    // controls selects it again.
     QCOMPARE(function_box(dialog)->currentText(), QString("sum(x*x)"));
     QCOMPARE(settings.initial_text, std::string("-1 -1"));
 }
@@ -285,15 +368,15 @@ void function_method_dialog_test::typed_function_text_selects_only_an_equal_entr
     QTest::addColumn<int>("selected");       // after typing, and the index that OK stores
     QTest::addColumn<int>("reopened");       // selected when the dialog opens again
     const QString third = "x_1*exp(-|x|^2)+sin(10*|x|^2)";
-    QTest::newRow("other text") << 1 << QStringList{"hello"} << -1 << -1;
+    QTest::newRow("a formula") << 1 << QStringList{"x_1+x_2"} << -1 << -1;
     QTest::newRow("an entry's text") << 0 << QStringList{third} << 2 << 2;
-    QTest::newRow("back to an entry's text") << 1 << QStringList{"hello", "sum(x*x)"} << 0 << 0;
+    QTest::newRow("back to an entry's text") << 1 << QStringList{"x_1+x_2", "sum(x*x)"} << 0 << 0;
     QTest::newRow("back to the selected entry's text")
-        << 1 << QStringList{"hello", "x_1*exp(-|x|^2)"} << 1 << 1;
-    // Reopening selects the first entry that begins with the stored text.
-    QTest::newRow("a prefix") << 0 << QStringList{"x_1"} << -1 << 1;
-    QTest::newRow("an entry's text in capitals") << 1 << QStringList{"SUM(X*X)"} << -1 << 0;
+        << 1 << QStringList{"x_1+x_2", "x_1*exp(-|x|^2)"} << 1 << 1;
+    // A formula reopens as it was typed, even where it begins an entry.
+    QTest::newRow("a formula that begins an entry") << 0 << QStringList{"x_1"} << -1 << -1;
     QTest::newRow("an entry's text and more") << 0 << QStringList{"sum(x*x) "} << -1 << -1;
+    // Reopening selects the first entry that begins with the empty text.
     QTest::newRow("emptied") << 2 << QStringList{""} << -1 << 1;
 }
 
@@ -322,7 +405,7 @@ void function_method_dialog_test::typed_function_text_selects_only_an_equal_entr
     const Function_Method_dialog again(settings);
     QCOMPARE(function_box(again)->currentIndex(), reopened);
     QCOMPARE(function_box(again)->currentText(),
-             reopened < 0 ? QString() : function_box(again)->itemText(reopened));
+             reopened < 0 ? typed.back() : function_box(again)->itemText(reopened));
 }
 
 void function_method_dialog_test::filled_fields_show_their_beginning() {

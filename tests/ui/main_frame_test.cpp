@@ -96,11 +96,11 @@ void main_frame_test::menus_hold_their_items_data() {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QList<bool>>("enabled");
-    QTest::newRow("File")
-        << "&File"
-        << QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &As...", "|",
-                       "E&xit"}
-        << QList<bool>{true, true, true, true, true, true};
+    QTest::newRow("File") << "&File"
+                          << QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S",
+                                         "Save &As...",  "E&xamples",        "|",
+                                         "E&xit"}
+                          << QList<bool>{true, true, true, true, true, true, true};
     QTest::newRow("Edit") << "&Edit"
                           << QStringList{"&Undo\tCtrl+Z", "|", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                                          "&Paste\tCtrl+V"}

@@ -17,9 +17,11 @@
 #include <sstream>
 
 #include "presentation/colour_map.h"
+#include "presentation/known_minima_marks.h"
 #include "presentation/plot_composition.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
+#include "problem/examples.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
@@ -52,6 +54,8 @@ class view_test : public testing::main_window_test {
     void the_right_button_opens_the_plot_menu();
     void the_plot_menu_copies_the_picture_and_the_results();
     void the_plot_menu_saves_the_picture_as_the_cli_does();
+    void a_typed_formula_runs_as_the_cli_runs_it();
+    void an_example_of_the_file_menu_runs_and_the_dialog_shows_it();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // Runs the command "Function and Method" with these field texts and presses OK, or Cancel.
@@ -554,6 +558,89 @@ void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
     const QByteArray bytes = from_window.readAll();
     QVERIFY(bytes.startsWith("\x89PNG"));
     QCOMPARE(bytes, from_cli.readAll());
+}
+
+// Rosenbrock's function typed into the function box, with Min: the picture equals the one
+// lumora-cli draws of the same formula pixel for pixel (as PNG files, byte for byte), and
+// results.txt equals its report.
+void view_test::a_typed_formula_runs_as_the_cli_runs_it() {
+    const QString rosenbrock = "(1-x)^2+100*(y-x^2)^2";
+    when_shown<Function_Method_dialog>([&rosenbrock](Function_Method_dialog& dialog) {
+        QLineEdit& edit = *dialog.findChild<QComboBox*>(control_name(1015))->lineEdit();
+        edit.selectAll();
+        QTest::keyClicks(&edit, rosenbrock);
+        button_with_text(dialog, "Min")->click();
+        button_with_text(dialog, "OK")->click();
+    });
+    trigger_setup_command();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(doc_->optimizer->objective->name, rosenbrock.toStdString());
+    const QString saved = directory_->file("saved.png");
+    when_shown<QFileDialog>(
+        [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
+    plot_menu_action("Save Picture As…")->trigger();
+
+    QProcess cli;
+    cli.setWorkingDirectory(directory_->path());
+    cli.start(LUMORA_CLI_PATH, {"--formula", rosenbrock, "--min", "--image", "cli.png", "--report",
+                                "cli_results.txt"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    const QImage from_window(saved);
+    const QImage from_cli(directory_->file("cli.png"));
+    QCOMPARE(from_window.size(), QSize(500, 500));
+    QCOMPARE(from_window.convertToFormat(QImage::Format_RGB32),
+             from_cli.convertToFormat(QImage::Format_RGB32));
+    QFile window_png(saved);
+    QFile cli_png(directory_->file("cli.png"));
+    QVERIFY(window_png.open(QIODevice::ReadOnly));
+    QVERIFY(cli_png.open(QIODevice::ReadOnly));
+    QCOMPARE(window_png.readAll(), cli_png.readAll());
+    QFile cli_report(directory_->file("cli_results.txt"));
+    QVERIFY(cli_report.open(QIODevice::ReadOnly));
+    QCOMPARE(report(), cli_report.readAll());
+}
+
+void view_test::an_example_of_the_file_menu_runs_and_the_dialog_shows_it() {
+    const example_problem& booth = *find_example("booth");
+    QMenu* examples = frame_->findChild<QMenu*>("examples_menu");
+    QVERIFY(examples != nullptr);
+    QCOMPARE(examples->actions().size(), qsizetype(example_gallery().size()));
+    QAction* item = nullptr;
+    for (QAction* action : examples->actions()) {
+        if (action->text() == QString::fromStdString(booth.title)) {
+            item = action;
+        }
+    }
+    QVERIFY(item != nullptr);
+    item->trigger();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(doc_->optimizer->objective->name, booth.formula);
+    QCOMPARE(doc_->optimizer->start_point, (RealVector{-5, 7}));
+    QCOMPARE(doc_->optimizer->is_better(0.0, 1.0), 1);  // Min: 0 is better than 1
+
+    // The known minimum (1, 3) wears its ring: the pixel at the ring's right.
+    const pixel centre =
+        point_to_pixel(view_plot_area, booth.minima[0].point, doc_->optimizer->rectangle);
+    const QImage view = painted_view();
+    QCOMPARE(view.pixel(centre.column + known_minimum_ring_radius, centre.row),
+             QColor(Qt::white).rgb());
+
+    QString function_text;
+    QStringList fields;
+    bool min_checked = false;
+    when_shown<Function_Method_dialog>([&](Function_Method_dialog& dialog) {
+        function_text = dialog.findChild<QComboBox*>(control_name(1015))->currentText();
+        for (const int id : {1012, 1013, 1021}) {
+            fields << dialog.findChild<QLineEdit*>(control_name(id))->text();
+        }
+        min_checked = button_with_text(dialog, "Min")->isChecked();
+        button_with_text(dialog, "Cancel")->click();
+    });
+    trigger_setup_command();
+    QCOMPARE(function_text, QString::fromStdString(booth.formula));
+    QCOMPARE(fields, QStringList({"-10 -10", "10 10", "-5 7"}));
+    QVERIFY(min_checked);
 }
 
 }  // namespace lumora

@@ -1,0 +1,56 @@
+// A typed formula against the built-in function it writes out: one value, and the colour map on
+// all threads. The README's "Performance" section reports the ratios measured in one run:
+// BM_formula_value / BM_builtin_value and BM_map_fill_formula / BM_map_fill/2.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "numeric/formula_function.h"
+#include "numeric/objective_functions.h"
+#include "optimization/cauchy_optimization.h"
+#include "presentation/colour_map.h"
+#include "presentation/parallel_blocks.h"
+#include "presentation/plot_mapping.h"
+
+namespace {
+
+using lumora::RealVector;
+
+// Function 2 written out as a formula of two variables.
+constexpr const char* function_2_formula = "x_1*exp(-(x_1^2+x_2^2))+sin(10*(x_1^2+x_2^2))";
+
+void BM_builtin_value(benchmark::State& state) {
+    const lumora::my_function_2 f(2);
+    const RealVector x{0.3, -0.7};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.value(x));
+    }
+}
+BENCHMARK(BM_builtin_value);
+
+void BM_formula_value(benchmark::State& state) {
+    const lumora::formula_function f(function_2_formula, 2);
+    const RealVector x{0.3, -0.7};
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(f.value(x));
+    }
+}
+BENCHMARK(BM_formula_value);
+
+// The map of the formula over the default rectangle on all hardware threads, as BM_map_fill
+// fills that of function 2.
+void BM_map_fill_formula(benchmark::State& state) {
+    auto problem = std::make_unique<lumora::Cauchy_optimization>(
+        std::make_unique<lumora::formula_function>(function_2_formula, 2), RealVector{-2, -2},
+        RealVector{2, 2}, RealVector{-1, -1}, true);
+    static_cast<void>(problem->run());
+    lumora::colour_cache cache;
+    for (auto _ : state) {
+        cache.fill(lumora::view_plot_area, *problem);
+        benchmark::DoNotOptimize(cache.colour_at(0, 0));
+    }
+    state.counters["threads"] = lumora::hardware_thread_count();
+}
+BENCHMARK(BM_map_fill_formula)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace

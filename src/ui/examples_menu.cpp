@@ -1,0 +1,22 @@
+#include "ui/examples_menu.h"
+
+#include <QAction>
+#include <QMenu>
+
+#include "ui/qt_text.h"
+
+namespace lumora {
+
+QMenu* make_examples_menu(QWidget* parent,
+                          const std::function<void(const example_problem&)>& choose) {
+    auto* menu = new QMenu(QStringLiteral("E&xamples"), parent);
+    menu->setObjectName(QStringLiteral("examples_menu"));
+    for (const example_problem& example : example_gallery()) {
+        QAction* item = menu->addAction(to_qstring(example.title));
+        item->setStatusTip(to_qstring(example.formula));
+        QObject::connect(item, &QAction::triggered, menu, [&example, choose] { choose(example); });
+    }
+    return menu;
+}
+
+}  // namespace lumora

@@ -1,0 +1,124 @@
+#include "problem/examples.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <set>
+#include <string>
+
+#include "numeric/formula_function.h"
+#include "numeric/random_source.h"
+#include "problem/clumora_doc.h"
+
+namespace lumora {
+namespace {
+
+TEST(ExampleGallery, HoldsTwelveOrMoreTwoVariableProblemsAndOneOfOneAndOneOfThree) {
+    std::set<std::size_t> dimensions;
+    std::size_t two_variables = 0;
+    std::set<std::string> names;
+    for (const example_problem& example : example_gallery()) {
+        const std::size_t n = example.minima.front().point.size();
+        dimensions.insert(n);
+        two_variables += n == 2 ? 1 : 0;
+        EXPECT_TRUE(names.insert(example.name).second) << example.name;
+        for (const char c : example.name) {
+            EXPECT_TRUE(std::islower(static_cast<unsigned char>(c)) != 0 || c == '-' ||
+                        std::isdigit(static_cast<unsigned char>(c)) != 0)
+                << example.name;
+        }
+        EXPECT_EQ(find_example(example.name), &example);
+    }
+    EXPECT_GE(two_variables, 12U);
+    EXPECT_EQ(dimensions, (std::set<std::size_t>{1, 2, 3}));
+    EXPECT_EQ(find_example("no-such-problem"), nullptr);
+}
+
+// The settings an example commits, and its rectangle as the run driver reads it.
+Function_Method settings_of(const example_problem& example) {
+    Function_Method settings;
+    apply_example(settings, example);
+    return settings;
+}
+
+TEST(ExampleGallery, EachFormulaGivesItsKnownValueAtEachKnownMinimum) {
+    for (const example_problem& example : example_gallery()) {
+        const Function_Method settings = settings_of(example);
+        const auto n = static_cast<std::int32_t>(settings.second_corner.size());
+        const formula_function f(example.formula, n);
+        for (const known_minimum& minimum : example.minima) {
+            ASSERT_EQ(minimum.point.size(), settings.second_corner.size()) << example.name;
+            EXPECT_NEAR(f.value(minimum.point), minimum.value, example.printed_precision)
+                << example.name;
+            // The minimum lies in the rectangle.
+            for (std::size_t i = 0; i < minimum.point.size(); ++i) {
+                EXPECT_GE(minimum.point[i], settings.first_corner[i]) << example.name;
+                EXPECT_LE(minimum.point[i], settings.second_corner[i]) << example.name;
+            }
+        }
+    }
+}
+
+TEST(ExampleGallery, ApplyingAnExampleCommitsItsTextsWithMin) {
+    const example_problem& rosenbrock = *find_example("rosenbrock");
+    Function_Method settings;
+    settings.map_outdated = 0;
+    settings.method_index = 1;
+    apply_example(settings, rosenbrock);
+    EXPECT_EQ(settings.function_text, rosenbrock.formula);
+    EXPECT_EQ(settings.function_index, -1);
+    EXPECT_EQ(settings.extremum_kind, 1);
+    EXPECT_EQ(settings.method_index, 1);
+    EXPECT_EQ(settings.first_corner_text, rosenbrock.texts.first_corner);
+    EXPECT_EQ(settings.initial_point, (RealVector{-1.5, 2.5}));
+    EXPECT_EQ(settings.map_outdated, 1);
+}
+
+bool inside(const RealVector& x, const RealVector& c0, const RealVector& c1) {
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        if (!(std::min(c0[i], c1[i]) <= x[i] && x[i] <= std::max(c0[i], c1[i]))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(ExampleGallery, BothMethodsEndInsideTheRectangle) {
+    seed_random_state(22);
+    for (const example_problem& example : example_gallery()) {
+        for (const std::int32_t method : {0, 1}) {
+            ClumoraDoc document;
+            document.settings.method_index = method;
+            apply_example(document.settings, example);
+            document.run_committed_settings();
+            const optimization& result = *document.optimizer;
+            EXPECT_TRUE(
+                inside(result.approximations.back(), result.rectangle[0], result.rectangle[1]))
+                << example.name << " method " << method;
+        }
+    }
+}
+
+TEST(ExampleGallery, TheCauchyMethodReachesTheOnlyMinimum) {
+    for (const char* name : {"booth", "matyas", "sphere"}) {
+        const example_problem& example = *find_example(name);
+        ClumoraDoc document;
+        document.settings.method_index = 0;
+        apply_example(document.settings, example);
+        document.run_committed_settings();
+        const RealVector& reached = document.optimizer->approximations.back();
+        const RealVector& minimum = example.minima.front().point;
+        for (std::size_t i = 0; i < minimum.size(); ++i) {
+            EXPECT_NEAR(reached[i], minimum[i], 1e-4) << name << " coordinate " << i;
+        }
+    }
+}
+
+TEST(ExampleGallery, EachLineNamesTheExampleFirst) {
+    EXPECT_EQ(example_line(*find_example("booth")),
+              "booth  (x+2*y-7)^2+(2*x+y-5)^2  corners (-10 -10) (10 10)  minimum (1, 3) = 0");
+    EXPECT_EQ(example_line(*find_example("himmelblau")).substr(0, 12), "himmelblau  ");
+}
+
+}  // namespace
+}  // namespace lumora
