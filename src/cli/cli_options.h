@@ -25,6 +25,14 @@ struct cli_options {
     std::int32_t function_index = 0;
     std::int32_t extremum_kind = 0;  // 0 --max, 1 --min
     std::int32_t method_index = 0;   // 0 cauchy, 1 random
+    // Whether the three choices above were given; those not given keep the settings' values
+    // (a new record's, or those of the --open document).
+    bool function_given = false;
+    bool extremum_given = false;
+    bool method_given = false;
+
+    std::optional<std::string> open_path;  // a problem document to start from
+    std::optional<std::string> save_path;  // where the problem goes as a document
 
     // The fields of the Cauchy property dialog, in tab order; unset ones keep their values.
     std::optional<std::string> gradient_tolerance;

@@ -75,26 +75,6 @@ json method_inputs(const optimization& method) {
 
 }  // namespace
 
-std::string_view run_end_identifier(run_end reason) {
-    switch (reason) {
-        case run_end::gradient_small:
-            return "gradient_small";
-        case run_end::step_too_short:
-            return "step_too_short";
-        case run_end::iteration_bound:
-            return "iteration_bound";
-        case run_end::trials_used_up:
-            return "trials_used_up";
-        case run_end::stop_requested:
-            return "stop_requested";
-        case run_end::memory_limit:
-            return "memory_limit";
-        case run_end::method_finished:
-            break;
-    }
-    return "method_finished";
-}
-
 std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
                          const run_summary& summary) {
     const optimization& result = *doc.optimizer;

@@ -25,8 +25,4 @@ struct json_inputs {
 std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
                          const run_summary& summary);
 
-// The identifier of a reason in the JSON summary: "gradient_small", "step_too_short",
-// "iteration_bound", "trials_used_up", "stop_requested", "memory_limit" or "method_finished".
-std::string_view run_end_identifier(run_end reason);
-
 }  // namespace lumora

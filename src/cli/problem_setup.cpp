@@ -86,9 +86,16 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
         settings.on_point_text_changed();
     }
 
-    settings.function_index = options.function_index;
-    settings.extremum_kind = options.extremum_kind;
-    settings.method_index = options.method_index;
+    // The choices not given keep what the settings hold.
+    if (options.function_given) {
+        settings.function_index = options.function_index;
+    }
+    if (options.extremum_given) {
+        settings.extremum_kind = options.extremum_kind;
+    }
+    if (options.method_given) {
+        settings.method_index = options.method_index;
+    }
     return fields;
 }
 

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/cli_outputs.h"
 #include "cli/exit_status.h"
@@ -14,6 +15,7 @@
 #include "presentation/plot_mapping.h"
 #include "presentation/restart.h"
 #include "problem/clumora_doc.h"
+#include "problem/problem_document.h"
 
 namespace lumora {
 
@@ -29,6 +31,28 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
     const std::size_t n = settings.second_corner.size();
     if (options.image_path && n != 2) {
         return "--image needs a problem of two variables; this one has " + std::to_string(n) + ".";
+    }
+    if (options.save_path) {
+        if (std::optional<std::string> reason =
+                unwritable_problem(problem_of(settings, options.seed))) {
+            return "--save \"" + *options.save_path + "\": " + *reason + ".";
+        }
+    }
+    return std::nullopt;
+}
+
+// The problem of the document at path, or nothing after telling err why there is none.
+std::optional<problem_document> open_document(const std::string& path, std::ostream& err) {
+    opened_document opened = read_problem_document(path);
+    switch (opened.found) {
+        case opened_document::kind::problem:
+            return std::move(opened.problem);
+        case opened_document::kind::no_problem:
+            err << "lumora-cli: \"" << path << "\" holds no problem\n";
+            break;
+        case opened_document::kind::refused:
+            err << "lumora-cli: " << refused_document_message(path, opened.reason) << "\n";
+            break;
     }
     return std::nullopt;
 }
@@ -51,7 +75,19 @@ run_summary run_problem(ClumoraDoc& document, const cli_options& options,
 
 }  // namespace
 
-int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
+int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
+    std::optional<problem_document> opened;
+    if (given.open_path) {
+        opened = open_document(*given.open_path, err);
+        if (!opened) {
+            return exit_input_refused;
+        }
+    }
+    // The options as the run uses them: --seed, or else the document's seed.
+    cli_options options = given;
+    if (!options.seed && opened) {
+        options.seed = opened->seed;
+    }
     if (options.seed) {
         seed_random_state(*options.seed);
     } else {
@@ -59,12 +95,18 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
     }
 
     ClumoraDoc document;
+    if (opened) {
+        load_problem(document.settings, *opened);
+    }
     const std::optional<point_texts> fields = set_up(document.settings, options, err);
     if (!fields) {
         return exit_input_refused;
     }
+    const std::string function_text = options.function_given
+                                          ? function_box_text(options.function_index)
+                                          : document.settings.function_text;
     document.settings.commit_settings(fields->first_corner, fields->second_corner, fields->initial,
-                                      function_box_text(options.function_index));
+                                      function_text);
     if (const std::optional<std::string> problem = check_before_run(document.settings, options)) {
         err << "lumora-cli: " << *problem << "\n";
         return exit_input_refused;

@@ -26,6 +26,11 @@ enum class run_end {
 // "Finished".
 std::string_view run_end_text(run_end reason);
 
+// The reason as an identifier, for files that programs read: "gradient_small",
+// "step_too_short", "iteration_bound", "trials_used_up", "stop_requested", "memory_limit" or
+// "method_finished".
+std::string_view run_end_identifier(run_end reason);
+
 // What one run did.
 struct run_summary {
     std::uint64_t steps = 0;        // calls of next_approximation whose point was kept
