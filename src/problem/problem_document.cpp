@@ -188,9 +188,9 @@ problem_document read_fields(const object_reader& document) {
     problem_document problem;
     bool text_given = false;
     if (const std::optional<object_reader> function = document.object("function")) {
-        function->read_whole(
-            "index", problem.function_index, -1,
-            static_cast<std::int64_t>(function_entries.size()) - 1, "a whole number from -1 to 2");
+        function->read_whole("index", problem.function_index, -1,
+                             static_cast<std::int64_t>(function_entries.size()) - 1,
+                             "a whole number from -1 to 2");
         text_given = function->find("text") != nullptr;
         function->read_text("text", problem.function_text);
     }
@@ -226,9 +226,9 @@ problem_document read_fields(const object_reader& document) {
         std::int64_t seed = 0;
         constexpr std::int64_t lowest = std::numeric_limits<std::int64_t>::min();
         constexpr std::int64_t highest = std::numeric_limits<std::int64_t>::max();
-        document.read_whole("seed", seed, lowest, highest,
-                            "a whole number from " + std::to_string(lowest) + " to " +
-                                std::to_string(highest));
+        document.read_whole(
+            "seed", seed, lowest, highest,
+            "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
         problem.seed = seed;
     }
     return problem;
@@ -248,14 +248,13 @@ opened_document from_document(const json& document) {
         return refused("\"version\" must be a whole number");
     }
     // A positive number reads as unsigned, a negative one as signed.
-    const bool newer = version->is_number_unsigned()
-                           ? version->get<std::uint64_t>() >
-                                 static_cast<std::uint64_t>(problem_format_version)
-                           : version->get<std::int64_t>() > problem_format_version;
+    const bool newer =
+        version->is_number_unsigned()
+            ? version->get<std::uint64_t>() > static_cast<std::uint64_t>(problem_format_version)
+            : version->get<std::int64_t>() > problem_format_version;
     if (newer) {
         return refused("it was written for a newer lumora (format version " + version->dump() +
-                       "; this one reads version " + std::to_string(problem_format_version) +
-                       ")");
+                       "; this one reads version " + std::to_string(problem_format_version) + ")");
     }
     if (!version->is_number_unsigned() || version->get<std::uint64_t>() < 1) {
         return refused("format version " + version->dump() + " is unknown");

@@ -4,9 +4,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -347,9 +347,9 @@ bool CMainFrame::open_document(const QString& path) {
     const QString full_path = QFileInfo(path).absoluteFilePath();
     switch (opened.found) {
         case opened_document::kind::refused:
-            show_warning_box(this, refused_document_message(
-                                       QDir::toNativeSeparators(path).toStdString(),
-                                       opened.reason));
+            show_warning_box(this,
+                             refused_document_message(QDir::toNativeSeparators(path).toStdString(),
+                                                      opened.reason));
             return false;
         case opened_document::kind::no_problem:
             saved_problem_ = problem_of(doc_.settings, seed_);
@@ -428,12 +428,11 @@ bool CMainFrame::save_as() {
     chooser.setAcceptMode(QFileDialog::AcceptSave);
     chooser.setNameFilters(document_filters);
     // A name typed without an extension gets the documents' one.
-    chooser.setDefaultSuffix(QString::fromLatin1(problem_document_extension.substr(1).data(),
-                                                 static_cast<qsizetype>(
-                                                     problem_document_extension.size() - 1)));
+    chooser.setDefaultSuffix(
+        QString::fromLatin1(problem_document_extension.substr(1).data(),
+                            static_cast<qsizetype>(problem_document_extension.size() - 1)));
     chooser.selectFile(document_path_.isEmpty()
-                           ? QStringLiteral("Untitled") +
-                                 to_qstring(problem_document_extension)
+                           ? QStringLiteral("Untitled") + to_qstring(problem_document_extension)
                            : document_path_);
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return false;

@@ -41,10 +41,11 @@ TEST(CliDocument, SaveThenOpenPrintsTheSameReportAndTrace) {
           "--min-distance", "1e-300"},
          {}},
         {"no function entry, loose texts",
-         {"--function", "-1", "--first-corner", " 3  -1 ", "--second-corner", "-3 1e0",
-          "--initial", "0"},
+         {"--function", "-1", "--first-corner", " 3  -1 ", "--second-corner", "-3 1e0", "--initial",
+          "0"},
          {}},
-        {"a problem file", {"--problem-file", "problem.txt", "--method", "random", "--seed", "7"},
+        {"a problem file",
+         {"--problem-file", "problem.txt", "--method", "random", "--seed", "7"},
          {}},
         {"restarts given to both runs",
          {"--method", "random", "--seed", "99", "--restart", "300,200"},
@@ -107,8 +108,8 @@ TEST(CliDocument, OptionsBesideOpenOverrideTheDocument) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.beside_open.front());
-        const cli_run opened = cli.run(joined({"--open", "p.lumora", "--json", "a.json"},
-                                              c.beside_open));
+        const cli_run opened =
+            cli.run(joined({"--open", "p.lumora", "--json", "a.json"}, c.beside_open));
         const cli_run alone = cli.run(joined(c.alone, {"--json", "b.json"}));
         ASSERT_EQ(opened.status, 0) << opened.err;
         EXPECT_EQ(opened.out, alone.out);
@@ -163,8 +164,7 @@ TEST(CliDocument, AProblemThatJsonCannotHoldIsRefusedBeforeTheRun) {
     const testing::cli_workspace cli;
     const cli_run result = cli.run({"--first-corner", "-2 \xff", "--save", "p.lumora"});
     EXPECT_EQ(result.status, 2);
-    EXPECT_EQ(result.err,
-              "lumora-cli: --save \"p.lumora\": the first corner text is not UTF-8.\n");
+    EXPECT_EQ(result.err, "lumora-cli: --save \"p.lumora\": the first corner text is not UTF-8.\n");
     EXPECT_TRUE(cli.files().empty());
 }
 

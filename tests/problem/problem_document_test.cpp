@@ -73,8 +73,8 @@ std::vector<round_trip_case> round_trip_cases() {
     random_extremes.random = {1.0, 1e300, 1e-300};
     random_extremes.cauchy = {-infinity, 4.9e-324, -0.0};
     random_extremes.seed = std::numeric_limits<std::int64_t>::max();
-    cases.push_back({"random search with extreme parameters and the highest seed",
-                     random_extremes});
+    cases.push_back(
+        {"random search with extreme parameters and the highest seed", random_extremes});
 
     problem_document smallest_mixture;
     smallest_mixture.method_index = 1;

@@ -80,9 +80,7 @@ class document_test : public testing::main_window_test {
         QFile file(directory_->file("cli_results.txt"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
     }
-    [[nodiscard]] QString title_of(const QString& name) const {
-        return name + " - lumora";
-    }
+    [[nodiscard]] QString title_of(const QString& name) const { return name + " - lumora"; }
     static void write(const QString& path, const QByteArray& contents) {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
@@ -148,8 +146,8 @@ void document_test::a_saved_window_problem_runs_the_same_in_the_cli() {
 
 void document_test::the_command_line_opens_and_runs_a_document_as_the_cli_does() {
     // The random search from outside the rectangle: the document's seed decides both draws.
-    QVERIFY(cli_report({"--method", "random", "--seed", "77", "--initial", "5 5", "--function",
-                        "2", "--save", "exercise.lumora"})
+    QVERIFY(cli_report({"--method", "random", "--seed", "77", "--initial", "5 5", "--function", "2",
+                        "--save", "exercise.lumora"})
                 .startsWith("Results:"));
     const QString path = directory_->file("exercise.lumora");
     ClumoraApp app;
@@ -178,8 +176,7 @@ void document_test::files_without_a_problem_load_nothing() {
     const QString path = directory_->file(name);
     write(path, contents);
 
-    when_shown<QMessageBox>(
-        [](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    when_shown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
     when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
     action("&Open...\tCtrl+O")->trigger();
     QCOMPARE(frame_->windowTitle(), title_of(name));
