@@ -36,6 +36,7 @@ class document_test : public testing::main_window_test {
     void documents_that_cannot_be_used_change_nothing();
     void unsaved_changes_are_offered_to_be_saved();
     void a_dropped_document_is_opened();
+    void a_failed_save_says_so_and_keeps_the_name();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     [[nodiscard]] QAction* action(const QString& text) const {
@@ -268,6 +269,21 @@ void document_test::a_dropped_document_is_opened() {
     QVERIFY(testing::wait_for_run_end(*frame_));
     QCOMPARE(frame_->windowTitle(), title_of("dropped.lumora"));
     QCOMPARE(painted_report(), cli_report({"--open", path}));
+}
+
+void document_test::a_failed_save_says_so_and_keeps_the_name() {
+    // A directory where no file can be made, whoever runs the test.
+    const QString path = QStringLiteral("/proc/lumora-problem.lumora");
+    QString message;
+    when_shown<QMessageBox>([&message](QMessageBox& box) {
+        message = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    action("Save &As...")->trigger();
+    QCOMPARE(message, "Cannot save the file " + path + ".");
+    QCOMPARE(frame_->windowTitle(), title_of("Untitled"));
+    QVERIFY(!QFile::exists(path));
 }
 
 }  // namespace lumora
