@@ -1,5 +1,6 @@
 // Problem documents in the window: Save, Open, the command line, a drop, the modified flag.
 #include <QAction>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -157,7 +158,15 @@ void document_test::the_command_line_opens_and_runs_a_document_as_the_cli_does()
     QCOMPARE(app.main_frame()->windowTitle(), title_of("exercise.lumora"));
     QCoreApplication::processEvents();
     app.main_frame()->view().repaint();
-    QCOMPARE(report(), cli_report({"--open", path}));
+    const QByteArray opened_report = report();
+    QCOMPARE(opened_report, cli_report({"--open", path}));
+
+    // The seed was spent once, on opening: a double-click after it goes on from there.
+    app.main_frame()->runs().restart_at(300, 200);
+    QVERIFY(testing::wait_for_run_end(*app.main_frame()));
+    app.main_frame()->view().repaint();
+    QVERIFY(report() != opened_report);
+    QCOMPARE(report(), cli_report({"--open", path, "--restart", "300,200"}));
 }
 
 void document_test::files_without_a_problem_load_nothing_data() {
@@ -272,14 +281,19 @@ void document_test::a_dropped_document_is_opened() {
 }
 
 void document_test::a_failed_save_says_so_and_keeps_the_name() {
-    // A directory where no file can be made, whoever runs the test.
-    const QString path = QStringLiteral("/proc/lumora-problem.lumora");
+    // The folder chosen in the dialog is gone by the time the file is written.
+    const QString folder = directory_->file("gone");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/problem.lumora";
     QString message;
     when_shown<QMessageBox>([&message](QMessageBox& box) {
         message = box.text();
         box.button(QMessageBox::Ok)->click();
     });
-    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    when_shown<QFileDialog>([&path, &folder](QFileDialog& chooser) {
+        testing::choose_file(chooser, path);
+        QDir(folder).removeRecursively();
+    });
     action("Save &As...")->trigger();
     QCOMPARE(message, "Cannot save the file " + path + ".");
     QCOMPARE(frame_->windowTitle(), title_of("Untitled"));
