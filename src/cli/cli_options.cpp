@@ -259,8 +259,9 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
 }
 
 // Flushes what was printed: 0, or 1 after telling err why standard output failed.
+// errno must have been cleared before the text was written: a text longer than the stream's
+// buffer is partly written, and may fail, before the flush.
 int finish_standard_output(std::ostream& out, std::ostream& err) {
-    errno = 0;
     out.flush();
     if (out) {
         return 0;
@@ -287,7 +288,9 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
-        out << without_double_blank_lines(app.help());
+        const std::string help = without_double_blank_lines(app.help());
+        errno = 0;
+        out << help;
         return finish_standard_output(out, err);
     } catch (const CLI::ParseError& error) {
         err << "lumora-cli: " << error.what() << "\n"
@@ -295,6 +298,7 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
         return 2;
     }
     if (raw.version) {
+        errno = 0;
         out << "lumora-cli " << LUMORA_VERSION << "\n";
         return finish_standard_output(out, err);
     }
