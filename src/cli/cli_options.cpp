@@ -62,7 +62,7 @@ struct raw_values {
     bool version = false;
     bool list_examples = false;
     std::optional<std::string> function;
-    std::string method = "cauchy";
+    std::optional<std::string> method;
     std::optional<std::string> seed;
     std::optional<std::string> memory_limit;
     std::vector<std::string> restarts;
@@ -87,6 +87,10 @@ CLI::Option* add_raw_option(CLI::App& app, const std::string& name, const std::s
 void add_problem_options(CLI::App& app, cli_options& options, raw_values& raw) {
     app.option_defaults()->group("Problem");
     const Function_Method defaults;
+    add_text_option(app, "--open", "PATH", options.open_path,
+                    "start from the problem of a problem document (.lumora): the other options "
+                    "given override its values; its seed seeds the random source unless --seed "
+                    "is given");
     add_text_option(
         app, "--first-corner", "TEXT", options.first_corner,
         "text of the first-corner field (default " + in_quotes(defaults.first_corner_text) + ")");
@@ -193,6 +197,10 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
     add_text_option(app, "--image", "PATH", options.image_path,
                     "the 500 x 500 plot (colour map with the path) as a PNG, pixel for pixel what "
                     "the window shows there; only for a two-variable problem");
+    add_text_option(app, "--save", "PATH", options.save_path,
+                    "the problem as given (after --open and every other option) as a problem "
+                    "document, with the final run's result under \"last_result\"; --open of it "
+                    "gives the same report");
     add_text_option(app, "--json", "PATH", options.json_path,
                     "a JSON summary of the run (inputs and results, see the README); - writes it "
                     "to standard output instead of the report lines");
@@ -264,7 +272,10 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
                    in_quotes(*raw.seed);
         }
     }
-    options.method_index = raw.method == "random" ? 1 : 0;
+    if (raw.method) {
+        options.method_index = *raw.method == "cauchy" ? 0 : 1;
+        options.method_given = true;
+    }
     for (const std::string& text : raw.restarts) {
         const std::optional<client_point> click = parse_client_point(text);
         if (!click) {

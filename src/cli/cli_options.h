@@ -44,10 +44,16 @@ struct cli_options {
     std::int32_t function_index = 0;
     std::optional<std::string> formula;  // --formula, as typed
     std::optional<std::string> example;  // --example, a name the gallery knows
-    bool function_given = false;         // --function or --formula
     std::int32_t extremum_kind = 0;      // 0 --max, 1 --min
-    bool extremum_given = false;         // --max or --min
     std::int32_t method_index = 0;       // 0 cauchy, 1 random
+    // Whether the three choices above were given; those not given keep the settings' values
+    // (a new record's, an example's, or those of the --open document).
+    bool function_given = false;  // --function or --formula
+    bool extremum_given = false;  // --max or --min
+    bool method_given = false;
+
+    std::optional<std::string> open_path;  // a problem document to start from
+    std::optional<std::string> save_path;  // where the problem goes as a document
 
     // The fields of the Cauchy property dialog, in tab order; unset ones keep their values.
     std::optional<std::string> gradient_tolerance;

@@ -12,6 +12,7 @@
 #include "cli/trace_file.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
+#include "problem/problem_document.h"
 
 namespace lumora {
 
@@ -46,7 +47,10 @@ void write_contents(std::ostream& stream, const std::string& option, ClumoraDoc&
             stream.setstate(std::ios::badbit);
         }
     } else if (option == "--json") {
-        stream << json_summary(doc, {options.function_index, options.seed}, summary);
+        stream << json_summary(doc, {doc.settings.function_index, options.seed}, summary);
+    } else if (option == "--save") {
+        stream << write_problem_document(problem_of(doc.settings, options.seed),
+                                         doc.optimizer.get());
     }
 }
 
@@ -55,7 +59,7 @@ bool write_standard_output(ClumoraDoc& doc, const cli_options& options, const ru
                            std::ostream& out, std::ostream& err) {
     errno = 0;
     if (json_to_standard_output(options)) {
-        out << json_summary(doc, {options.function_index, options.seed}, summary);
+        out << json_summary(doc, {doc.settings.function_index, options.seed}, summary);
     } else {
         write_results_report(out, *doc.optimizer);
     }
@@ -84,6 +88,9 @@ std::vector<named_output> output_files(const cli_options& options) {
     }
     if (options.json_path && !json_to_standard_output(options)) {
         outputs.push_back({"--json", *options.json_path});
+    }
+    if (options.save_path) {
+        outputs.push_back({"--save", *options.save_path});
     }
     return outputs;
 }

@@ -15,8 +15,8 @@ namespace lumora {
 class ClumoraDoc;
 
 // The files the command line asks for, with the options that name them: the report always,
-// the trace, the image, the values and the JSON summary when asked (not a JSON summary on standard
-// output).
+// the trace, the image, the values, the JSON summary (not one on standard output) and the
+// problem document when asked.
 std::vector<named_output> output_files(const cli_options& options);
 
 // Every output file of a command line, opened before the run (see atomic_output) and written
@@ -34,7 +34,8 @@ class output_set {
     // targets; should a rename fail, the files already replaced are put back. Standard output
     // gets the six report lines, or the JSON summary with --json -. Returns false after
     // telling err which output failed and the system's reason; old files of those names are
-    // then untouched and no temporary file is left.
+    // then untouched and no temporary file is left. The seed in options is the one the run
+    // used; it goes into the JSON summary and the problem document.
     bool write(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
                std::ostream& out, std::ostream& err);
 

@@ -118,16 +118,19 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
         settings.on_point_text_changed();
     }
 
-    settings.function_index = options.function_index;
-    settings.extremum_kind = options.extremum_kind;
-    settings.method_index = options.method_index;
-    if (example != nullptr) {
-        if (!options.function_given) {
-            settings.function_index = -1;
-        }
-        if (!options.extremum_given) {
-            settings.extremum_kind = 1;
-        }
+    // The choices not given keep what the settings hold, or take an example's.
+    if (options.function_given) {
+        settings.function_index = options.function_index;
+    } else if (example != nullptr) {
+        settings.function_index = -1;
+    }
+    if (options.extremum_given) {
+        settings.extremum_kind = options.extremum_kind;
+    } else if (example != nullptr) {
+        settings.extremum_kind = 1;
+    }
+    if (options.method_given) {
+        settings.method_index = options.method_index;
     }
     return fields;
 }

@@ -11,7 +11,8 @@
 namespace lumora {
 
 // The setup dialog's part of a command line: the method properties, the problem file or the
-// three point texts, the function, Max/Min and the method, as the dialogs would take them.
+// three point texts, the function, Max/Min and the method, as the dialogs would take them. What
+// the command line does not give keeps the settings' values.
 // Returns the texts of the point fields as OK reads them, or nothing after a rejected input,
 // whose messages went to err.
 std::optional<point_texts> set_up(Function_Method& settings, const cli_options& options,

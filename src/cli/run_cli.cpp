@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "cli/cli_outputs.h"
 #include "cli/exit_status.h"
@@ -17,6 +18,7 @@
 #include "presentation/restart.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
+#include "problem/problem_document.h"
 
 namespace lumora {
 
@@ -32,6 +34,28 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
     const std::size_t n = settings.second_corner.size();
     if (options.image_path && n != 2) {
         return "--image needs a problem of two variables; this one has " + std::to_string(n) + ".";
+    }
+    if (options.save_path) {
+        if (std::optional<std::string> reason =
+                unwritable_problem(problem_of(settings, options.seed))) {
+            return "--save \"" + *options.save_path + "\": " + *reason + ".";
+        }
+    }
+    return std::nullopt;
+}
+
+// The problem of the document at path, or nothing after telling err why there is none.
+std::optional<problem_document> open_document(const std::string& path, std::ostream& err) {
+    opened_document opened = read_problem_document(path);
+    switch (opened.found) {
+        case opened_document::kind::problem:
+            return std::move(opened.problem);
+        case opened_document::kind::no_problem:
+            err << "lumora-cli: \"" << path << "\" holds no problem\n";
+            break;
+        case opened_document::kind::refused:
+            err << "lumora-cli: " << refused_document_message(path, opened.reason) << "\n";
+            break;
     }
     return std::nullopt;
 }
@@ -55,9 +79,21 @@ run_summary run_problem(ClumoraDoc& document, const cli_options& options,
 
 }  // namespace
 
-int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
-    if (options.study.asked()) {
-        return run_study_cli(options, out, err);
+int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
+    if (given.study.asked()) {
+        return run_study_cli(given, out, err);
+    }
+    std::optional<problem_document> opened;
+    if (given.open_path) {
+        opened = open_document(*given.open_path, err);
+        if (!opened) {
+            return exit_input_refused;
+        }
+    }
+    // The options as the run uses them: --seed, or else the document's seed.
+    cli_options options = given;
+    if (!options.seed && opened) {
+        options.seed = opened->seed;
     }
     if (options.seed) {
         seed_random_state(*options.seed);
@@ -66,13 +102,19 @@ int run_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
     }
 
     ClumoraDoc document;
+    if (opened) {
+        load_problem(document.settings, *opened);
+    }
     const std::optional<point_texts> fields = set_up(document.settings, options, err);
     if (!fields) {
         return exit_input_refused;
     }
     // A formula that does not read is refused as the dialog's OK refuses it: before anything
-    // is committed, with the same message.
-    const std::string function_text = function_box_text(options);
+    // is committed, with the same message. Without a function option the settings keep theirs
+    // (a new record's, or the opened document's).
+    const std::string function_text = options.function_given || options.example
+                                          ? function_box_text(options)
+                                          : document.settings.function_text;
     if (const std::optional<std::string> refusal =
             refusal_at_ok(document.settings, fields->first_corner, fields->second_corner,
                           fields->initial, function_text)) {

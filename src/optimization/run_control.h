@@ -28,8 +28,9 @@ enum class run_end {
 // "Out of memory", "Finished".
 std::string_view run_end_text(run_end reason);
 
-// The identifier of a reason in the JSON summary: "gradient_small", "step_too_short",
-// "iteration_bound", "trials_used_up", "stop_requested", "memory_limit" or "method_finished".
+// The reason as an identifier, for files that programs read: "gradient_small",
+// "step_too_short", "iteration_bound", "trials_used_up", "stop_requested", "memory_limit",
+// "out_of_memory" or "method_finished".
 std::string_view run_end_identifier(run_end reason);
 
 // What one run did.

@@ -28,6 +28,8 @@ struct point_texts {
     std::string first_corner;
     std::string second_corner;
     std::string initial;
+
+    bool operator==(const point_texts&) const = default;
 };
 
 // Everything the user chooses before a run, kept from one run to the next. The setup dialog

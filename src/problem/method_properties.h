@@ -10,6 +10,8 @@ struct Cauchy_properties {
     double gradient_tolerance = Cauchy_parameters{}.gradient_tolerance;
     double min_distance = Cauchy_parameters{}.min_distance;
     double max_iterations = Cauchy_parameters{}.max_iterations;
+
+    bool operator==(const Cauchy_properties&) const = default;
 };
 
 // The random search's parameters as the user enters them, starting at the method's defaults;
@@ -18,6 +20,8 @@ struct random_properties {
     double mixture = random_parameters{}.mixture;
     double max_unsuccessful = random_parameters{}.max_unsuccessful;
     double radius = random_parameters{}.radius;
+
+    bool operator==(const random_properties&) const = default;
 };
 
 }  // namespace lumora

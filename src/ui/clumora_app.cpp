@@ -28,7 +28,7 @@ bool ClumoraApp::InitInstance(const QStringList& arguments) {
     parser.setApplicationDescription(QStringLiteral("Explore numerical optimization."));
     parser.addHelpOption();
     parser.addPositionalArgument(QStringLiteral("file"),
-                                 QStringLiteral("A document to open (documents hold no data)."),
+                                 QStringLiteral("A problem document (.lumora) to open and run."),
                                  QStringLiteral("[file]"));
     parser.process(arguments);
 

@@ -4,16 +4,24 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QSaveFile>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
+#include <QUrl>
+#include <stdexcept>
 
+#include "numeric/random_source.h"
 #include "problem/clumora_doc.h"
 #include "ui/about_dialog.h"
 #include "ui/application_icon.h"
@@ -32,8 +40,18 @@ namespace lumora {
 
 namespace {
 
-// The file dialogs list every file: documents have no file type of their own.
-const QString all_files_filter = QStringLiteral("All Files (*)");
+// The file dialogs offer problem documents first, and every file.
+const QStringList document_filters = {QStringLiteral("lumora problems (*.lumora)"),
+                                      QStringLiteral("All Files (*)")};
+
+// The first local file of a drag, or an empty text.
+QString dragged_file(const QMimeData* data) {
+    if (data == nullptr || !data->hasUrls()) {
+        return {};
+    }
+    const QList<QUrl> urls = data->urls();
+    return !urls.isEmpty() && urls.front().isLocalFile() ? urls.front().toLocalFile() : QString();
+}
 
 // The client area: the view in a scroll area that scrolls, in each direction, whenever the
 // window is smaller than what the view draws. It asks for the view's full size, where a plain
@@ -68,6 +86,8 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     create_toolbar();
     create_status_bar();
 
+    setAcceptDrops(true);
+    saved_problem_ = problem_of(doc_.settings, seed_);
     set_document_path({});
     // The first size fits the screen, however large the fonts or the scale; the window stands
     // in the middle of it, so that the dialogs centred on the window are on the screen too.
@@ -81,6 +101,10 @@ CMainFrame::~CMainFrame() {
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (!maybe_save()) {
+        event->ignore();
+        return;
+    }
     if (runs_->running()) {
         runs_->stop_and_wait();
     }
@@ -266,67 +290,176 @@ void CMainFrame::create_status_bar() {
     connect(actions_.view_status_bar, &QAction::toggled, statusBar(), &QWidget::setVisible);
 }
 
-void CMainFrame::set_document_path(const QString& path) {
-    document_path_ = path;
-    const QString title = path.isEmpty() ? QStringLiteral("Untitled") : QFileInfo(path).fileName();
-    setWindowTitle(title + QStringLiteral(" - ") +
+void CMainFrame::dragEnterEvent(QDragEnterEvent* event) {
+    if (!dragged_file(event->mimeData()).isEmpty()) {
+        event->acceptProposedAction();
+    }
+}
+
+void CMainFrame::dropEvent(QDropEvent* event) {
+    const QString path = dragged_file(event->mimeData());
+    if (path.isEmpty()) {
+        return;
+    }
+    event->acceptProposedAction();
+    if (maybe_save()) {
+        open_document(path);
+    }
+}
+
+QString CMainFrame::document_name() const {
+    return document_path_.isEmpty() ? QStringLiteral("Untitled")
+                                    : QFileInfo(document_path_).fileName();
+}
+
+bool CMainFrame::is_modified() const {
+    if (document_path_.isEmpty()) {
+        return ran_since_new_;
+    }
+    return problem_of(doc_.settings, seed_) != saved_problem_;
+}
+
+void CMainFrame::update_title() {
+    setWindowTitle(document_name() + (is_modified() ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" - ") +
                    to_qstring(string_resource(string_id::application_title)));
 }
 
+void CMainFrame::set_document_path(const QString& path) {
+    document_path_ = path;
+    update_title();
+}
+
+bool CMainFrame::maybe_save() {
+    if (!is_modified()) {
+        return true;
+    }
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        this, to_qstring(string_resource(string_id::application_title)),
+        QStringLiteral("Save changes to %1?").arg(document_name()),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes) {
+        return save();
+    }
+    return answer == QMessageBox::No;
+}
+
 void CMainFrame::OnFileNew() {
-    // The one document is reused with its settings and result; only its name goes.
+    if (!maybe_save()) {
+        return;
+    }
+    // The one document is reused with its settings and result; its name and seed go.
+    seed_.reset();
+    ran_since_new_ = false;
+    saved_problem_ = problem_of(doc_.settings, seed_);
     set_document_path({});
     view_->update();
 }
 
 bool CMainFrame::open_document(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        show_warning_box(this, QStringLiteral("Cannot open the file %1.")
-                                   .arg(QDir::toNativeSeparators(path))
-                                   .toStdString());
-        return false;
+    const opened_document opened = read_problem_document(QFile::encodeName(path).toStdString());
+    const QString full_path = QFileInfo(path).absoluteFilePath();
+    switch (opened.found) {
+        case opened_document::kind::refused:
+            show_warning_box(this,
+                             refused_document_message(QDir::toNativeSeparators(path).toStdString(),
+                                                      opened.reason));
+            return false;
+        case opened_document::kind::no_problem:
+            saved_problem_ = problem_of(doc_.settings, seed_);
+            set_document_path(full_path);
+            message_pane_->setText(
+                to_qstring(no_problem_note(QFileInfo(path).fileName().toStdString())));
+            view_->update();
+            return true;
+        case opened_document::kind::problem:
+            break;
     }
-    set_document_path(QFileInfo(path).absoluteFilePath());
-    view_->update();
+    if (runs_->running()) {
+        runs_->stop_and_wait();
+    }
+    load_problem(doc_.settings, opened.problem);
+    seed_ = opened.problem.seed;
+    if (seed_) {
+        seed_random_state(*seed_);
+    }
+    saved_problem_ = problem_of(doc_.settings, seed_);
+    ran_since_new_ = true;
+    set_document_path(full_path);
+    runs_->run_committed_settings();
     return true;
 }
 
 void CMainFrame::OnFileOpen() {
-    const QString path = QFileDialog::getOpenFileName(this, {}, {}, all_files_filter);
+    if (!maybe_save()) {
+        return;
+    }
+    const QString path =
+        QFileDialog::getOpenFileName(this, {}, {}, document_filters.join(QStringLiteral(";;")));
     if (!path.isEmpty()) {
         open_document(path);
     }
 }
 
 bool CMainFrame::save_document_to(const QString& path) {
-    // A document holds no data: saving writes an empty file.
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    const problem_document problem = problem_of(doc_.settings, seed_);
+    // A run going on owns its result; the document then goes without one.
+    const optimization* last = runs_->running() ? nullptr : doc_.optimizer.get();
+    // Written to a temporary file beside the target and renamed over it once complete, so a
+    // failure leaves the old file as it was.
+    QSaveFile file(path);
+    bool written = false;
+    try {
+        const std::string text = write_problem_document(problem, last);
+        written = file.open(QIODevice::WriteOnly) &&
+                  file.write(text.data(), static_cast<qint64>(text.size())) ==
+                      static_cast<qint64>(text.size()) &&
+                  file.commit();
+    } catch (const std::invalid_argument&) {
+        written = false;
+    }
+    if (!written) {
+        file.cancelWriting();
         show_warning_box(this, QStringLiteral("Cannot save the file %1.")
                                    .arg(QDir::toNativeSeparators(path))
                                    .toStdString());
         return false;
     }
-    file.close();
+    saved_problem_ = problem;
     set_document_path(QFileInfo(path).absoluteFilePath());
     return true;
 }
 
-void CMainFrame::OnFileSave() {
+bool CMainFrame::save() {
     if (document_path_.isEmpty()) {
-        OnFileSaveAs();
-        return;
+        return save_as();
     }
-    save_document_to(document_path_);
+    return save_document_to(document_path_);
+}
+
+bool CMainFrame::save_as() {
+    QFileDialog chooser(this);
+    chooser.setAcceptMode(QFileDialog::AcceptSave);
+    chooser.setNameFilters(document_filters);
+    // A name typed without an extension gets the documents' one.
+    chooser.setDefaultSuffix(
+        QString::fromLatin1(problem_document_extension.substr(1).data(),
+                            static_cast<qsizetype>(problem_document_extension.size() - 1)));
+    chooser.selectFile(document_path_.isEmpty()
+                           ? QStringLiteral("Untitled") + to_qstring(problem_document_extension)
+                           : document_path_);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
+        return false;
+    }
+    return save_document_to(chooser.selectedFiles().front());
+}
+
+void CMainFrame::OnFileSave() {
+    save();
 }
 
 void CMainFrame::OnFileSaveAs() {
-    const QString proposed = document_path_.isEmpty() ? QStringLiteral("Untitled") : document_path_;
-    const QString path = QFileDialog::getSaveFileName(this, {}, proposed, all_files_filter);
-    if (!path.isEmpty()) {
-        save_document_to(path);
-    }
+    save_as();
 }
 
 void CMainFrame::OnAbout() {
@@ -339,10 +472,13 @@ void CMainFrame::OnFunctionAndMethod() {
         return;
     }
     Function_Method_dialog dialog(doc_.settings, this);
-    if (dialog.exec() != QDialog::Accepted) {
-        return;
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    // A property dialog may have changed the settings even when the setup was cancelled.
+    if (accepted) {
+        ran_since_new_ = true;
+        runs_->run_committed_settings();
     }
-    runs_->run_committed_settings();
+    update_title();
 }
 
 }  // namespace lumora

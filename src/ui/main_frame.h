@@ -2,9 +2,15 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <cstdint>
 #include <memory>
+#include <optional>
+
+#include "problem/problem_document.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDropEvent;
 class QLabel;
 class QToolBar;
 
@@ -31,10 +37,17 @@ class CMainFrame : public QMainWindow {
     // The studies from many starts, asked for in the plot's context menu.
     [[nodiscard]] study_controller& studies() const { return *studies_; }
 
-    // The document's file: it holds no data, so opening only checks that the file can be read
-    // and takes its name as the title. Shows a message and returns false when it cannot.
+    // Opens a problem document: its problem is committed as the setup dialog's OK would and
+    // run at once, after its seed, if it has one, has seeded the random source. A file that
+    // holds no problem (an empty one, a file of another kind) loads nothing: the document keeps
+    // its settings and result under the file's name, and the status bar says so. A document
+    // that cannot be used, or a file that cannot be read, changes nothing: a message names it
+    // and the reason, and the result is false.
     bool open_document(const QString& path);
     [[nodiscard]] const QString& document_path() const { return document_path_; }
+    // True when the settings changed since the last save or open; a document that never had
+    // a name, once a problem has run in it.
+    [[nodiscard]] bool is_modified() const;
 
     // The commands of the menus and the toolbar.
     void OnFileNew();
@@ -45,8 +58,12 @@ class CMainFrame : public QMainWindow {
     void OnFunctionAndMethod();
 
   protected:
-    // A run going on is stopped first; its result so far becomes the result.
+    // Unsaved changes are offered to be saved first; then a run going on is stopped, and its
+    // result so far becomes the result.
     void closeEvent(QCloseEvent* event) override;
+    // A file dropped on the window is opened as Open would.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     // No context menu of bars: the View menu shows and hides them.
     QMenu* createPopupMenu() override { return nullptr; }
 
@@ -66,12 +83,26 @@ class CMainFrame : public QMainWindow {
     // An action for command id with the menu text (mnemonic and accelerator text included),
     // its shortcuts, and the status tip and tool tip of the command's string.
     QAction* make_action(int id, const QString& menu_text, const QList<QKeySequence>& shortcuts);
+    // Writes the document all or nothing; "Cannot save the file <path>." when that fails.
     bool save_document_to(const QString& path);
+    bool save();
+    bool save_as();
+    // With unsaved changes, asks "Save changes to <name>?": false when the user cancels or the
+    // save fails, so the command that asked does not go on.
+    bool maybe_save();
     void set_document_path(const QString& path);
+    // The title: the document's name, "*" when it is modified, and the application's title.
+    void update_title();
+    [[nodiscard]] QString document_name() const;
 
     ClumoraDoc& doc_;
     ClumoraView* view_ = nullptr;
     QString document_path_;
+    // The document's seed: it seeded the random source when the document was opened, and
+    // Save writes it again. A new document has none.
+    std::optional<std::int64_t> seed_;
+    problem_document saved_problem_;  // as last saved or opened, for the modified flag
+    bool ran_since_new_ = false;      // a problem has run since New or the start
     std::unique_ptr<run_controller> runs_;
     std::unique_ptr<study_controller> studies_;
     QLabel* message_pane_ = nullptr;

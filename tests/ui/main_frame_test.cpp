@@ -10,6 +10,7 @@
 #include <QToolBar>
 
 #include "problem/clumora_doc.h"
+#include "problem/problem_document.h"
 #include "ui/about_dialog.h"
 #include "ui/clumora_app.h"
 #include "ui/function_method_dialog.h"
@@ -32,7 +33,7 @@ class main_frame_test : public QObject {
     void the_status_bar_shows_ready_and_the_indicators();
     void view_items_hide_and_show_the_bars();
     void about_box_shows_the_version();
-    void documents_are_empty_files_and_name_the_window();
+    void documents_hold_the_problem_and_name_the_window();
     void a_file_on_the_command_line_is_opened();
     void closing_asks_nothing();
     void the_first_size_fits_the_available_area_data();
@@ -208,7 +209,7 @@ void main_frame_test::about_box_shows_the_version() {
     QCOMPARE(texts, QStringList({"icon", "lumora, Version 1.0"}));
 }
 
-void main_frame_test::documents_are_empty_files_and_name_the_window() {
+void main_frame_test::documents_hold_the_problem_and_name_the_window() {
     const testing::temporary_working_directory directory;
     const started_app started;
     CMainFrame& frame = started.frame();
@@ -217,20 +218,23 @@ void main_frame_test::documents_are_empty_files_and_name_the_window() {
     when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
     action_with_text(frame, "Save &As...")->trigger();
     QCOMPARE(frame.windowTitle(), QString("problem.lum - lumora"));
-    QVERIFY(QFile::exists(path));
+    QCOMPARE(read_problem_document(path.toStdString()).found, opened_document::kind::problem);
 
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write("left from before");
     file.close();
     action_with_text(frame, "&Save\tCtrl+S")->trigger();
-    QCOMPARE(QFileInfo(path).size(), 0);
+    const opened_document saved = read_problem_document(path.toStdString());
+    QCOMPARE(saved.found, opened_document::kind::problem);
+    QVERIFY(saved.problem == problem_of(started.app.document()->settings, std::nullopt));
 
     action_with_text(frame, "&New\tCtrl+N")->trigger();
     QCOMPARE(frame.windowTitle(), QString("Untitled - lumora"));
 
     when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
     action_with_text(frame, "&Open...\tCtrl+O")->trigger();
+    QVERIFY(testing::wait_for_run_end(frame));
     QCOMPARE(frame.windowTitle(), QString("problem.lum - lumora"));
 }
 

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
 #include <bit>
@@ -393,6 +394,8 @@ void run_test::closing_during_a_run_stops_it_first() {
     start_long_run();
     QTest::qWait(after_ms);
     QVERIFY(frame_->runs().running());
+    // The problem has run in a document without a name: closing offers to save it first.
+    when_shown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
     QVERIFY(frame_->close());
     QVERIFY(!frame_->runs().running());
     QVERIFY(!frame_->isVisible());

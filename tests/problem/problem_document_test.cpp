@@ -1,0 +1,296 @@
+#include "problem/problem_document.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "problem/clumora_doc.h"
+#include "support/temporary_directory.h"
+
+namespace lumora {
+namespace {
+
+constexpr double infinity = std::numeric_limits<double>::infinity();
+
+// A text of 249 characters, a field's whole length, that still reads as numbers.
+std::string full_field(const std::string& number) {
+    std::string text = number;
+    while (text.size() + 1 + number.size() <= field_text_limit) {
+        text += " " + number;
+    }
+    return text + std::string(field_text_limit - text.size(), ' ');
+}
+
+struct round_trip_case {
+    const char* name;
+    problem_document problem;
+};
+
+std::vector<round_trip_case> round_trip_cases() {
+    std::vector<round_trip_case> cases;
+    cases.push_back({"defaults", problem_of(Function_Method{}, std::nullopt)});
+
+    problem_document long_texts;
+    long_texts.function_text = std::string(field_text_limit, 'x');
+    long_texts.points = {full_field("-2.5"), full_field("2.5"), full_field("1e-3")};
+    EXPECT_EQ(long_texts.points.first_corner.size(), field_text_limit);
+    cases.push_back({"every text 249 characters", long_texts});
+
+    problem_document non_ascii;
+    non_ascii.function_index = -1;
+    non_ascii.function_text = "x₁·exp(−|x|²) \"quoted\" \\ tab\t";
+    non_ascii.points = {"−2 −2", "2\u00a02", "ε ε"};
+    cases.push_back({"non-ASCII and escaped texts", non_ascii});
+
+    problem_document formula;
+    formula.function_index = -1;
+    formula.function_text = "sin(x_1)*cos(x_2)+x_3^2";
+    formula.points = {"0 0 0", "1 1 1", "0.5 0.5 0.5"};
+    cases.push_back({"a formula", formula});
+
+    problem_document no_entry;
+    no_entry.function_index = -1;
+    no_entry.function_text = "";
+    cases.push_back({"index -1 with an empty text", no_entry});
+
+    problem_document cauchy_extremes;
+    cauchy_extremes.function_index = 2;
+    cauchy_extremes.function_text = std::string(function_entries[2]);
+    cauchy_extremes.extremum_kind = 1;
+    cauchy_extremes.cauchy = {1e-300, 1e300, infinity};
+    cauchy_extremes.seed = std::numeric_limits<std::int64_t>::min();
+    cases.push_back({"Cauchy with extreme parameters and the lowest seed", cauchy_extremes});
+
+    problem_document random_extremes;
+    random_extremes.method_index = 1;
+    random_extremes.random = {1.0, 1e300, 1e-300};
+    random_extremes.cauchy = {-infinity, 4.9e-324, -0.0};
+    random_extremes.seed = std::numeric_limits<std::int64_t>::max();
+    cases.push_back(
+        {"random search with extreme parameters and the highest seed", random_extremes});
+
+    problem_document smallest_mixture;
+    smallest_mixture.method_index = 1;
+    smallest_mixture.random = {0.0, 0.1, 1e-300};
+    smallest_mixture.seed = 0;
+    cases.push_back({"mixture 0 and seed 0", smallest_mixture});
+    return cases;
+}
+
+TEST(ProblemDocument, EveryAwkwardProblemComesBackAsItWas) {
+    for (const round_trip_case& c : round_trip_cases()) {
+        SCOPED_TRACE(c.name);
+        const std::string text = write_problem_document(c.problem, nullptr);
+        const opened_document opened = parse_problem_document(text);
+        ASSERT_EQ(opened.found, opened_document::kind::problem) << opened.reason;
+        EXPECT_EQ(opened.problem, c.problem);
+        // Bit for bit, the sign of a zero included.
+        EXPECT_EQ(std::signbit(opened.problem.cauchy.max_iterations),
+                  std::signbit(c.problem.cauchy.max_iterations));
+        EXPECT_EQ(write_problem_document(opened.problem, nullptr), text);
+    }
+}
+
+TEST(ProblemDocument, OpenThenSaveGivesTheSameBytesTheLastResultApart) {
+    ClumoraDoc document;
+    document.settings.method_index = 1;
+    document.settings.extremum_kind = 1;
+    document.settings.commit_settings("-3 -1", "3 1", "9 9", "x_1*exp(-|x|^2)");
+    document.settings.function_index = 1;
+    document.run_committed_settings();
+    const problem_document problem = problem_of(document.settings, 17);
+
+    const std::string saved = write_problem_document(problem, document.optimizer.get());
+    nlohmann::ordered_json written = nlohmann::ordered_json::parse(saved);
+    ASSERT_TRUE(written.contains("last_result"));
+    const nlohmann::ordered_json& result = written["last_result"];
+    EXPECT_EQ(result["point"].size(), 2U);
+    EXPECT_EQ(result["steps"], document.optimizer->summary().steps);
+    EXPECT_EQ(result["end_reason"], "trials_used_up");
+
+    const opened_document opened = parse_problem_document(saved);
+    ASSERT_EQ(opened.found, opened_document::kind::problem) << opened.reason;
+    EXPECT_EQ(write_problem_document(opened.problem, document.optimizer.get()), saved);
+    written.erase("last_result");
+    EXPECT_EQ(write_problem_document(opened.problem, nullptr), written.dump(2) + "\n");
+}
+
+TEST(ProblemDocument, TheFormatIsReadableJson) {
+    const problem_document problem = problem_of(Function_Method{}, 42);
+    const nlohmann::json written = nlohmann::json::parse(write_problem_document(problem, nullptr));
+    EXPECT_EQ(written["format"], "lumora-problem");
+    EXPECT_EQ(written["version"], 1);
+    EXPECT_EQ(written["function"]["index"], 0);
+    EXPECT_EQ(written["function"]["text"], "sum(x*x)");
+    EXPECT_EQ(written["first_corner"], "-2 -2");
+    EXPECT_EQ(written["initial_point"], "-1 -1");
+    EXPECT_EQ(written["extremum"], "max");
+    EXPECT_EQ(written["method"], "cauchy");
+    EXPECT_EQ(written["cauchy"]["max_iterations"], 1e8);
+    EXPECT_EQ(written["random"]["mixture"], 0.1);
+    EXPECT_EQ(written["seed"], 42);
+    EXPECT_FALSE(written.contains("last_result"));
+}
+
+TEST(ProblemDocument, FilesOfOtherKindsHoldNoProblem) {
+    const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    const char* const texts[] = {
+        "",
+        " \n\t\r\n",
+        "-2 -2\n2 2\n-1 -1\n",
+        "[1, 2, 3]",
+        R"({"inputs": {"method": "cauchy"}, "results": {}})",
+        R"({"format": "something-else", "version": 1})",
+        R"({"format": 1})",
+        "{ not json at all",
+    };
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parse_problem_document(text).found, opened_document::kind::no_problem);
+    }
+    EXPECT_EQ(parse_problem_document(png).found, opened_document::kind::no_problem);
+}
+
+struct refused_case {
+    const char* document;
+    const char* reason;  // a part of the reason
+};
+
+TEST(ProblemDocument, DocumentsThatCannotBeUsedAreRefusedWithTheReason) {
+    const refused_case cases[] = {
+        {"{\"format\": \"lumora-problem\",\n \"version\": 1,\n \"method\": }",
+         "at line 3, column 12"},
+        {R"({"format": "lumora-problem", "version": 1, "first_corner": "-2 -2)", "line 1, column"},
+        {R"({"format": "lumora-problem", "version": 2})", "newer lumora (format version 2"},
+        {R"({"format": "lumora-problem", "version": 18446744073709551615})", "newer lumora"},
+        {R"({"format": "lumora-problem", "version": 0})", "format version 0 is unknown"},
+        {R"({"format": "lumora-problem", "version": -1})", "format version -1 is unknown"},
+        {R"({"format": "lumora-problem", "version": "1"})", "\"version\" must be a whole number"},
+        {R"({"format": "lumora-problem", "version": 1.0})", "\"version\" must be a whole number"},
+        {R"({"format": "lumora-problem"})", "\"version\" is missing"},
+        {R"({"format": "lumora-problem", "version": 1, "function": 0})",
+         "\"function\" must be an object"},
+        {R"({"format": "lumora-problem", "version": 1, "function": {"index": 3}})",
+         "\"function\".\"index\" must be a whole number from -1 to 2"},
+        {R"({"format": "lumora-problem", "version": 1, "function": {"index": -2}})",
+         "\"function\".\"index\" must be"},
+        {R"({"format": "lumora-problem", "version": 1, "function": {"index": 1.5}})",
+         "\"function\".\"index\" must be"},
+        {R"({"format": "lumora-problem", "version": 1, "function": {"text": 7}})",
+         "\"function\".\"text\" must be a string"},
+        {R"({"format": "lumora-problem", "version": 1, "first_corner": [-2, -2]})",
+         "\"first_corner\" must be a string"},
+        {R"({"format": "lumora-problem", "version": 1, "initial_point": null})",
+         "\"initial_point\" must be a string"},
+        {R"({"format": "lumora-problem", "version": 1, "extremum": "maximum"})",
+         "\"extremum\" must be \"max\" or \"min\""},
+        {R"({"format": "lumora-problem", "version": 1, "method": 1})",
+         "\"method\" must be \"cauchy\" or \"random\""},
+        {R"({"format": "lumora-problem", "version": 1, "cauchy": {"min_distance": "small"}})",
+         "\"cauchy\".\"min_distance\" must be a number, \"inf\" or \"-inf\""},
+        {R"({"format": "lumora-problem", "version": 1, "cauchy": {"max_iterations": "nan"}})",
+         "\"cauchy\".\"max_iterations\" must be"},
+        {R"({"format": "lumora-problem", "version": 1, "random": {"mixture": 1.5}})",
+         "\"random\".\"mixture\" must be a number from 0 to 1"},
+        {R"({"format": "lumora-problem", "version": 1, "random": {"mixture": "-inf"}})",
+         "\"random\".\"mixture\" must be a number from 0 to 1"},
+        {R"({"format": "lumora-problem", "version": 1, "seed": 1.5})",
+         "\"seed\" must be a whole number from -9223372036854775808 to 9223372036854775807"},
+        {R"({"format": "lumora-problem", "version": 1, "seed": 9223372036854775808})",
+         "\"seed\" must be a whole number"},
+        {R"({"format": "lumora-problem", "version": 1, "cauchy": {"min_distance": 1e400}})",
+         "number overflow"},
+    };
+    for (const refused_case& c : cases) {
+        SCOPED_TRACE(c.document);
+        const opened_document opened = parse_problem_document(c.document);
+        EXPECT_EQ(opened.found, opened_document::kind::refused);
+        EXPECT_NE(opened.reason.find(c.reason), std::string::npos) << opened.reason;
+    }
+}
+
+TEST(ProblemDocument, UnknownKeysAreIgnoredAndMissingFieldsKeepTheDefaults) {
+    const opened_document opened = parse_problem_document(R"({
+        "format": "lumora-problem", "version": 1, "added_later": {"x": [1, 2]},
+        "function": {"index": 2, "colour": "red"}, "method": "random",
+        "random": {"radius": 0.5}, "last_result": "never read"})");
+    ASSERT_EQ(opened.found, opened_document::kind::problem) << opened.reason;
+    problem_document expected;
+    expected.function_index = 2;
+    expected.function_text = std::string(function_entries[2]);
+    expected.method_index = 1;
+    expected.random.radius = 0.5;
+    expected.points = {"-2 -2", "2 2", "-1 -1"};
+    EXPECT_EQ(opened.problem, expected);
+}
+
+TEST(ProblemDocument, LoadingCommitsTheProblemAsTheSetupDialogsOkDoes) {
+    problem_document problem;
+    problem.function_index = 1;
+    problem.function_text = std::string(function_entries[1]);
+    problem.points = {"0 0 0", "4 5 6", "1 2 3 " + std::string(300, '7')};
+    problem.extremum_kind = 1;
+    problem.method_index = 1;
+    problem.random = {0.5, 7, 0.25};
+    problem.cauchy = {1e-3, 1e-4, 12};
+
+    Function_Method settings;
+    settings.map_outdated = 0;
+    load_problem(settings, problem);
+    EXPECT_EQ(settings.first_corner, (RealVector{0, 0, 0}));
+    EXPECT_EQ(settings.second_corner, (RealVector{4, 5, 6}));
+    EXPECT_EQ(settings.initial_text.size(), field_text_limit);
+    EXPECT_EQ(settings.map_outdated, 1);
+    EXPECT_TRUE(settings.file_path.empty());
+
+    problem_document expected = problem;
+    expected.points.initial.resize(field_text_limit);
+    EXPECT_EQ(problem_of(settings, std::nullopt), expected);
+}
+
+TEST(ProblemDocument, TextsThatAreNotUtf8CannotBeWritten) {
+    problem_document problem;
+    problem.points.second_corner = "2 \xff";
+    ASSERT_TRUE(unwritable_problem(problem).has_value());
+    EXPECT_EQ(*unwritable_problem(problem), "the second corner text is not UTF-8");
+    EXPECT_THROW((void)write_problem_document(problem, nullptr), std::invalid_argument);
+}
+
+TEST(ProblemDocument, FilesAreReadWithinTheirLimit) {
+    const testing::temporary_directory directory;
+    const std::filesystem::path missing = directory.path() / "missing.lumora";
+    opened_document opened = read_problem_document(missing);
+    EXPECT_EQ(opened.found, opened_document::kind::refused);
+    EXPECT_EQ(opened.reason, "No such file or directory");
+    EXPECT_EQ(refused_document_message("/x/missing.lumora", opened.reason),
+              "Cannot open the file /x/missing.lumora: No such file or directory.");
+
+    EXPECT_EQ(read_problem_document(directory.path()).found, opened_document::kind::refused);
+
+    const std::filesystem::path saved = directory.path() / "saved.lumora";
+    problem_document problem;
+    problem.seed = -5;
+    std::ofstream(saved) << write_problem_document(problem, nullptr);
+    opened = read_problem_document(saved);
+    ASSERT_EQ(opened.found, opened_document::kind::problem);
+    EXPECT_EQ(opened.problem.seed, -5);
+
+    const std::filesystem::path large = directory.path() / "large.bin";
+    std::ofstream(large) << std::string(problem_document_read_limit + 10, 'a');
+    EXPECT_EQ(read_problem_document(large).found, opened_document::kind::no_problem);
+    std::ofstream(large) << "{\"format\": \"lumora-problem\", \"version\": 1, \"first_corner\": \""
+                         << std::string(problem_document_read_limit, '1') << "\"}";
+    opened = read_problem_document(large);
+    EXPECT_EQ(opened.found, opened_document::kind::refused);
+    EXPECT_EQ(opened.reason, "a problem document is at most 1 MiB long");
+}
+
+}  // namespace
+}  // namespace lumora

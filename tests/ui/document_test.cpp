@@ -1,0 +1,306 @@
+// Problem documents in the window: Save, Open, the command line, a drop, the modified flag.
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProcess>
+#include <QTest>
+#include <QUrl>
+
+#include "problem/clumora_doc.h"
+#include "problem/problem_document.h"
+#include "ui/clumora_view.h"
+#include "ui/dialog_builder.h"
+#include "ui/main_frame.h"
+#include "ui_test_support.h"
+
+namespace lumora {
+
+using testing::when_shown;
+
+class document_test : public testing::main_window_test {
+    Q_OBJECT
+
+  private slots:
+    void init() { open_window(); }
+    void cleanup() { close_window(); }
+
+    void save_then_open_through_the_file_dialogs_restores_the_run();
+    void a_saved_window_problem_runs_the_same_in_the_cli();
+    void the_command_line_opens_and_runs_a_document_as_the_cli_does();
+    void files_without_a_problem_load_nothing_data();
+    void files_without_a_problem_load_nothing();
+    void documents_that_cannot_be_used_change_nothing_data();
+    void documents_that_cannot_be_used_change_nothing();
+    void unsaved_changes_are_offered_to_be_saved();
+    void a_dropped_document_is_opened();
+    void a_failed_save_says_so_and_keeps_the_name();
+
+  private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
+    [[nodiscard]] QAction* action(const QString& text) const {
+        for (QAction* candidate : frame_->findChildren<QAction*>()) {
+            if (candidate->text() == text) {
+                return candidate;
+            }
+        }
+        return nullptr;
+    }
+    // Sets the setup dialog's fields and function and runs; false when the run does not end
+    // within a minute.
+    [[nodiscard]] bool run_problem(const QStringList& fields, int function) const {
+        when_shown<Function_Method_dialog>([fields, function](Function_Method_dialog& d) {
+            const int ids[] = {1012, 1013, 1021};
+            for (int i = 0; i < 3; ++i) {
+                d.findChild<QLineEdit*>(control_name(ids[i]))->setText(fields[i]);
+            }
+            d.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(function);
+            testing::button_with_text(d, "OK")->click();
+        });
+        trigger_setup_command();
+        return testing::wait_for_run_end(*frame_);
+    }
+    // results.txt as the view writes it when it paints.
+    [[nodiscard]] QByteArray painted_report() const {
+        frame_->view().repaint();
+        return report();
+    }
+    [[nodiscard]] QImage painted_view() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return frame_->view().grab().toImage();
+    }
+    // The report lumora-cli prints for these arguments, run in the test's directory.
+    [[nodiscard]] QByteArray cli_report(const QStringList& arguments) const {
+        QProcess cli;
+        cli.setWorkingDirectory(directory_->path());
+        cli.start(LUMORA_CLI_PATH, arguments + QStringList{"--report", "cli_results.txt"});
+        if (!cli.waitForFinished(60000) || cli.exitCode() != 0) {
+            return "(lumora-cli failed: " + cli.readAllStandardError() + ")";
+        }
+        QFile file(directory_->file("cli_results.txt"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+    }
+    [[nodiscard]] QString title_of(const QString& name) const { return name + " - lumora"; }
+    static void write(const QString& path, const QByteArray& contents) {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+};
+
+void document_test::save_then_open_through_the_file_dialogs_restores_the_run() {
+    QVERIFY(run_problem({"-1 -2", "2 1", "0.5 -0.5"}, 2));
+    QCOMPARE(frame_->windowTitle(), title_of("Untitled*"));
+    const QByteArray report_before = painted_report();
+    const QImage view_before = painted_view();
+
+    const QString path = directory_->file("exercise.lumora");
+    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    action("&Save\tCtrl+S")->trigger();
+    QCOMPARE(frame_->windowTitle(), title_of("exercise.lumora"));
+    QCOMPARE(read_problem_document(path.toStdString()).found, opened_document::kind::problem);
+
+    // Another problem in a new document, left unsaved on Open.
+    action("&New\tCtrl+N")->trigger();
+    QCOMPARE(frame_->windowTitle(), title_of("Untitled"));
+    QVERIFY(run_function_from_setup(0));
+    QVERIFY(painted_report() != report_before);
+    QString question;
+    when_shown<QMessageBox>([&question, &path](QMessageBox& box) {
+        question = box.text();
+        when_shown<QFileDialog>(
+            [&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+        box.button(QMessageBox::No)->click();
+    });
+    action("&Open...\tCtrl+O")->trigger();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(question, QString("Save changes to Untitled?"));
+    QCOMPARE(frame_->windowTitle(), title_of("exercise.lumora"));
+    QCOMPARE(painted_report(), report_before);
+    QCOMPARE(painted_view(), view_before);
+
+    // The setup dialog shows what was loaded.
+    QStringList shown;
+    when_shown<Function_Method_dialog>([&shown](Function_Method_dialog& dialog) {
+        for (const int id : {1012, 1013, 1021}) {
+            shown << dialog.findChild<QLineEdit*>(control_name(id))->text();
+        }
+        shown << dialog.findChild<QComboBox*>(control_name(1015))->currentText();
+        testing::button_with_text(dialog, "Cancel")->click();
+    });
+    trigger_setup_command();
+    QCOMPARE(shown, QStringList({"-1 -2", "2 1", "0.5 -0.5", "x_1*exp(-|x|^2)+sin(10*|x|^2)"}));
+    QCOMPARE(frame_->windowTitle(), title_of("exercise.lumora"));
+}
+
+void document_test::a_saved_window_problem_runs_the_same_in_the_cli() {
+    QVERIFY(run_problem({"-2 -1", "1 2", "0.3 0.4"}, 1));
+    const QString path = directory_->file("window.lumora");
+    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QTest::keyClick(frame_.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(frame_->windowTitle(), title_of("window.lumora"));
+    QCOMPARE(cli_report({"--open", path}), painted_report());
+}
+
+void document_test::the_command_line_opens_and_runs_a_document_as_the_cli_does() {
+    // The random search from outside the rectangle: the document's seed decides both draws.
+    QVERIFY(cli_report({"--method", "random", "--seed", "77", "--initial", "5 5", "--function", "2",
+                        "--save", "exercise.lumora"})
+                .startsWith("Results:"));
+    const QString path = directory_->file("exercise.lumora");
+    ClumoraApp app;
+    QVERIFY(app.InitInstance({"lumora", path}));
+    QVERIFY(testing::wait_for_run_end(*app.main_frame()));
+    QCOMPARE(app.main_frame()->windowTitle(), title_of("exercise.lumora"));
+    QCoreApplication::processEvents();
+    app.main_frame()->view().repaint();
+    const QByteArray opened_report = report();
+    QCOMPARE(opened_report, cli_report({"--open", path}));
+
+    // The seed was spent once, on opening: a double-click after it goes on from there.
+    app.main_frame()->runs().restart_at(300, 200);
+    QVERIFY(testing::wait_for_run_end(*app.main_frame()));
+    app.main_frame()->view().repaint();
+    QVERIFY(report() != opened_report);
+    QCOMPARE(report(), cli_report({"--open", path, "--restart", "300,200"}));
+}
+
+void document_test::files_without_a_problem_load_nothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::newRow("empty") << "empty.lumora" << QByteArray();
+    QTest::newRow("a picture") << "picture.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
+    QTest::newRow("another JSON") << "other.json" << QByteArray(R"({"format": "other"})");
+}
+
+void document_test::files_without_a_problem_load_nothing() {
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QVERIFY(run_problem({"-1 -1", "1 1", "0.5 0.5"}, 1));
+    const QByteArray report_before = painted_report();
+    const problem_document settings_before = problem_of(doc_->settings, std::nullopt);
+    const QString path = directory_->file(name);
+    write(path, contents);
+
+    when_shown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    action("&Open...\tCtrl+O")->trigger();
+    QCOMPARE(frame_->windowTitle(), title_of(name));
+    QCOMPARE(status_text(), name + " holds no problem; nothing was loaded.");
+    QVERIFY(!frame_->runs().running());
+    QVERIFY(problem_of(doc_->settings, std::nullopt) == settings_before);
+    QCOMPARE(painted_report(), report_before);
+}
+
+void document_test::documents_that_cannot_be_used_change_nothing_data() {
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("damaged") << QByteArray("{\"format\": \"lumora-problem\",\n \"version\": 1,")
+                             << "parse error at line 2";
+    QTest::newRow("newer") << QByteArray(R"({"format": "lumora-problem", "version": 3})")
+                           << "newer lumora (format version 3";
+    QTest::newRow("wrong type")
+        << QByteArray(R"({"format": "lumora-problem", "version": 1, "first_corner": 2})")
+        << "\"first_corner\" must be a string";
+}
+
+void document_test::documents_that_cannot_be_used_change_nothing() {
+    QFETCH(QByteArray, contents);
+    QFETCH(QString, reason);
+    const QString kept = directory_->file("kept.lumora");
+    QVERIFY(run_problem({"-1 -1", "1 1", "0.5 0.5"}, 1));
+    when_shown<QFileDialog>([&kept](QFileDialog& chooser) { testing::choose_file(chooser, kept); });
+    action("Save &As...")->trigger();
+    const problem_document settings_before = problem_of(doc_->settings, std::nullopt);
+    const QString path = directory_->file("bad.lumora");
+    write(path, contents);
+
+    QString message;
+    when_shown<QMessageBox>([&message](QMessageBox& box) {
+        message = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    QVERIFY(!frame_->open_document(path));
+    QVERIFY2(message.startsWith("Cannot open the file " + path + ": "), qPrintable(message));
+    QVERIFY2(message.contains(reason), qPrintable(message));
+    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora"));
+    QVERIFY(problem_of(doc_->settings, std::nullopt) == settings_before);
+}
+
+void document_test::unsaved_changes_are_offered_to_be_saved() {
+    QVERIFY(frame_->close());
+    frame_->show();
+    QVERIFY(run_function_from_setup(1));
+    QVERIFY(frame_->is_modified());
+
+    // Cancel keeps the window.
+    when_shown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Cancel)->click(); });
+    QVERIFY(!frame_->close());
+    QVERIFY(frame_->isVisible());
+
+    // Yes saves through Save As, then closes.
+    const QString path = directory_->file("kept");
+    when_shown<QMessageBox>([&path](QMessageBox& box) {
+        when_shown<QFileDialog>(
+            [&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+        box.button(QMessageBox::Yes)->click();
+    });
+    QVERIFY(frame_->close());
+    // A name typed without an extension gets the documents' one.
+    QCOMPARE(read_problem_document((path + ".lumora").toStdString()).found,
+             opened_document::kind::problem);
+
+    // A change of settings marks a named document; the same settings again clear the mark.
+    frame_->show();
+    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora"));
+    QVERIFY(run_function_from_setup(2));
+    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora*"));
+    QVERIFY(run_function_from_setup(1));
+    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora"));
+    QVERIFY(frame_->close());
+}
+
+void document_test::a_dropped_document_is_opened() {
+    QVERIFY(cli_report({"--function", "1", "--initial", "0.5 0.5", "--save", "dropped.lumora"})
+                .startsWith("Results:"));
+    const QString path = directory_->file("dropped.lumora");
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame_.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(frame_.get(), &drop);
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(frame_->windowTitle(), title_of("dropped.lumora"));
+    QCOMPARE(painted_report(), cli_report({"--open", path}));
+}
+
+void document_test::a_failed_save_says_so_and_keeps_the_name() {
+    // The folder chosen in the dialog is gone by the time the file is written.
+    const QString folder = directory_->file("gone");
+    QVERIFY(QDir().mkdir(folder));
+    const QString path = folder + "/problem.lumora";
+    QString message;
+    when_shown<QMessageBox>([&message](QMessageBox& box) {
+        message = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    when_shown<QFileDialog>([&path, &folder](QFileDialog& chooser) {
+        testing::choose_file(chooser, path);
+        QDir(folder).removeRecursively();
+    });
+    action("Save &As...")->trigger();
+    QCOMPARE(message, "Cannot save the file " + path + ".");
+    QCOMPARE(frame_->windowTitle(), title_of("Untitled"));
+    QVERIFY(!QFile::exists(path));
+}
+
+}  // namespace lumora
+
+LUMORA_QTEST_MAIN(lumora::document_test)
+#include "document_test.moc"
