@@ -2,8 +2,9 @@
 # Starts lumora on the X server of DISPLAY, waits (bounded) for its window "Untitled - lumora",
 # checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets),
 # starts a long run from the keyboard and presses Stop in its progress dialog, then closes the
-# window as a window manager would and expects the program to end at once with status 0,
-# asking nothing. Usage: x11_smoke_test.sh <lumora> <x11_close_window>
+# window as a window manager would, answers No to the question whether to save the changed
+# document, and expects the program to end with status 0.
+# Usage: x11_smoke_test.sh <lumora> <x11_close_window>
 set -euo pipefail
 lumora=$1
 close_window=$2
@@ -133,12 +134,31 @@ echo "stopped; results.txt: $(grep 'Extremum at' results.txt)"
 # Qt's X11 connection sometimes lets a lone client message wait in its queue until more traffic
 # arrives, as it would on a desktop where the window manager sends plenty; so the request is
 # repeated until the program ends.
+# The stopped run is a change of the unnamed document, so closing asks "Save changes to
+# Untitled?" in a box titled "lumora"; No (Alt+N) lets the window close without saving.
+answered=0
 requests=0
 while kill -0 "$pid" 2>/dev/null && [ "$requests" -lt 240 ]; do
     "$close_window" "$window" 2>/dev/null || true
     requests=$((requests + 1))
     sleep 0.25
+    if [ "$answered" -eq 0 ]; then
+        for id in $(xwininfo -root -tree | awk 'index($0, "\"lumora\":") { print $1 }'); do
+            if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+                echo "question $id: \"lumora\""
+                xdotool windowfocus --sync "$id"
+                keys alt+n
+                answered=1
+                break
+            fi
+        done
+    fi
 done
+if [ "$answered" -eq 0 ]; then
+    echo "closing after the run did not ask to save the document" >&2
+    kill "$pid" 2>/dev/null || true
+    exit 1
+fi
 if kill -0 "$pid" 2>/dev/null; then
     echo "lumora is still running after $requests requests to close its window" >&2
     kill "$pid"
