@@ -21,6 +21,7 @@
 #include "cli/study_json.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
+#include "problem/function_formula.h"
 #include "study/study_execution.h"
 #include "study/study_report.h"
 
@@ -256,8 +257,16 @@ int run_study_cli(const cli_options& options, std::ostream& out, std::ostream& e
     if (!fields) {
         return exit_input_refused;
     }
+    // A formula that does not read is refused before the study, as for a single run.
+    const std::string function_text = function_box_text(options);
+    if (const std::optional<std::string> refusal =
+            refusal_at_ok(settings, fields->first_corner, fields->second_corner, fields->initial,
+                          function_text)) {
+        err << *refusal << "\n";
+        return exit_input_refused;
+    }
     settings.commit_settings(fields->first_corner, fields->second_corner, fields->initial,
-                             function_box_text(options.function_index));
+                             function_text);
     if (const std::optional<std::string> problem = check_before_study(settings, options)) {
         err << "lumora-cli: " << *problem << "\n";
         return exit_input_refused;
@@ -283,7 +292,7 @@ int run_study_cli(const cli_options& options, std::ostream& out, std::ostream& e
                         settings.second_corner, judging);
     const auto dimension = static_cast<std::int32_t>(settings.second_corner.size());
     const study_results results{settings, outcome.runs, summary,
-                                make_objective(settings.function_index, dimension)->name};
+                                make_objective(settings.function_index, settings.function_text, dimension)->name};
     if (!write_study_outputs(results, options, out, err)) {
         return exit_output_failed;
     }
