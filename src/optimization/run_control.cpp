@@ -44,26 +44,6 @@ std::string_view run_end_identifier(run_end reason) {
     return names_of(reason).identifier;
 }
 
-std::string_view run_end_identifier(run_end reason) {
-    switch (reason) {
-        case run_end::gradient_small:
-            return "gradient_small";
-        case run_end::step_too_short:
-            return "step_too_short";
-        case run_end::iteration_bound:
-            return "iteration_bound";
-        case run_end::trials_used_up:
-            return "trials_used_up";
-        case run_end::stop_requested:
-            return "stop_requested";
-        case run_end::memory_limit:
-            return "memory_limit";
-        case run_end::method_finished:
-            break;
-    }
-    return "method_finished";
-}
-
 std::string grouped_count(std::uint64_t count) {
     std::string digits = std::to_string(count);
     for (std::size_t at = digits.size(); at > 3; at -= 3) {
