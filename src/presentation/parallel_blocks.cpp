@@ -1,6 +1,10 @@
 #include "presentation/parallel_blocks.h"
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <exception>
 #include <mutex>
 #include <optional>
@@ -68,6 +72,133 @@ class block_queue {
     std::exception_ptr failure_;
 };
 
+// How long a thread that has done its part of a call watches for what it waits on before it
+// sleeps: the next call (the colour map's second pass follows its first within microseconds),
+// or the helpers' end of this one. Waking a sleeping thread takes tens of microseconds on a
+// virtual machine, a tenth of a small map's fill.
+constexpr std::chrono::microseconds poll_time{50};
+
+// Returns once ready() holds or poll_time has passed.
+template <typename Ready>
+void poll_briefly(Ready ready) {
+    const auto until = std::chrono::steady_clock::now() + poll_time;
+    while (!ready() && std::chrono::steady_clock::now() < until) {
+    }
+}
+
+// Helper threads started on the first call and kept until the program ends, so that a call
+// costs no thread start: a map's fill makes two calls, each of a millisecond or two. One call
+// at a time uses them; a call made meanwhile on another thread starts threads of its own.
+class helper_pool {
+  public:
+    explicit helper_pool(unsigned size) {
+        helpers_.reserve(size);
+        for (unsigned index = 0; index < size; ++index) {
+            try {
+                helpers_.emplace_back([this, index] { serve(index); });
+            } catch (const std::system_error&) {
+                break;  // no thread to be had: the pool has the helpers started so far
+            }
+        }
+    }
+    helper_pool(const helper_pool&) = delete;
+    helper_pool& operator=(const helper_pool&) = delete;
+    ~helper_pool() {
+        {
+            const std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+    }  // the helpers are joined first, as the last member
+
+    [[nodiscard]] std::size_t size() const { return helpers_.size(); }
+
+    // Takes the pool for one call; false while another call has it, even on this thread.
+    [[nodiscard]] bool claim() { return !in_use_.exchange(true, std::memory_order_acquire); }
+    void give_back() { in_use_.store(false, std::memory_order_release); }
+
+    // Works through the queue on the calling thread and `count` helpers (at most size());
+    // returns when all of them have stopped. The caller holds the claim.
+    void work_through(block_queue& queue, const std::function<void(std::size_t)>& work,
+                      std::size_t count) {
+        {
+            const std::lock_guard lock(mutex_);
+            queue_ = &queue;
+            work_ = &work;
+            wanted_ = count;
+            working_ = count;
+            ++generation_;
+        }
+        wake_.notify_all();
+        queue.work_through(work, block_queue::end::front);
+        poll_briefly([this] { return working_ == 0; });
+        std::unique_lock lock(mutex_);
+        done_.wait(lock, [this] { return working_ == 0; });
+        queue_ = nullptr;
+        work_ = nullptr;
+    }
+
+  private:
+    void serve(std::size_t index) {
+        std::uint64_t seen = 0;
+        std::unique_lock lock(mutex_);
+        while (true) {
+            if (seen != 0) {
+                lock.unlock();
+                poll_briefly([&] { return generation_ != seen; });
+                lock.lock();
+            }
+            wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+            if (stopping_) {
+                return;
+            }
+            seen = generation_;
+            if (index >= wanted_) {
+                continue;  // not needed for this call
+            }
+            block_queue* const queue = queue_;
+            const std::function<void(std::size_t)>* const work = work_;
+            lock.unlock();
+            queue->work_through(*work, block_queue::end::back);
+            lock.lock();
+            if (--working_ == 0) {
+                done_.notify_one();
+            }
+        }
+    }
+
+    std::atomic<bool> in_use_{false};
+    // Guards what follows, up to the helpers; the two counters are atomic as well, so that a
+    // polling thread may watch them without it.
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::condition_variable done_;
+    block_queue* queue_ = nullptr;
+    const std::function<void(std::size_t)>* work_ = nullptr;
+    std::size_t wanted_ = 0;                // helpers that take part in the current call
+    std::atomic<std::size_t> working_ = 0;  // of those, the ones not yet done
+    std::atomic<std::uint64_t> generation_ = 0;
+    bool stopping_ = false;
+    std::vector<std::jthread> helpers_;
+};
+
+// Gives a claimed pool back when the call ends, however it ends.
+class pool_claim {
+  public:
+    explicit pool_claim(helper_pool& pool) : pool_(pool) {}
+    pool_claim(const pool_claim&) = delete;
+    pool_claim& operator=(const pool_claim&) = delete;
+    ~pool_claim() { pool_.give_back(); }
+
+  private:
+    helper_pool& pool_;
+};
+
+helper_pool& shared_helpers() {
+    static helper_pool pool(hardware_thread_count() - 1);
+    return pool;
+}
+
 // The queue worked through by the calling thread and `count` threads started for this call.
 void work_through_on_new_threads(block_queue& queue, const std::function<void(std::size_t)>& work,
                                  std::size_t count) {
@@ -94,7 +225,13 @@ void for_each_block(std::size_t block_count, unsigned thread_count,
     if (helpers == 0) {
         queue.work_through(work, block_queue::end::front);
     } else {
-        work_through_on_new_threads(queue, work, helpers);
+        helper_pool& pool = shared_helpers();
+        if (pool.size() > 0 && pool.claim()) {
+            const pool_claim claimed(pool);
+            pool.work_through(queue, work, std::min(helpers, pool.size()));
+        } else {
+            work_through_on_new_threads(queue, work, helpers);
+        }
     }
     queue.rethrow_failure();
 }

@@ -129,6 +129,7 @@ run_summary ClumoraDoc::restart_from(RealVector point, const run_controls& contr
     }
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): changes the owned optimizer
 void ClumoraDoc::prepare_restart_from(RealVector point) {
     assert(optimizer);
     optimizer->start_point = std::move(point);

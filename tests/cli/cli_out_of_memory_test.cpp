@@ -26,6 +26,14 @@ constexpr bool address_sanitized = __has_feature(address_sanitizer);
 #else
 constexpr bool address_sanitized = false;
 #endif
+// A thread-sanitized one likewise maps its shadow memory at start-up.
+#if defined(__SANITIZE_THREAD__)
+constexpr bool thread_sanitized = true;
+#elif defined(__has_feature)
+constexpr bool thread_sanitized = __has_feature(thread_sanitizer);
+#else
+constexpr bool thread_sanitized = false;
+#endif
 
 namespace lumora {
 namespace {
@@ -46,9 +54,9 @@ const out_of_memory_case out_of_memory_cases[] = {
 class CliOutOfMemory : public ::testing::TestWithParam<out_of_memory_case> {};
 
 TEST_P(CliOutOfMemory, SaysSoExitsThreeAndLeavesTheOutputsAsTheyWere) {
-    if (address_sanitized) {
-        GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit: its shadow memory "
-                        "and its own allocator do not fit in it";
+    if (address_sanitized || thread_sanitized) {
+        GTEST_SKIP() << "A sanitizer cannot run under a memory limit: its shadow memory and "
+                        "its own allocator do not fit in it";
     }
     const testing::cli_workspace cli;
     const std::vector<std::string> before = {"old report\n", "old trace\n", "old picture\n"};

@@ -72,7 +72,7 @@ TEST(ParallelBlocks, AFailureIsRethrownAndStartsNoFurtherBlock) {
 }
 
 // Calls at once from several threads, and a call made from within a block, each run every one of
-// their blocks once: each call has threads of its own.
+// their blocks once: the kept helper threads serve one call at a time, the others do without.
 TEST(ParallelBlocks, CallsAtOnceAndCallsWithinABlockRunEveryBlockOnce) {
     constexpr std::size_t blocks = 200;
     std::vector<std::vector<std::atomic<int>>> runs(4);

@@ -545,6 +545,12 @@ void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
         [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
     plot_menu_action("Save Picture As…")->trigger();
 
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    // The thread sanitizer's runtime fails its own check in the child QProcess starts.
+    QSKIP("QProcess cannot start a program under the thread sanitizer");
+#endif
+#endif
     QProcess cli;
     cli.setWorkingDirectory(directory_->path());
     cli.start(LUMORA_CLI_PATH, {"--function", "2", "--restart", "300,120", "--image", "cli.png",
