@@ -39,7 +39,7 @@ std::unique_ptr<Cauchy_optimization> problem_of(const std::string& formula, cons
                                                 const RealVector& c1, const RealVector& start) {
     auto method = std::make_unique<Cauchy_optimization>(
         std::make_unique<formula_function>(formula, 2), c0, c1, start, false);
-    method->max_iterations = 2;
+    method->parameters.max_iterations = 2;
     static_cast<void>(method->run());
     return method;
 }
