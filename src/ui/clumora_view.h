@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <vector>
 
 #include "numeric/real_vector.h"
 
@@ -14,8 +15,10 @@
 #include "presentation/path_composer.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
+#include "presentation/results_report.h"
 
 class QAction;
+class QImage;
 class QPainter;
 
 namespace lumora {
@@ -76,10 +79,15 @@ class ClumoraView : public QWidget {
     // Runs switch it off while they change the result.
     void set_readout_enabled(bool enabled);
 
-    // The actions of the plot's context menu.
+    // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();
     void save_picture_as();
     void copy_results();
+    void copy_chart();
+    void save_chart_as();
+    // The convergence chart of the document's result as a picture of chart_area's size; a null
+    // image while there is no result or a run goes on.
+    [[nodiscard]] QImage chart_image();
 
   signals:
     // A left-button double-click at (x, y) in the view's client coordinates.
@@ -106,6 +114,12 @@ class ClumoraView : public QWidget {
     // The same for the run that goes on: its plot with the corner labels, and its chart.
     [[nodiscard]] QSize run_extent() const;
     void show_readout(const QString& text);
+
+    // The run details' lines with their top-left corners: at x = 500, below the chart where
+    // it stands beside the plot, else below the results block; 20 pixels apart.
+    [[nodiscard]] std::vector<results_block_line> details_block();
+    // Where details_block's first line stands.
+    [[nodiscard]] QPoint details_origin() const;
 
     // The plot and its two corner labels.
     void draw_plot(QPainter& painter, const raster_surface& plot,
@@ -144,6 +158,8 @@ class ClumoraView : public QWidget {
     QAction* copy_picture_action_ = nullptr;
     QAction* save_picture_action_ = nullptr;
     QAction* copy_results_action_ = nullptr;
+    QAction* copy_chart_action_ = nullptr;
+    QAction* save_chart_action_ = nullptr;
 };
 
 }  // namespace lumora
