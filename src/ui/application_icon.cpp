@@ -10,8 +10,6 @@ static void register_image_resources() {
 
 namespace lumora {
 
-namespace {
-
 void ensure_image_resources() {
     static const bool registered = [] {
         register_image_resources();
@@ -19,8 +17,6 @@ void ensure_image_resources() {
     }();
     (void)registered;
 }
-
-}  // namespace
 
 QIcon application_icon() {
     ensure_image_resources();

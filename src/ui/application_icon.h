@@ -4,6 +4,9 @@
 
 namespace lumora {
 
+// Makes the program's resources (images, the quick guide) available; later calls do nothing.
+void ensure_image_resources();
+
 // The application icon, in its four sizes (48, 32, 24 and 16 pixels).
 QIcon application_icon();
 

@@ -22,13 +22,19 @@
 #include "presentation/png_export.h"
 #include "presentation/restart.h"
 #include "presentation/results_report.h"
+#include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
 #include "ui/chart_painter.h"
+#include "ui/empty_view_text.h"
 #include "ui/message_box_sink.h"
+#include "ui/picture_file.h"
 
 namespace lumora {
 
 namespace {
+
+// The details block: its lines stand as far apart as the results block's.
+constexpr int details_line_spacing = 20;
 
 // Writes text with its top-left corner at (x, y) in the painter's font and pen. A glyph that
 // reaches left of its origin (an underscore often does) is cut at x, so that a text never
@@ -92,6 +98,10 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
     connect(copy_results_action_, &QAction::triggered, this, &ClumoraView::copy_results);
     study_action_ = new QAction(QStringLiteral("Study from Many Starts…"), this);
     connect(study_action_, &QAction::triggered, this, &ClumoraView::study_requested);
+    copy_chart_action_ = new QAction(QStringLiteral("Copy Chart"), this);
+    connect(copy_chart_action_, &QAction::triggered, this, &ClumoraView::copy_chart);
+    save_chart_action_ = new QAction(QStringLiteral("Save Chart As…"), this);
+    connect(save_chart_action_, &QAction::triggered, this, &ClumoraView::save_chart_as);
 }
 
 QSize ClumoraView::sizeHint() const {
@@ -163,6 +173,12 @@ void ClumoraView::result_changed() {
     composed_.reset();
     // Measured once per result: the block's last line evaluates the objective.
     extent_ = drawn_extent();
+    // The details read the chart's values, computed here once for the paints to come.
+    const QFontMetrics metrics = fontMetrics();
+    for (const results_block_line& line : details_block()) {
+        const QRect room = text_extent(metrics, line.x, line.y, line.text);
+        extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
+    }
     updateGeometry();
     update();
 }
@@ -254,6 +270,11 @@ void ClumoraView::OnDraw(QPainter& painter) {
         draw_convergence_chart(painter, chart_area(), live_->chart.chart());
         return;
     }
+    if (!doc_.optimizer) {
+        // Before the first result: how to begin.
+        draw_empty_view_text(painter, rect());
+        return;
+    }
     if (study_ && doc_.two_dimensional != 0 && doc_.optimizer) {
         draw_plot(painter, study_->picture, doc_.optimizer->rectangle);
         write_results_file(*doc_.optimizer);
@@ -270,7 +291,30 @@ void ClumoraView::OnDraw(QPainter& painter) {
         for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
             text_out(painter, line.x, line.y, line.text);
         }
+        for (const results_block_line& line : details_block()) {
+            text_out(painter, line.x, line.y, line.text);
+        }
     }
+}
+
+QPoint ClumoraView::details_origin() const {
+    // Below the chart when it stands beside the plot, else below the results block's last line.
+    const bool beside_plot = doc_.two_dimensional != 0;
+    return {500, beside_plot ? chart_area_at_width(0, true).bottom() + 1 + 10 : 160};
+}
+
+std::vector<results_block_line> ClumoraView::details_block() {
+    std::vector<results_block_line> block;
+    if (!doc_.optimizer) {
+        return block;
+    }
+    const QPoint origin = details_origin();
+    int y = origin.y();
+    for (std::string& text : run_details_lines(*doc_.optimizer, current_chart())) {
+        block.push_back({origin.x(), y, std::move(text)});
+        y += details_line_spacing;
+    }
+    return block;
 }
 
 const raster_surface& ClumoraView::composed_plot() {
@@ -336,16 +380,25 @@ void ClumoraView::show_readout(const QString& text) {
 }
 
 void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
-    // The menu belongs to the plot: it opens over the plot's pixels of a two-variable result.
-    const QPoint position = event->pos();
-    const bool over_plot = plot_area_.left <= position.x() && position.x() < plot_area_.right &&
-                           plot_area_.top <= position.y() && position.y() < plot_area_.bottom;
-    if (!over_plot || live_ || !doc_.optimizer || doc_.two_dimensional == 0) {
+    // The menu opens wherever a result is shown; over the plot of a two-variable result it
+    // also offers the plot's picture.
+    if (live_ || !doc_.optimizer) {
         event->ignore();
         return;
     }
-    QMenu::exec({copy_picture_action_, save_picture_action_, copy_results_action_, study_action_},
-                event->globalPos(), nullptr, this);
+    const QPoint position = event->pos();
+    const bool over_plot = doc_.two_dimensional != 0 && plot_area_.left <= position.x() &&
+                           position.x() < plot_area_.right && plot_area_.top <= position.y() &&
+                           position.y() < plot_area_.bottom;
+    QList<QAction*> items;
+    if (over_plot) {
+        items << copy_picture_action_ << save_picture_action_;
+    }
+    items << copy_results_action_ << copy_chart_action_ << save_chart_action_;
+    if (over_plot) {
+        items << study_action_;
+    }
+    QMenu::exec(items, event->globalPos(), nullptr, this);
 }
 
 void ClumoraView::show_study(study_display study) {
@@ -363,16 +416,68 @@ void ClumoraView::save_picture_as() {
     if (!result_plot()) {
         return;
     }
-    const QString path = QFileDialog::getSaveFileName(this, {}, QStringLiteral("plot.png"),
-                                                      QStringLiteral("PNG images (*.png)"));
-    if (path.isEmpty()) {
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, {}, QStringLiteral("plot.png"), picture_file_filter());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const picture_target target = picture_target_of(chosen);
+    if (!target.format) {
+        show_warning_box(this, unsupported_picture_message(chosen).toStdString());
         return;
     }
     // Taken again after the dialog, so the file shows the result of this moment.
     const std::optional<raster_surface> plot = result_plot();
-    if (!plot || !write_png(std::filesystem::path(path.toStdU16String()), *plot)) {
+    // PNG goes through the program's own encoder, which writes the bytes lumora-cli writes.
+    const bool saved =
+        plot && (*target.format == picture_format::png
+                     ? write_png(std::filesystem::path(target.path.toStdU16String()), *plot)
+                     : to_image(*plot).save(target.path, image_writer_format(*target.format)));
+    if (!saved) {
         show_warning_box(this, QStringLiteral("Cannot save the file %1.")
-                                   .arg(QDir::toNativeSeparators(path))
+                                   .arg(QDir::toNativeSeparators(target.path))
+                                   .toStdString());
+    }
+}
+
+QImage ClumoraView::chart_image() {
+    if (live_ || !doc_.optimizer) {
+        return {};
+    }
+    const QRect area = chart_area();
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    painter.setFont(font());
+    painter.translate(-area.topLeft());
+    draw_convergence_chart(painter, area, current_chart());
+    return image;
+}
+
+void ClumoraView::copy_chart() {
+    if (const QImage image = chart_image(); !image.isNull()) {
+        QGuiApplication::clipboard()->setImage(image);
+    }
+}
+
+void ClumoraView::save_chart_as() {
+    if (chart_image().isNull()) {
+        return;
+    }
+    const QString chosen =
+        QFileDialog::getSaveFileName(this, {}, QStringLiteral("chart.png"), picture_file_filter());
+    if (chosen.isEmpty()) {
+        return;
+    }
+    const picture_target target = picture_target_of(chosen);
+    if (!target.format) {
+        show_warning_box(this, unsupported_picture_message(chosen).toStdString());
+        return;
+    }
+    const QImage image = chart_image();
+    if (image.isNull() || !image.save(target.path, image_writer_format(*target.format))) {
+        show_warning_box(this, QStringLiteral("Cannot save the file %1.")
+                                   .arg(QDir::toNativeSeparators(target.path))
                                    .toStdString());
     }
 }
@@ -386,10 +491,13 @@ void ClumoraView::copy_results() {
         for (const std::string& line : study_->table) {
             report << line << "\n";
         }
-    } else {
-        write_results_report(report, *doc_.optimizer);
+        QGuiApplication::clipboard()->setText(QString::fromStdString(report.str()));
+        return;
     }
-    QGuiApplication::clipboard()->setText(QString::fromStdString(report.str()));
+    write_results_report(report, *doc_.optimizer);
+    // The report, then the run details.
+    QGuiApplication::clipboard()->setText(QString::fromStdString(
+        results_with_details(report.str(), run_details_lines(*doc_.optimizer, current_chart()))));
 }
 
 }  // namespace lumora

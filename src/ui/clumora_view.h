@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "numeric/real_vector.h"
 
@@ -17,9 +18,11 @@
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
+#include "presentation/results_report.h"
 #include "ui/study_display.h"
 
 class QAction;
+class QImage;
 class QPainter;
 
 namespace lumora {
@@ -87,10 +90,15 @@ class ClumoraView : public QWidget {
     void show_study(study_display study);
     [[nodiscard]] bool shows_study() const { return study_.has_value(); }
 
-    // The actions of the plot's context menu.
+    // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();
     void save_picture_as();
     void copy_results();
+    void copy_chart();
+    void save_chart_as();
+    // The convergence chart of the document's result as a picture of chart_area's size; a null
+    // image while there is no result or a run goes on.
+    [[nodiscard]] QImage chart_image();
 
   signals:
     // A left-button double-click at (x, y) in the view's client coordinates.
@@ -119,6 +127,12 @@ class ClumoraView : public QWidget {
     // The same for the run that goes on: its plot with the corner labels, and its chart.
     [[nodiscard]] QSize run_extent() const;
     void show_readout(const QString& text);
+
+    // The run details' lines with their top-left corners: at x = 500, below the chart where
+    // it stands beside the plot, else below the results block; 20 pixels apart.
+    [[nodiscard]] std::vector<results_block_line> details_block();
+    // Where details_block's first line stands.
+    [[nodiscard]] QPoint details_origin() const;
 
     // The plot and its two corner labels.
     void draw_plot(QPainter& painter, const raster_surface& plot,
@@ -150,6 +164,8 @@ class ClumoraView : public QWidget {
     QAction* copy_picture_action_ = nullptr;
     QAction* save_picture_action_ = nullptr;
     QAction* copy_results_action_ = nullptr;
+    QAction* copy_chart_action_ = nullptr;
+    QAction* save_chart_action_ = nullptr;
     QAction* study_action_ = nullptr;
     std::optional<study_display> study_;
 };

@@ -16,12 +16,16 @@ struct string_entry {
 // The numbered texts the window shows (titles, status-bar prompts, tool tips and indicator
 // panes), in order of their numbers.
 constexpr auto string_table = std::to_array<string_entry>({
+    {32773,
+     "Choose a function, a rectangle, a start point and a method, then run\nFunction and Method "
+     "(F5)"},
     {57344, "lumora"},
     {57345, "Ready"},
     {57600, "Create a new document\nNew"},
     {57601, "Open an existing document\nOpen"},
     {57603, "Save the active document\nSave"},
     {57604, "Save the active document with a new name\nSave As"},
+    {57607, "Print the active document\nPrint"},
     {57634, "Copy the selection and put it on the Clipboard\nCopy"},
     {57635, "Cut the selection and put it on the Clipboard\nCut"},
     {57637, "Insert Clipboard contents\nPaste"},

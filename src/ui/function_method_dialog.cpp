@@ -80,6 +80,16 @@ Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidge
     initial_field_ = build.add_field(1021, {50, 48, 57, 14});
     build.add_label(QStringLiteral("Initial:"), {27, 50, 22, 8});
 
+    // The expected form of each field, shown when the pointer rests on it.
+    first_corner_field_->setToolTip(QStringLiteral(
+        "The rectangle's first corner: two or more numbers separated by blanks, e.g. -2 -2"));
+    second_corner_field_->setToolTip(
+        QStringLiteral("The rectangle's second corner: as many numbers as the first, e.g. 2 2"));
+    initial_field_->setToolTip(QStringLiteral(
+        "The start point: as many numbers as a corner, e.g. -1 -1; a point outside the "
+        "rectangle is replaced by a random one"));
+    function_box_->setToolTip(QStringLiteral("The function whose maximum or minimum is sought"));
+
     connect(ok, &QPushButton::clicked, this, &Function_Method_dialog::OnOkClicked);
     connect(square, &QPushButton::clicked, this, &Function_Method_dialog::OnSquare);
     connect(properties, &QPushButton::clicked, this, &Function_Method_dialog::OnMethodProperties);

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QUrl>
 #include <stdexcept>
@@ -32,6 +33,7 @@
 #include "ui/lock_key_panes.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
+#include "ui/quick_guide.h"
 #include "ui/run_controller.h"
 #include "ui/screen_fit.h"
 #include "ui/study_controller.h"
@@ -130,6 +132,7 @@ void CMainFrame::create_actions() {
     create_view_actions();
     create_command_actions();
     create_pane_actions();
+    create_stop_action();
 }
 
 void CMainFrame::create_file_actions() {
@@ -190,8 +193,15 @@ void CMainFrame::create_command_actions() {
     actions_.app_about->setIcon(toolbar_icon("help-about", "about"));
     connect(actions_.app_about, &QAction::triggered, this, &CMainFrame::OnAbout);
 
-    actions_.function_and_method =
-        make_action(command::function_and_method, "Function and Method", {});
+    actions_.quick_guide = new QAction(QStringLiteral("&Quick Guide"), this);
+    actions_.quick_guide->setStatusTip(
+        QStringLiteral("Read how to set up a run and how to read the picture and the chart"));
+    connect(actions_.quick_guide, &QAction::triggered, this, &CMainFrame::OnQuickGuide);
+
+    actions_.function_and_method = make_action(command::function_and_method, "Function and Method",
+                                               {QKeySequence(Qt::Key_F5)});
+    actions_.function_and_method->setIcon(QIcon::fromTheme(
+        QStringLiteral("system-run"), style()->standardIcon(QStyle::SP_MediaPlay)));
     connect(actions_.function_and_method, &QAction::triggered, this,
             &CMainFrame::OnFunctionAndMethod);
     // One run at a time: the command waits while a run goes on.
@@ -211,6 +221,18 @@ void CMainFrame::create_pane_actions() {
         pane->setEnabled(false);
         addAction(pane);
     }
+}
+
+void CMainFrame::create_stop_action() {
+    actions_.stop_run = new QAction(QStringLiteral("Stop the Run"), this);
+    actions_.stop_run->setShortcut(QKeySequence(Qt::Key_Escape));
+    actions_.stop_run->setShortcutContext(Qt::WindowShortcut);
+    actions_.stop_run->setStatusTip(
+        QStringLiteral("Stop the run that goes on; its result so far is kept"));
+    actions_.stop_run->setEnabled(false);
+    addAction(actions_.stop_run);
+    connect(actions_.stop_run, &QAction::triggered, runs_.get(), &run_controller::request_stop);
+    connect(runs_.get(), &run_controller::running_changed, actions_.stop_run, &QAction::setEnabled);
 }
 
 void CMainFrame::create_menus() {
@@ -244,6 +266,7 @@ void CMainFrame::create_menus() {
     view->addAction(actions_.view_status_bar);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->addAction(actions_.quick_guide);
     help->addAction(actions_.app_about);
 
     menuBar()->addAction(actions_.function_and_method);
@@ -263,6 +286,8 @@ void CMainFrame::create_toolbar() {
     toolbar_->addSeparator();
     toolbar_->addAction(actions_.file_print);
     toolbar_->addAction(actions_.app_about);
+    toolbar_->addSeparator();
+    toolbar_->addAction(actions_.function_and_method);
 
     actions_.view_toolbar->setChecked(true);
     connect(actions_.view_toolbar, &QAction::toggled, toolbar_, &QWidget::setVisible);
@@ -276,6 +301,13 @@ void CMainFrame::create_status_bar() {
     statusBar()->addWidget(message_pane_, 1);
     // After a run it says how the run ended, until the next run ends.
     connect(runs_.get(), &run_controller::run_ended, message_pane_, &QLabel::setText);
+    // While a run goes on the pane says so; the previous run's ending no longer applies.
+    connect(runs_.get(), &run_controller::running_changed, this, [this](bool running) {
+        if (running) {
+            statusBar()->clearMessage();
+            message_pane_->setText(QStringLiteral("Running…"));
+        }
+    });
     new lock_key_panes(*statusBar());
     // The readout under the pointer stands in the message pane while it lasts.
     connect(view_, &ClumoraView::readout_changed, this, [this](const QString& text) {
@@ -465,6 +497,11 @@ void CMainFrame::OnFileSaveAs() {
 void CMainFrame::OnAbout() {
     CAboutDlg about(this);
     about.exec();
+}
+
+void CMainFrame::OnQuickGuide() {
+    quick_guide_dialog guide(this);
+    guide.exec();
 }
 
 void CMainFrame::OnFunctionAndMethod() {

@@ -55,6 +55,7 @@ class CMainFrame : public QMainWindow {
     void OnFileSave();
     void OnFileSaveAs();
     void OnAbout();
+    void OnQuickGuide();
     void OnFunctionAndMethod();
 
   protected:
@@ -76,6 +77,8 @@ class CMainFrame : public QMainWindow {
     void create_view_actions();
     void create_command_actions();
     void create_pane_actions();
+    // Escape in the main window stops the run that goes on.
+    void create_stop_action();
     void create_menus();
     void create_toolbar();
     void create_status_bar();
@@ -122,7 +125,9 @@ class CMainFrame : public QMainWindow {
         QAction* view_toolbar = nullptr;
         QAction* view_status_bar = nullptr;
         QAction* app_about = nullptr;
+        QAction* quick_guide = nullptr;
         QAction* function_and_method = nullptr;
+        QAction* stop_run = nullptr;
         QAction* next_pane = nullptr;
         QAction* prev_pane = nullptr;
     } actions_;

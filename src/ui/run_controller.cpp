@@ -85,6 +85,10 @@ void run_controller::stop_and_wait() {
     worker_.wait();
 }
 
+void run_controller::request_stop() {
+    worker_.request_stop();
+}
+
 void run_controller::start(run_kind kind) {
     kind_ = kind;
     ++run_number_;

@@ -51,6 +51,8 @@ class run_controller : public QObject {
     // Stops the run at its next step and waits for it to end; the end is then handled as
     // usual, so the result so far is the document's result when this returns.
     void stop_and_wait();
+    // Asks the run to stop at its next step and returns at once; its end is handled as usual.
+    void request_stop();
 
   signals:
     void running_changed(bool running);

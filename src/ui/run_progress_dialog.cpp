@@ -46,7 +46,9 @@ std::optional<QPoint> beside_plot_position(const QRect& plot, const QSize& dialo
 
 run_progress_dialog::run_progress_dialog(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Running - lumora"));
-    setWindowModality(Qt::WindowModal);
+    // Modeless: the main window stays free to take a close request or Escape, both of which
+    // stop the run.
+    setWindowModality(Qt::NonModal);
 
     steps_ = new QLabel(this);
     elapsed_ = new QLabel(this);

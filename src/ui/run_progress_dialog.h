@@ -21,7 +21,7 @@ namespace lumora {
 std::optional<QPoint> beside_plot_position(const QRect& plot, const QSize& dialog,
                                            const QRect& screen);
 
-// The window-modal progress of a long run, "Running - lumora": steps done, elapsed time, the
+// The modeless progress of a long run, "Running - lumora": steps done, elapsed time, the
 // current point and its value, and "Stop". Escape and the title bar's close button press Stop.
 // The dialog does not close itself: its owner closes it when the run has ended.
 class run_progress_dialog : public QDialog {

@@ -78,8 +78,14 @@ void layout_test::command_strings_split_into_prompt_and_tool_tip_data() {
                           << "Exit";
     QTest::newRow("no tool tip") << string_id::idle_message << "Ready"
                                  << "";
-    QTest::newRow("Print has no text") << command::file_print << ""
-                                       << "";
+    QTest::newRow("Print") << command::file_print << "Print the active document"
+                           << "Print";
+    QTest::newRow("Function and Method")
+        << command::function_and_method
+        << "Choose a function, a rectangle, a start point and a method, then run"
+        << "Function and Method (F5)";
+    QTest::newRow("no text") << 32771 << ""
+                             << "";
 }
 
 void layout_test::command_strings_split_into_prompt_and_tool_tip() {

@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QTest>
+#include <QTextBrowser>
 #include <QToolBar>
 
 #include "problem/clumora_doc.h"
@@ -15,6 +16,7 @@
 #include "ui/clumora_app.h"
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
+#include "ui/quick_guide.h"
 #include "ui/screen_fit.h"
 #include "ui_test_support.h"
 
@@ -33,6 +35,7 @@ class main_frame_test : public QObject {
     void the_status_bar_shows_ready_and_the_indicators();
     void view_items_hide_and_show_the_bars();
     void about_box_shows_the_version();
+    void the_quick_guide_shows_its_page();
     void documents_hold_the_problem_and_name_the_window();
     void a_file_on_the_command_line_is_opened();
     void closing_asks_nothing();
@@ -108,7 +111,8 @@ void main_frame_test::menus_hold_their_items_data() {
                           << QList<bool>{false, true, false, false, false};
     QTest::newRow("View") << "&View" << QStringList{"&Toolbar", "&Status Bar"}
                           << QList<bool>{true, true};
-    QTest::newRow("Help") << "&Help" << QStringList{"&About lumora..."} << QList<bool>{true};
+    QTest::newRow("Help") << "&Help" << QStringList{"&Quick Guide", "&About lumora..."}
+                          << QList<bool>{true, true};
 }
 
 void main_frame_test::menus_hold_their_items() {
@@ -122,6 +126,9 @@ void main_frame_test::menus_hold_their_items() {
     QList<bool> enabled_now;
     for (const QAction* action : popup->actions()) {
         enabled_now << action->isEnabled();
+        // Every item says in the status bar what it does.
+        QVERIFY2(action->isSeparator() || !action->statusTip().isEmpty(),
+                 qPrintable(action->text()));
     }
     QCOMPARE(enabled_now, enabled);
     // No list of recently used files.
@@ -140,9 +147,13 @@ void main_frame_test::the_toolbar_holds_its_buttons() {
         QVERIFY(action->isSeparator() || !action->icon().isNull());
     }
     QCOMPARE(tips, QStringList({"New", "Open", "Save", "|", "Cut", "Copy", "Paste", "|", "Print",
-                                "About"}));
-    QCOMPARE(enabled,
-             QList<bool>({true, true, true, true, false, false, false, true, false, true}));
+                                "About", "|", "Function and Method (F5)"}));
+    QCOMPARE(enabled, QList<bool>({true, true, true, true, false, false, false, true, false, true,
+                                   true, true}));
+    // Every button says in the status bar what it does.
+    for (const QAction* action : bars.front()->actions()) {
+        QVERIFY(action->isSeparator() || !action->statusTip().isEmpty());
+    }
 
     // Accelerators beside those shown in the menus.
     const QAction* undo = action_with_text(started.frame(), "&Undo\tCtrl+Z");
@@ -158,6 +169,9 @@ void main_frame_test::the_toolbar_holds_its_buttons() {
                 .contains(QKeySequence("Shift+Ins")));
     QCOMPARE(action_with_text(started.frame(), "&New\tCtrl+N")->statusTip(),
              QString("Create a new document"));
+    QVERIFY(action_with_text(started.frame(), "Function and Method")
+                ->shortcuts()
+                .contains(QKeySequence("F5")));
 }
 
 void main_frame_test::the_status_bar_shows_ready_and_the_indicators() {
@@ -207,6 +221,21 @@ void main_frame_test::about_box_shows_the_version() {
     action_with_text(started.frame(), "&About lumora...")->trigger();
     QCOMPARE(title, QString("About lumora"));
     QCOMPARE(texts, QStringList({"icon", "lumora, Version 1.0"}));
+}
+
+void main_frame_test::the_quick_guide_shows_its_page() {
+    const started_app started;
+    QString text;
+    testing::when_shown<quick_guide_dialog>([&text](quick_guide_dialog& guide) {
+        text = guide.findChild<QTextBrowser*>()->toPlainText();
+        guide.reject();
+    });
+    action_with_text(started.frame(), "&Quick Guide")->trigger();
+    // The page is the program's own, loaded from its resources.
+    for (const char* part :
+         {"Cauchy method", "Random search", "Double-click", "results.txt", "convergence chart"}) {
+        QVERIFY2(text.contains(part), part);
+    }
 }
 
 void main_frame_test::documents_hold_the_problem_and_name_the_window() {

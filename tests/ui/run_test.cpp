@@ -3,6 +3,7 @@
 // where the progress dialog stands.
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,6 +73,8 @@ class run_test : public testing::main_window_test {
     void stop_ends_the_run_with_the_result_so_far();
     void closing_during_a_run_stops_it_first_data();
     void closing_during_a_run_stops_it_first();
+    void the_main_window_stays_free_during_a_run_data();
+    void the_main_window_stays_free_during_a_run();
     void the_progress_dialog_stands_beside_the_plot_data();
     void the_progress_dialog_stands_beside_the_plot();
 
@@ -402,6 +405,46 @@ void run_test::closing_during_a_run_stops_it_first() {
     QVERIFY(doc_->optimizer != nullptr);
     QCOMPARE(doc_->optimizer->summary().reason, run_end::stop_requested);
     QVERIFY(doc_->optimizer->approximations.size() >= 1);
+}
+
+void run_test::the_main_window_stays_free_during_a_run_data() {
+    QTest::addColumn<bool>("escape");  // Escape in the main window, else a close request
+    QTest::newRow("Escape in the main window") << true;
+    QTest::newRow("close request to the main window") << false;
+}
+
+void run_test::the_main_window_stays_free_during_a_run() {
+    QFETCH(bool, escape);
+    // A first run leaves its ending in the status bar; the next run replaces it at once.
+    doc_->settings.cauchy_dialog.max_iterations = 10;
+    start_command(long_problem);
+    QVERIFY(wait_for_run_end(*frame_));
+    QVERIFY(!status_text().isEmpty() && status_text() != "Running…");
+    doc_->settings.cauchy_dialog.max_iterations = 100000000;
+    start_long_run();
+    QCOMPARE(status_text(), QString("Running…"));
+
+    // With the progress dialog open, the main window is blocked by no modal window: a close
+    // request from the window manager and the keys reach it.
+    bool dialog_shown = false;
+    when_shown<run_progress_dialog>([&](run_progress_dialog& /*dialog*/) { dialog_shown = true; });
+    QVERIFY(QTest::qWaitFor([&] { return dialog_shown; }, 20000));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(frame_->runs().running());
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    if (escape) {
+        QTest::keyClick(frame_->windowHandle(), Qt::Key_Escape);
+        QVERIFY(wait_for_run_end(*frame_));
+        QVERIFY(frame_->isVisible());
+        QVERIFY(status_text().startsWith("Stopped after "));
+    } else {
+        QCloseEvent close;
+        QApplication::sendEvent(frame_.get(), &close);
+        QVERIFY(close.isAccepted());
+        QVERIFY(!frame_->runs().running());
+    }
+    QCOMPARE(doc_->optimizer->summary().reason, run_end::stop_requested);
 }
 
 void run_test::the_progress_dialog_stands_beside_the_plot_data() {

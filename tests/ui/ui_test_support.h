@@ -34,8 +34,9 @@
 namespace lumora::testing {
 
 // Runs action on the next modal dialog of type Dialog that is shown over the current one (or
-// over none). Gives up after twenty seconds: then the test fails and whatever modal widget is
-// open is rejected, so that the test cannot hang.
+// over none), or, while no dialog is modal, on a shown modeless one of that type. Gives up after
+// twenty seconds: then the test fails and whatever modal widget is open is rejected, so that the
+// test cannot hang.
 template <typename Dialog>
 void when_shown(std::function<void(Dialog&)> action) {
     const QPointer<QWidget> outer = QApplication::activeModalWidget();
@@ -44,6 +45,15 @@ void when_shown(std::function<void(Dialog&)> action) {
     QObject::connect(poll, &QTimer::timeout, poll, [poll, outer, deadline, action] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* dialog = qobject_cast<Dialog*>(modal);
+        // A modeless dialog (the progress of a run) is found among the top-level windows.
+        if (dialog == nullptr && modal == nullptr) {
+            for (QWidget* window : QApplication::topLevelWidgets()) {
+                if (auto* shown = qobject_cast<Dialog*>(window); shown && shown->isVisible()) {
+                    dialog = shown;
+                    modal = shown;
+                }
+            }
+        }
         if (dialog != nullptr && modal != outer.data() && dialog->isVisible()) {
             poll->deleteLater();
             poll->stop();

@@ -2,11 +2,13 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QCursor>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
@@ -18,8 +20,10 @@
 
 #include "presentation/colour_map.h"
 #include "presentation/known_minima_marks.h"
+#include "presentation/convergence_chart.h"
 #include "presentation/plot_composition.h"
 #include "presentation/results_report.h"
+#include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
 #include "problem/examples.h"
 #include "ui/clumora_view.h"
@@ -56,6 +60,9 @@ class view_test : public testing::main_window_test {
     void the_plot_menu_saves_the_picture_as_the_cli_does();
     void a_typed_formula_runs_as_the_cli_runs_it();
     void an_example_of_the_file_menu_runs_and_the_dialog_shows_it();
+    void the_empty_view_says_how_to_begin();
+    void saved_pictures_follow_the_extension_data();
+    void saved_pictures_follow_the_extension();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // Runs the command "Function and Method" with these field texts and presses OK, or Cancel.
@@ -169,9 +176,12 @@ QAction* view_test::plot_menu_action(const QString& text) const {
 }
 
 void view_test::paints_nothing_before_the_first_run() {
+    // No plot, block or chart: only the guiding text, which stays clear of the top-left corner
+    // and the top edge, where the plot and the results block stand once there is a result.
     const QImage image = painted_view();
     const QRgb background = image.pixel(0, 0);
-    QCOMPARE(ink_in(image, image.rect(), background), 0);
+    QCOMPARE(ink_in(image, QRect(0, 0, image.width(), 20), background), 0);
+    QCOMPARE(ink_in(image, QRect(0, 0, 20, image.height()), background), 0);
     QVERIFY(!QFile::exists("results.txt"));
 }
 
@@ -237,7 +247,9 @@ void view_test::a_result_of_three_variables_shows_the_block_and_the_chart_in_the
     // The block stands where it always does, and nothing else right of it.
     QCOMPARE(ink_in(image, QRect(500, 0, 300, 20), background), 0);
     QVERIFY(ink_in(image, QRect(500, 20, 300, 140), background) > 0);
-    QCOMPARE(ink_in(image, QRect(500, 160, image.width() - 500, image.height() - 160), background),
+    // Below it the run details, six lines 20 pixels apart, and nothing further down.
+    QVERIFY(ink_in(image, QRect(500, 160, 300, 120), background) > 0);
+    QCOMPARE(ink_in(image, QRect(500, 280, image.width() - 500, image.height() - 280), background),
              0);
     QVERIFY(report().contains("Hyper rectangle: (-1 -1 -1 )\n"));
     QCOMPARE(doc_->settings.map_outdated, 1);
@@ -375,10 +387,16 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
                  "0.123456 0.234567 0.345678 0.456789 "
                  "0.567891 0.678912"});
     QCoreApplication::processEvents();
-    const QString longest = QString::fromStdString(
-        vector_text("Extremum at: ", doc_->optimizer->approximations.back()));
+    // The widest line is that point's, or one of the run details'.
+    int longest = frame_->view().fontMetrics().horizontalAdvance(QString::fromStdString(
+        vector_text("Extremum at: ", doc_->optimizer->approximations.back())));
+    for (const std::string& line :
+         run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer))) {
+        longest = std::max(
+            longest, frame_->view().fontMetrics().horizontalAdvance(QString::fromStdString(line)));
+    }
     const QSize needed = frame_->view().minimumSizeHint();
-    QCOMPARE(needed.width(), 500 + frame_->view().fontMetrics().horizontalAdvance(longest));
+    QCOMPARE(needed.width(), 500 + longest);
     // The convergence chart takes the plot's place, 500 high.
     QCOMPARE(needed.height(), std::max(500, 140 + frame_->view().fontMetrics().height()));
     QCOMPARE(frame_->view().width(), needed.width());
@@ -474,15 +492,19 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     QTest::addColumn<QStringList>("fields");
     QTest::addColumn<QPoint>("click");
     QTest::addColumn<QStringList>("menu");  // empty: no menu
-    const QStringList items = {"Copy Picture", "Save Picture As…", "Copy Results",
-                               "Study from Many Starts…"};
+    // Wherever a result is drawn the results and the chart can be taken; over the plot its
+    // picture too, and a study from many starts.
+    const QStringList anywhere = {"Copy Results", "Copy Chart", "Save Chart As…"};
+    const QStringList items = QStringList{"Copy Picture", "Save Picture As…"} + anywhere +
+                              QStringList{"Study from Many Starts…"};
     QTest::newRow("middle of the plot") << default_fields << QPoint(250, 250) << items;
     QTest::newRow("plot's corner pixel") << default_fields << QPoint(0, 0) << items;
     QTest::newRow("plot's last pixel") << default_fields << QPoint(499, 499) << items;
-    QTest::newRow("first corner's label") << default_fields << QPoint(10, 505) << QStringList{};
-    QTest::newRow("results block") << default_fields << QPoint(520, 60) << QStringList{};
+    QTest::newRow("first corner's label") << default_fields << QPoint(10, 505) << anywhere;
+    QTest::newRow("results block") << default_fields << QPoint(520, 60) << anywhere;
     QTest::newRow("three variables")
-        << QStringList{"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"} << QPoint(250, 250) << QStringList{};
+        << QStringList{"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"} << QPoint(250, 250) << anywhere;
+    QTest::newRow("one variable") << QStringList{"-1", "1", "0.5"} << QPoint(700, 60) << anywhere;
     QTest::newRow("no result yet") << QStringList{} << QPoint(250, 250) << QStringList{};
 }
 
@@ -530,9 +552,14 @@ void view_test::the_plot_menu_copies_the_picture_and_the_results() {
     }
     QCOMPARE(differing, 0);
 
+    // The results, then the run details.
     plot_menu_action("Copy Results")->trigger();
-    QCOMPARE(clipboard.text(), QString::fromStdString(expected_report(*doc_->optimizer)));
-    QCOMPARE(clipboard.text().count('\n'), 6);
+    const std::string report = expected_report(*doc_->optimizer);
+    QCOMPARE(clipboard.text(),
+             QString::fromStdString(results_with_details(
+                 report, run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer)))));
+    QVERIFY(clipboard.text().startsWith(QString::fromStdString(report) + "\nRun details:\n"));
+    QCOMPARE(clipboard.text().count('\n'), 6 + 1 + 6);
 }
 
 void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
@@ -647,6 +674,79 @@ void view_test::an_example_of_the_file_menu_runs_and_the_dialog_shows_it() {
     QCOMPARE(function_text, QString::fromStdString(booth.formula));
     QCOMPARE(fields, QStringList({"-10 -10", "10 10", "-5 7"}));
     QVERIFY(min_checked);
+}
+
+void view_test::the_empty_view_says_how_to_begin() {
+    // Before the first run a short text stands in the middle of the view; it writes no report.
+    const QImage before = frame_->view().grab().toImage();
+    const QRgb background = before.pixel(0, 0);
+    const QRect middle(before.width() / 4, before.height() / 4, before.width() / 2,
+                       before.height() / 2);
+    QVERIFY(ink_in(before, middle, background) > 0);
+    QCOMPARE(ink_in(before, QRect(0, 0, before.width(), 20), background), 0);
+    QCOMPARE(report(), QByteArray("(no file)"));
+}
+
+void view_test::saved_pictures_follow_the_extension_data() {
+    QTest::addColumn<QString>("action");
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");   // the file written; empty when refused
+    QTest::addColumn<QByteArray>("magic");  // how the file begins
+    QTest::newRow("picture, no extension") << "Save Picture As…"
+                                           << "mypic"
+                                           << "mypic.png" << QByteArray("\x89PNG");
+    QTest::newRow("picture, JPEG") << "Save Picture As…"
+                                   << "pic.jpg"
+                                   << "pic.jpg" << QByteArray("\xff\xd8\xff");
+    QTest::newRow("picture, BMP in capitals") << "Save Picture As…"
+                                              << "pic.BMP"
+                                              << "pic.BMP" << QByteArray("BM");
+    QTest::newRow("picture, refused extension") << "Save Picture As…"
+                                                << "pic.gif"
+                                                << "" << QByteArray();
+    QTest::newRow("chart, no extension") << "Save Chart As…"
+                                         << "chart"
+                                         << "chart.png" << QByteArray("\x89PNG");
+    QTest::newRow("chart, JPEG") << "Save Chart As…"
+                                 << "chart.jpeg"
+                                 << "chart.jpeg" << QByteArray("\xff\xd8\xff");
+    QTest::newRow("chart, refused extension") << "Save Chart As…"
+                                              << "chart.txt"
+                                              << "" << QByteArray();
+}
+
+void view_test::saved_pictures_follow_the_extension() {
+    QFETCH(QString, action);
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    QFETCH(QByteArray, magic);
+    run_command(default_fields);
+    when_shown<QFileDialog>([this, &chosen](QFileDialog& chooser) {
+        testing::choose_file(chooser, directory_->file(chosen));
+    });
+    QString warning;
+    if (written.isEmpty()) {
+        when_shown<QMessageBox>([&warning](QMessageBox& box) {
+            warning = box.text();
+            box.accept();
+        });
+    }
+    plot_menu_action(action)->trigger();
+    // The files written besides the report.
+    QStringList files = QDir(directory_->path()).entryList(QDir::Files);
+    files.removeAll("results.txt");
+    if (written.isEmpty()) {
+        QVERIFY2(warning.contains(".png, .jpg, .jpeg or .bmp"), qPrintable(warning));
+        QVERIFY2(files.isEmpty(), qPrintable(files.join(", ")));
+        return;
+    }
+    QCOMPARE(files, QStringList{written});
+    QFile file(directory_->file(written));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QVERIFY(file.readAll().startsWith(magic));
+    const QImage image(directory_->file(written));
+    QCOMPARE(image.size(),
+             action.contains("Chart") ? frame_->view().chart_area().size() : QSize(500, 500));
 }
 
 }  // namespace lumora

@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Starts lumora on the X server of DISPLAY, waits (bounded) for its window "Untitled - lumora",
 # checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets),
-# starts a long run from the keyboard and presses Stop in its progress dialog, then closes the
-# window as a window manager would, answers No to the question whether to save the changed
-# document, and expects the program to end with status 0.
+# starts a long run from the keyboard and presses Stop in its progress dialog, starts another
+# with F5 and stops it with Escape in the main window, then starts a third and, while it goes
+# on, closes the window as a window manager would, answers No to the question whether to save
+# the changed document, and expects the program to end with status 0.
 # Usage: x11_smoke_test.sh <lumora> <x11_close_window>
 set -euo pipefail
 lumora=$1
@@ -130,6 +131,52 @@ if ! grep -q '^Results:' results.txt 2>/dev/null; then
     exit 1
 fi
 echo "stopped; results.txt: $(grep 'Extremum at' results.txt)"
+
+# Starts the long run again from the keyboard and sets progress to its dialog's id.
+start_long_run_again() {
+    # F5 opens "Function and Method" with the long run's settings kept; Return presses OK.
+    xdotool windowfocus --sync "$window"
+    keys F5
+    if ! viewable_window lumora >/dev/null; then
+        echo "F5 did not open the dialog \"Function and Method\"" >&2
+        kill "$pid"
+        exit 1
+    fi
+    keys Return
+    progress=$(viewable_window "Running - lumora") || {
+        echo "no progress dialog \"Running - lumora\" during the second long run" >&2
+        kill "$pid"
+        exit 1
+    }
+}
+
+# Escape in the main window, not only in the progress dialog, stops a run.
+rm -f results.txt
+start_long_run_again
+sleep 1
+xdotool windowfocus --sync "$window"
+keys Escape
+for _ in $(seq 1 100); do
+    if ! xwininfo -id "$progress" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        break
+    fi
+    sleep 0.1
+done
+for _ in $(seq 1 50); do
+    [ -s results.txt ] && break
+    sleep 0.1
+done
+if ! grep -q '^Results:' results.txt 2>/dev/null; then
+    echo "Escape in the main window did not stop the run" >&2
+    kill "$pid"
+    exit 1
+fi
+echo "stopped by Escape in the main window"
+
+# A run goes on while the window is closed below: the close stops it and the program ends.
+start_long_run_again
+sleep 1
+echo "closing the window during a run"
 
 # Qt's X11 connection sometimes lets a lone client message wait in its queue until more traffic
 # arrives, as it would on a desktop where the window manager sends plenty; so the request is
