@@ -439,6 +439,8 @@ void run_test::the_main_window_stays_free_during_a_run() {
         QVERIFY(frame_->isVisible());
         QVERIFY(status_text().startsWith("Stopped after "));
     } else {
+        // The stopped run changed the unnamed document: closing offers to save it first.
+        when_shown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
         QCloseEvent close;
         QApplication::sendEvent(frame_.get(), &close);
         QVERIFY(close.isAccepted());

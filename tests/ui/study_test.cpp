@@ -126,7 +126,8 @@ void study_test::a_normal_run_clears_the_study() {
     QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
     QVERIFY(testing::wait_for_run_end(*frame_));
     QVERIFY(!frame_->view().shows_study());
-    QCOMPARE(copied_results().count('\n'), 6);
+    // The results block again, not the study's table.
+    QVERIFY(copied_results().startsWith("Results:"));
 }
 
 }  // namespace lumora
