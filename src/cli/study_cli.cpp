@@ -291,8 +291,9 @@ int run_study_cli(const cli_options& options, std::ostream& out, std::ostream& e
         summarize_study(outcome.runs, settings.extremum_kind == 0, settings.first_corner,
                         settings.second_corner, judging);
     const auto dimension = static_cast<std::int32_t>(settings.second_corner.size());
-    const study_results results{settings, outcome.runs, summary,
-                                make_objective(settings.function_index, settings.function_text, dimension)->name};
+    const study_results results{
+        settings, outcome.runs, summary,
+        make_objective(settings.function_index, settings.function_text, dimension)->name};
     if (!write_study_outputs(results, options, out, err)) {
         return exit_output_failed;
     }

@@ -31,18 +31,16 @@ std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
                                              const RealVector& start, random_source& source) {
     const bool maximize = settings.extremum_kind == 0;
     if (settings.method_index == 0) {
-        auto method =
-            std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start, maximize,
-                                                  source);
+        auto method = std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start,
+                                                            maximize, source);
         method->parameters.gradient_tolerance = settings.cauchy_dialog.gradient_tolerance;
         method->parameters.min_distance = settings.cauchy_dialog.min_distance;
         method->parameters.max_iterations =
             truncate_to_int32(settings.cauchy_dialog.max_iterations);
         return method;
     }
-    auto method =
-        std::make_unique<random_optimization>(std::move(objective), c0, c1, start, maximize,
-                                                  source);
+    auto method = std::make_unique<random_optimization>(std::move(objective), c0, c1, start,
+                                                        maximize, source);
     method->parameters.radius = settings.random_dialog.radius;
     method->parameters.max_unsuccessful =
         truncate_to_int32(settings.random_dialog.max_unsuccessful);

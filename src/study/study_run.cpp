@@ -41,7 +41,8 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
 
     random_source source(seed);
     const std::unique_ptr<optimization> optimizer = make_optimizer(
-        run_settings, make_objective(settings.function_index, settings.function_text, dimension), c0, c1, start, source);
+        run_settings, make_objective(settings.function_index, settings.function_text, dimension),
+        c0, c1, start, source);
     (void)optimizer->run(controls);
     const run_summary& summary = optimizer->summary();
 

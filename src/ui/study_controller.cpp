@@ -122,7 +122,8 @@ void study_controller::on_finished() {
                             plan_.settings.second_corner, judging);
         const study_method shown =
             plan_.methods.size() == 1 ? plan_.methods.front() : checked_method(plan_.settings);
-        const std::string name = make_objective(plan_.settings.function_index, plan_.settings.function_text, 2)->name;
+        const std::string name =
+            make_objective(plan_.settings.function_index, plan_.settings.function_text, 2)->name;
         study_display display{study_picture(plan_.settings, runs_, summary, shown),
                               study_report_lines(summary, name)};
         view_.show_study(std::move(display));

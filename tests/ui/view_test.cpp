@@ -19,8 +19,8 @@
 #include <sstream>
 
 #include "presentation/colour_map.h"
-#include "presentation/known_minima_marks.h"
 #include "presentation/convergence_chart.h"
+#include "presentation/known_minima_marks.h"
 #include "presentation/plot_composition.h"
 #include "presentation/results_report.h"
 #include "presentation/run_details.h"
