@@ -80,9 +80,6 @@ run_summary run_problem(ClumoraDoc& document, const cli_options& options,
 }  // namespace
 
 int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
-    if (given.study.asked()) {
-        return run_study_cli(given, out, err);
-    }
     std::optional<problem_document> opened;
     if (given.open_path) {
         opened = open_document(*given.open_path, err);
@@ -94,6 +91,9 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
     cli_options options = given;
     if (!options.seed && opened) {
         options.seed = opened->seed;
+    }
+    if (options.study.asked()) {
+        return run_study_cli(options, opened ? &*opened : nullptr, out, err);
     }
     if (options.seed) {
         seed_random_state(*options.seed);

@@ -251,14 +251,20 @@ bool write_study_outputs(const study_results& results, const cli_options& option
 
 }  // namespace
 
-int run_study_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
+int run_study_cli(const cli_options& options, const problem_document* opened, std::ostream& out,
+                  std::ostream& err) {
     Function_Method settings;
+    if (opened != nullptr) {
+        load_problem(settings, *opened);
+    }
     const std::optional<point_texts> fields = set_up(settings, options, err);
     if (!fields) {
         return exit_input_refused;
     }
     // A formula that does not read is refused before the study, as for a single run.
-    const std::string function_text = function_box_text(options);
+    const std::string function_text = options.function_given || options.example || !opened
+                                          ? function_box_text(options)
+                                          : settings.function_text;
     if (const std::optional<std::string> refusal =
             refusal_at_ok(settings, fields->first_corner, fields->second_corner, fields->initial,
                           function_text)) {

@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "cli/cli_options.h"
+#include "problem/problem_document.h"
 
 namespace lumora {
 
@@ -11,7 +12,9 @@ namespace lumora {
 // all hardware threads, or --threads, with a progress line on a terminal. The outputs (the
 // report with the summary as text, --runs, --json, --image) are written all or nothing; after
 // Ctrl-C they hold the runs finished so far, and the exit status is 130. Returns the exit
-// status (exit_status.h); the messages go to err.
-int run_study_cli(const cli_options& options, std::ostream& out, std::ostream& err);
+// status (exit_status.h); the messages go to err. With an opened problem document the study
+// starts from its problem, under the options given beside it.
+int run_study_cli(const cli_options& options, const problem_document* opened, std::ostream& out,
+                  std::ostream& err);
 
 }  // namespace lumora

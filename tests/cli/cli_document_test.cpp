@@ -68,6 +68,18 @@ TEST(CliDocument, SaveThenOpenPrintsTheSameReportAndTrace) {
     }
 }
 
+TEST(CliDocument, AStudyOfAnOpenedDocumentStudiesItsProblemWithItsSeed) {
+    const testing::cli_workspace cli;
+    const std::vector<std::string> problem = {"--formula", "(1-x)^2+100*(y-x^2)^2", "--min",
+                                              "--method", "random", "--seed", "5"};
+    ASSERT_EQ(cli.run(joined(problem, {"--save", "p.lumora"})).status, 0);
+    const cli_run direct = cli.run(joined(problem, {"--starts", "4", "--runs", "-"}));
+    ASSERT_EQ(direct.status, 0) << direct.err;
+    const cli_run opened = cli.run({"--open", "p.lumora", "--starts", "4", "--runs", "-"});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, direct.out);
+}
+
 TEST(CliDocument, TheDocumentHoldsTheProblemAndTheLastResult) {
     const testing::cli_workspace cli;
     const cli_run saved = cli.run({"--method", "random", "--seed", "-3", "--min", "--save",
