@@ -55,14 +55,10 @@ void write_contents(std::ostream& stream, const std::string& option, ClumoraDoc&
 }
 
 // Standard output's part; false after telling err why it could not be written.
-bool write_standard_output(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
-                           std::ostream& out, std::ostream& err) {
+bool write_standard_output(const output_set::stream_writer& contents, std::ostream& out,
+                           std::ostream& err) {
     errno = 0;
-    if (json_to_standard_output(options)) {
-        out << json_summary(doc, {doc.settings.function_index, options.seed}, summary);
-    } else {
-        write_results_report(out, *doc.optimizer);
-    }
+    contents(out);
     out.flush();
     if (!out) {
         const int error = errno;
@@ -95,8 +91,10 @@ std::vector<named_output> output_files(const cli_options& options) {
     return outputs;
 }
 
-output_set::output_set(const cli_options& options) {
-    for (const named_output& name : output_files(options)) {
+output_set::output_set(const cli_options& options) : output_set(output_files(options)) {}
+
+output_set::output_set(const std::vector<named_output>& names) {
+    for (const named_output& name : names) {
         pending_.push_back({name, std::make_unique<atomic_output>(name.path)});
     }
 }
@@ -113,8 +111,24 @@ int output_set::report_problem(std::ostream& err) const {
 
 bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
                        std::ostream& out, std::ostream& err) {
+    return write(
+        [&](std::ostream& stream, const std::string& option) {
+            write_contents(stream, option, doc, options, summary);
+        },
+        [&](std::ostream& stream) {
+            if (json_to_standard_output(options)) {
+                stream << json_summary(doc, {doc.settings.function_index, options.seed}, summary);
+            } else {
+                write_results_report(stream, *doc.optimizer);
+            }
+        },
+        out, err);
+}
+
+bool output_set::write(const file_writer& file_contents, const stream_writer& standard_output,
+                       std::ostream& out, std::ostream& err) {
     for (pending_output& output : pending_) {
-        write_contents(output.file->stream(), output.name.option, doc, options, summary);
+        file_contents(output.file->stream(), output.name.option);
     }
     for (pending_output& output : pending_) {
         if (const std::optional<std::string> reason = output.file->finish()) {
@@ -122,7 +136,7 @@ bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_su
             return false;
         }
     }
-    if (!write_standard_output(doc, options, summary, out, err)) {
+    if (!write_standard_output(standard_output, out, err)) {
         return false;
     }
     begin_renaming();

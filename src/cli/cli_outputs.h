@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -23,7 +24,10 @@ std::vector<named_output> output_files(const cli_options& options);
 // after it, all or nothing.
 class output_set {
   public:
+    // The outputs of a single run (output_files).
     explicit output_set(const cli_options& options);
+    // These outputs.
+    explicit output_set(const std::vector<named_output>& names);
 
     // When an output could not be opened: tells err which one and why, and returns the exit
     // status. 0 when all of them are open.
@@ -37,6 +41,13 @@ class output_set {
     // then untouched and no temporary file is left. The seed in options is the one the run
     // used; it goes into the JSON summary and the problem document.
     bool write(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
+               std::ostream& out, std::ostream& err);
+
+    // The same for any contents: file_contents writes the file of an option (its name, such as
+    // "--report") to a stream, standard_output writes standard output's part.
+    using file_writer = std::function<void(std::ostream& stream, const std::string& option)>;
+    using stream_writer = std::function<void(std::ostream& out)>;
+    bool write(const file_writer& file_contents, const stream_writer& standard_output,
                std::ostream& out, std::ostream& err);
 
   private:

@@ -13,11 +13,12 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/atomic_output.h"
+#include "cli/cli_outputs.h"
 #include "cli/exit_status.h"
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
 #include "cli/run_monitor.h"
+#include "cli/signal_guard.h"
 #include "cli/study_json.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
@@ -202,53 +203,6 @@ void write_contents(std::ostream& stream, const std::string& option, const study
     }
 }
 
-struct pending_output {
-    named_output name;
-    std::unique_ptr<atomic_output> file;
-};
-
-void report_failure(std::ostream& err, const named_output& output, const std::string& reason) {
-    err << "lumora-cli: " << output.option << " \"" << output.path.string() << "\": " << reason
-        << "\n";
-}
-
-bool write_study_outputs(const study_results& results, const cli_options& options,
-                         std::ostream& out, std::ostream& err) {
-    std::vector<pending_output> pending;
-    for (const named_output& name : study_output_files(options)) {
-        pending.push_back({name, std::make_unique<atomic_output>(name.path)});
-        write_contents(pending.back().file->stream(), name.option, results, options);
-    }
-    for (pending_output& output : pending) {
-        if (const std::optional<std::string> reason = output.file->finish()) {
-            report_failure(err, output.name, *reason);
-            return false;
-        }
-    }
-    errno = 0;
-    if (to_standard_output(options.study.runs_path)) {
-        write_runs(out, results);
-    } else if (to_standard_output(options.json_path)) {
-        write_json(out, results);
-    } else {
-        write_report(out, results);
-    }
-    out.flush();
-    if (!out) {
-        const int error = errno;
-        err << "lumora-cli: standard output: "
-            << (error != 0 ? std::generic_category().message(error) : "write error") << "\n";
-        return false;
-    }
-    for (pending_output& output : pending) {
-        if (const std::optional<std::string> reason = output.file->replace_target()) {
-            report_failure(err, output.name, *reason);
-            return false;
-        }
-    }
-    return true;
-}
-
 }  // namespace
 
 int run_study_cli(const cli_options& options, const problem_document* opened, std::ostream& out,
@@ -278,6 +232,12 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
         return exit_input_refused;
     }
 
+    // The outputs are opened before the study: what cannot be written costs no runs.
+    output_set outputs(study_output_files(options));
+    if (const int status = outputs.report_problem(err); status != 0) {
+        return status;
+    }
+
     study_outcome outcome;
     if (options.study.summarize_paths) {
         if (const std::optional<std::string> problem = read_run_files(
@@ -300,12 +260,33 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
     const study_results results{
         settings, outcome.runs, summary,
         make_objective(settings.function_index, settings.function_text, dimension)->name};
-    if (!write_study_outputs(results, options, out, err)) {
+    const bool written = outputs.write(
+        [&](std::ostream& stream, const std::string& option) {
+            write_contents(stream, option, results, options);
+        },
+        [&](std::ostream& stream) {
+            stream.imbue(std::locale::classic());
+            if (to_standard_output(options.study.runs_path)) {
+                write_runs(stream, results);
+            } else if (to_standard_output(options.json_path)) {
+                write_json(stream, results);
+            } else {
+                write_report(stream, results);
+            }
+        },
+        out, err);
+    if (!written) {
         return exit_output_failed;
     }
     if (outcome.stopped) {
         err << "Stopped after " << grouped_count(outcome.runs.size()) << " of "
             << grouped_count(outcome.planned) << " runs.\n";
+    }
+    // A signal that came during the study or the writing: the outputs are complete all the same.
+    if (const int signal = first_signal_received(); signal != 0) {
+        return 128 + signal;
+    }
+    if (outcome.stopped) {
         return exit_interrupted;
     }
     const auto limited =

@@ -163,6 +163,8 @@ TEST(CliStudy, RefusedCommandLinesWriteNothing) {
          "--tolerance: expected a finite number, 0 or more"},
         {{"--starts", "5", "--threads", "0"}, "--threads: expected a whole number from 1"},
         {{"--summarize", "missing.jsonl"}, "--summarize \"missing.jsonl\": No such file"},
+        // The outputs are opened before the runs, as for a single run.
+        {{"--starts", "5", "--seed", "1", "--report", ""}, "--report \"\": the name is empty."},
     };
     for (const Case& c : cases) {
         const testing::cli_workspace cli;
