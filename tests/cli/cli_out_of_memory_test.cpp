@@ -82,8 +82,8 @@ TEST_P(CliOutOfMemory, SaysSoExitsThreeAndLeavesTheOutputsAsTheyWere) {
 // A run whose path cannot grow because the system has no more memory, far below
 // --memory-limit: the run ends there, says so, and its outputs are written.
 TEST(CliOutOfMemoryDuringTheRun, IsToldApartFromTheMemoryLimitAndWritesTheOutputs) {
-    if (address_sanitized) {
-        GTEST_SKIP() << "AddressSanitizer cannot run under a memory limit";
+    if (address_sanitized || thread_sanitized) {
+        GTEST_SKIP() << "A sanitizer cannot run under a memory limit";
     }
     const testing::cli_workspace cli;
     write_file(cli.file("results.txt"), "old report\n");

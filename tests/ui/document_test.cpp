@@ -119,7 +119,8 @@ void document_test::save_then_open_through_the_file_dialogs_restores_the_run() {
     QCOMPARE(question, QString("Save changes to Untitled?"));
     QCOMPARE(frame_->windowTitle(), title_of("exercise.lumora"));
     QCOMPARE(painted_report(), report_before);
-    QCOMPARE(painted_view(), view_before);
+    // The plot; the run details beside it tell the run's time, which differs.
+    QCOMPARE(painted_view().copy(0, 0, 500, 500), view_before.copy(0, 0, 500, 500));
 
     // The setup dialog shows what was loaded.
     QStringList shown;
@@ -136,6 +137,7 @@ void document_test::save_then_open_through_the_file_dialogs_restores_the_run() {
 }
 
 void document_test::a_saved_window_problem_runs_the_same_in_the_cli() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
     QVERIFY(run_problem({"-2 -1", "1 2", "0.3 0.4"}, 1));
     const QString path = directory_->file("window.lumora");
     when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
@@ -147,6 +149,7 @@ void document_test::a_saved_window_problem_runs_the_same_in_the_cli() {
 }
 
 void document_test::the_command_line_opens_and_runs_a_document_as_the_cli_does() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
     // The random search from outside the rectangle: the document's seed decides both draws.
     QVERIFY(cli_report({"--method", "random", "--seed", "77", "--initial", "5 5", "--function", "2",
                         "--save", "exercise.lumora"})
@@ -265,6 +268,7 @@ void document_test::unsaved_changes_are_offered_to_be_saved() {
 }
 
 void document_test::a_dropped_document_is_opened() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
     QVERIFY(cli_report({"--function", "1", "--initial", "0.5 0.5", "--save", "dropped.lumora"})
                 .startsWith("Results:"));
     const QString path = directory_->file("dropped.lumora");

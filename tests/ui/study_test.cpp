@@ -50,6 +50,7 @@ class study_test : public testing::main_window_test {
 };
 
 void study_test::the_picture_and_the_table_are_those_of_the_cli() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
     QVERIFY(run_function_from_setup(1));
     QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
     frame_->studies().run_study_of(40, true, 5);

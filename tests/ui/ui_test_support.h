@@ -31,6 +31,18 @@
 #include "ui/main_frame.h"
 #include "ui/run_controller.h"
 
+// Under the thread sanitizer QProcess cannot start a program: the sanitizer's runtime fails its
+// own check in the child. The tests that compare the window with lumora-cli skip there.
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define LUMORA_SKIP_CLI_UNDER_TSAN() \
+    QSKIP("QProcess cannot start a program under the thread sanitizer")
+#endif
+#endif
+#ifndef LUMORA_SKIP_CLI_UNDER_TSAN
+#define LUMORA_SKIP_CLI_UNDER_TSAN() static_cast<void>(0)
+#endif
+
 namespace lumora::testing {
 
 // Runs action on the next modal dialog of type Dialog that is shown over the current one (or

@@ -572,12 +572,7 @@ void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
         [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
     plot_menu_action("Save Picture As…")->trigger();
 
-#if defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-    // The thread sanitizer's runtime fails its own check in the child QProcess starts.
-    QSKIP("QProcess cannot start a program under the thread sanitizer");
-#endif
-#endif
+    LUMORA_SKIP_CLI_UNDER_TSAN();
     QProcess cli;
     cli.setWorkingDirectory(directory_->path());
     cli.start(LUMORA_CLI_PATH, {"--function", "2", "--restart", "300,120", "--image", "cli.png",
@@ -597,6 +592,7 @@ void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
 // lumora-cli draws of the same formula pixel for pixel (as PNG files, byte for byte), and
 // results.txt equals its report.
 void view_test::a_typed_formula_runs_as_the_cli_runs_it() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
     const QString rosenbrock = "(1-x)^2+100*(y-x^2)^2";
     when_shown<Function_Method_dialog>([&rosenbrock](Function_Method_dialog& dialog) {
         QLineEdit& edit = *dialog.findChild<QComboBox*>(control_name(1015))->lineEdit();
