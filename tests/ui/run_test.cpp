@@ -426,13 +426,16 @@ void run_test::the_main_window_stays_free_during_a_run() {
 
     // With the progress dialog open, the main window is blocked by no modal window: a close
     // request from the window manager and the keys reach it.
-    bool dialog_shown = false;
-    when_shown<run_progress_dialog>([&](run_progress_dialog& /*dialog*/) { dialog_shown = true; });
-    QVERIFY(QTest::qWaitFor([&] { return dialog_shown; }, 20000));
+    QPointer<run_progress_dialog> progress;
+    when_shown<run_progress_dialog>([&](run_progress_dialog& dialog) { progress = &dialog; });
+    QVERIFY(QTest::qWaitFor([&] { return progress != nullptr; }, 20000));
     QVERIFY(QApplication::activeModalWidget() == nullptr);
     QVERIFY(frame_->runs().running());
+    // The dialog takes the activation when it shows; once it has, the main window takes it back
+    // (a click on it), so that the key below goes to the main window.
+    (void)QTest::qWaitFor([&] { return progress != nullptr && progress->isActiveWindow(); }, 2000);
     frame_->activateWindow();
-    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QVERIFY(QTest::qWaitFor([&] { return QApplication::activeWindow() == frame_.get(); }, 5000));
     if (escape) {
         QTest::keyClick(frame_->windowHandle(), Qt::Key_Escape);
         QVERIFY(wait_for_run_end(*frame_));
