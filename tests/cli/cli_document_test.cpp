@@ -70,8 +70,8 @@ TEST(CliDocument, SaveThenOpenPrintsTheSameReportAndTrace) {
 
 TEST(CliDocument, AStudyOfAnOpenedDocumentStudiesItsProblemWithItsSeed) {
     const testing::cli_workspace cli;
-    const std::vector<std::string> problem = {"--formula", "(1-x)^2+100*(y-x^2)^2", "--min",
-                                              "--method", "random", "--seed", "5"};
+    const std::vector<std::string> problem = {
+        "--formula", "(1-x)^2+100*(y-x^2)^2", "--min", "--method", "random", "--seed", "5"};
     ASSERT_EQ(cli.run(joined(problem, {"--save", "p.lumora"})).status, 0);
     const cli_run direct = cli.run(joined(problem, {"--starts", "4", "--runs", "-"}));
     ASSERT_EQ(direct.status, 0) << direct.err;
