@@ -4,11 +4,13 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <regex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "cli_harness.h"
 
@@ -68,10 +70,25 @@ TEST(CliInterrupt, ASecondSignalAbandonsTheOutputs) {
     const testing::cli_workspace cli;
     testing::write_file(cli.file("trace.txt"), "old\n");
     testing::cli_invocation invocation;
-    // A run far too long to end between the two signals.
+    // A run far too long to end between the two signals. Its writing is slowed down, so that
+    // on a loaded machine, where the first signal may end the run before the second one is
+    // handled, the outputs are still being written when it is.
+    invocation.program = LUMORA_SLOW_CLI_PATH;
     invocation.arguments = long_run;
     const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The trace's temporary file exists once the handlers are in place and the run is about to
+    // start; a slow start on a loaded machine must not meet the signals unhandled.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const auto temporary_made = [&cli] {
+        const std::vector<std::string> files = cli.files();
+        return std::any_of(files.begin(), files.end(), [](const std::string& file) {
+            return file.starts_with(".trace.txt.") || file.starts_with(".lumora.");
+        });
+    };
+    while (!temporary_made() && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
     process->send_signal(SIGINT);
     process->send_signal(SIGTERM);
     const cli_run result = process->wait();
