@@ -200,8 +200,6 @@ void CMainFrame::create_command_actions() {
 
     actions_.function_and_method = make_action(command::function_and_method, "Function and Method",
                                                {QKeySequence(Qt::Key_F5)});
-    actions_.function_and_method->setIcon(QIcon::fromTheme(
-        QStringLiteral("system-run"), style()->standardIcon(QStyle::SP_MediaPlay)));
     connect(actions_.function_and_method, &QAction::triggered, this,
             &CMainFrame::OnFunctionAndMethod);
     // One run at a time: the command waits while a run goes on.
@@ -287,7 +285,18 @@ void CMainFrame::create_toolbar() {
     toolbar_->addAction(actions_.file_print);
     toolbar_->addAction(actions_.app_about);
     toolbar_->addSeparator();
-    toolbar_->addAction(actions_.function_and_method);
+    // The toolbar's button for "Function and Method" has an icon; the menu-bar item keeps its
+    // text, which a menu bar would replace by the icon of an action that has one.
+    QAction* const command = actions_.function_and_method;
+    auto* const button = new QAction(
+        QIcon::fromTheme(QStringLiteral("system-run"), style()->standardIcon(QStyle::SP_MediaPlay)),
+        command->text(), this);
+    button->setStatusTip(command->statusTip());
+    button->setToolTip(command->toolTip());
+    button->setEnabled(command->isEnabled());
+    connect(button, &QAction::triggered, command, &QAction::trigger);
+    connect(command, &QAction::enabledChanged, button, &QAction::setEnabled);
+    toolbar_->addAction(button);
 
     actions_.view_toolbar->setChecked(true);
     connect(actions_.view_toolbar, &QAction::toggled, toolbar_, &QWidget::setVisible);
