@@ -7,6 +7,7 @@
 #include <span>
 #include <stdexcept>
 
+#include "cli/json_numbers.h"
 #include "cli/json_summary.h"
 
 namespace lumora {
@@ -14,40 +15,6 @@ namespace lumora {
 namespace {
 
 using json = nlohmann::ordered_json;
-
-json nonfinite_name(double x) {
-    if (std::isnan(x)) {
-        return "nan";
-    }
-    if (std::isinf(x)) {
-        return x > 0 ? "inf" : "-inf";
-    }
-    return nullptr;
-}
-
-void put_number(json& object, const std::string& name, double x) {
-    if (std::isfinite(x)) {
-        object[name] = x;
-    } else {
-        object[name] = nullptr;
-        object[name + "_nonfinite"] = nonfinite_name(x);
-    }
-}
-
-void put_vector(json& object, const std::string& name, std::span<const double> v) {
-    json values = json::array();
-    json nonfinite = json::array();
-    bool any_nonfinite = false;
-    for (const double x : v) {
-        values.push_back(std::isfinite(x) ? json(x) : json(nullptr));
-        nonfinite.push_back(nonfinite_name(x));
-        any_nonfinite = any_nonfinite || !std::isfinite(x);
-    }
-    object[name] = std::move(values);
-    if (any_nonfinite) {
-        object[name + "_nonfinite"] = std::move(nonfinite);
-    }
-}
 
 // The reading side of put_number and put_vector. Throws json's exceptions on a wrong type.
 double number_from(const json& value, const json* nonfinite) {
