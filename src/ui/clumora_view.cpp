@@ -406,6 +406,32 @@ void ClumoraView::show_study(study_display study) {
     update();
 }
 
+namespace {
+
+// Asks where a picture goes, proposing the name given: the file and its format, or nothing
+// when the dialog was cancelled or the extension was refused (with a message).
+std::optional<picture_target> choose_picture_file(QWidget* parent, const char* proposed) {
+    const QString chosen = QFileDialog::getSaveFileName(parent, {}, QString::fromLatin1(proposed),
+                                                        picture_file_filter());
+    if (chosen.isEmpty()) {
+        return std::nullopt;
+    }
+    picture_target target = picture_target_of(chosen);
+    if (!target.format) {
+        show_warning_box(parent, unsupported_picture_message(chosen).toStdString());
+        return std::nullopt;
+    }
+    return target;
+}
+
+void warn_cannot_save(QWidget* parent, const QString& path) {
+    show_warning_box(parent, QStringLiteral("Cannot save the file %1.")
+                                 .arg(QDir::toNativeSeparators(path))
+                                 .toStdString());
+}
+
+}  // namespace
+
 void ClumoraView::copy_picture() {
     if (const std::optional<raster_surface> plot = result_plot()) {
         QGuiApplication::clipboard()->setImage(to_image(*plot));
@@ -416,27 +442,19 @@ void ClumoraView::save_picture_as() {
     if (!result_plot()) {
         return;
     }
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, {}, QStringLiteral("plot.png"), picture_file_filter());
-    if (chosen.isEmpty()) {
-        return;
-    }
-    const picture_target target = picture_target_of(chosen);
-    if (!target.format) {
-        show_warning_box(this, unsupported_picture_message(chosen).toStdString());
+    const std::optional<picture_target> target = choose_picture_file(this, "plot.png");
+    if (!target) {
         return;
     }
     // Taken again after the dialog, so the file shows the result of this moment.
     const std::optional<raster_surface> plot = result_plot();
     // PNG goes through the program's own encoder, which writes the bytes lumora-cli writes.
     const bool saved =
-        plot && (*target.format == picture_format::png
-                     ? write_png(std::filesystem::path(target.path.toStdU16String()), *plot)
-                     : to_image(*plot).save(target.path, image_writer_format(*target.format)));
+        plot && (*target->format == picture_format::png
+                     ? write_png(std::filesystem::path(target->path.toStdU16String()), *plot)
+                     : to_image(*plot).save(target->path, image_writer_format(*target->format)));
     if (!saved) {
-        show_warning_box(this, QStringLiteral("Cannot save the file %1.")
-                                   .arg(QDir::toNativeSeparators(target.path))
-                                   .toStdString());
+        warn_cannot_save(this, target->path);
     }
 }
 
@@ -464,21 +482,13 @@ void ClumoraView::save_chart_as() {
     if (chart_image().isNull()) {
         return;
     }
-    const QString chosen =
-        QFileDialog::getSaveFileName(this, {}, QStringLiteral("chart.png"), picture_file_filter());
-    if (chosen.isEmpty()) {
-        return;
-    }
-    const picture_target target = picture_target_of(chosen);
-    if (!target.format) {
-        show_warning_box(this, unsupported_picture_message(chosen).toStdString());
+    const std::optional<picture_target> target = choose_picture_file(this, "chart.png");
+    if (!target) {
         return;
     }
     const QImage image = chart_image();
-    if (image.isNull() || !image.save(target.path, image_writer_format(*target.format))) {
-        show_warning_box(this, QStringLiteral("Cannot save the file %1.")
-                                   .arg(QDir::toNativeSeparators(target.path))
-                                   .toStdString());
+    if (image.isNull() || !image.save(target->path, image_writer_format(*target->format))) {
+        warn_cannot_save(this, target->path);
     }
 }
 
