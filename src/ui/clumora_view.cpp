@@ -45,6 +45,7 @@ QSize ClumoraView::minimumSizeHint() const {
 void ClumoraView::drawing_changed() {
     updateGeometry();
     update();
+    emit guides_changed();
 }
 
 void ClumoraView::result_changed() {
@@ -62,6 +63,7 @@ void ClumoraView::begin_run(const live_run& run) {
     // The readout is off while the run changes the result.
     set_readout_enabled(false);
     update();
+    emit guides_changed();
 }
 
 void ClumoraView::end_run(finished_run run) {
@@ -72,6 +74,11 @@ void ClumoraView::end_run(finished_run run) {
 
 void ClumoraView::show_study(study_display study) {
     drawing_.show_study(std::move(study));
+    update();
+}
+
+void ClumoraView::set_path_ends_marked(bool marked) {
+    drawing_.set_path_ends_marked(marked);
     update();
 }
 

@@ -1,9 +1,12 @@
 #include "ui/guides_margin.h"
 
 #include <QFontMetrics>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <algorithm>
 #include <utility>
+
+#include "ui/clumora_view.h"
 
 namespace lumora {
 
@@ -17,8 +20,8 @@ guides_margin::guides_margin(std::function<std::optional<plot_guides>()> guides,
 
 int guides_margin::needed_width() const {
     const QFontMetrics metrics = fontMetrics();
-    // Room for a name and labels such as "-0.005" at the least.
-    int width = metrics.height() + metrics.horizontalAdvance(QStringLiteral("-0.005")) + 16;
+    // Room for a name and labels such as "-0.5" at the least.
+    int width = metrics.height() + metrics.horizontalAdvance(QStringLiteral("-0.5")) + 16;
     if (const std::optional<plot_guides> guides = guides_()) {
         width = std::max(width, -plot_guides_extent(metrics, *guides).left() + 2);
     }
@@ -45,6 +48,20 @@ void guides_margin::paintEvent(QPaintEvent* /*event*/) {
         painter.translate(width(), 0);
         draw_plot_guides(painter, *guides);
     }
+}
+
+QWidget* with_guides_margin(ClumoraView& view) {
+    auto* both = new QWidget;
+    both->setBackgroundRole(QPalette::Base);
+    auto* margin = new guides_margin([&view] { return view.shown_guides(); });
+    auto* layout = new QHBoxLayout(both);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(margin);
+    // The view takes every pixel the window gives beyond the strip: its chart stretches.
+    layout->addWidget(&view, 1);
+    QObject::connect(&view, &ClumoraView::guides_changed, margin, &guides_margin::refresh);
+    return both;
 }
 
 }  // namespace lumora

@@ -8,6 +8,8 @@
 
 namespace lumora {
 
+class ClumoraView;
+
 // The strip that stands left of the view and shows the part of the view's guides that lies
 // left of the view's left edge: the plot's vertical axis. The view keeps its coordinates (the
 // plot's top-left corner at its (0, 0)), so clicks and positions mean what they always did;
@@ -37,5 +39,8 @@ class guides_margin : public QWidget {
     std::function<std::optional<plot_guides>()> guides_;
     int width_ = 0;
 };
+
+// The view with its guides' strip left of it, in one widget for the window's scroll area.
+QWidget* with_guides_margin(ClumoraView& view);
 
 }  // namespace lumora

@@ -12,6 +12,8 @@
 #include "numeric/checked_conversion.h"
 #include "presentation/colour_map.h"
 #include "presentation/live_run.h"
+#include "presentation/path_markers.h"
+#include "presentation/plot_axes.h"
 #include "presentation/restart.h"
 #include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
@@ -74,6 +76,7 @@ QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
     QRect extent;
     if (doc_.two_dimensional != 0) {
         extent = plot_extent(metrics, plot_area_, doc_.optimizer->rectangle);
+        extent |= plot_guides_extent(metrics, guides_of(metrics, doc_.optimizer->rectangle));
     }
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         extent |= text_extent(metrics, line.x, line.y, line.text);
@@ -88,6 +91,7 @@ QSize view_drawing::run_extent(const QFontMetrics& metrics) const {
     QRect extent = chart_area_at_width(0, run_->plotted());
     if (run_->plotted()) {
         extent |= plot_extent(metrics, plot_area_, run_->rectangle());
+        extent |= plot_guides_extent(metrics, guides_of(metrics, run_->rectangle()));
     }
     return {extent.right() + 1, extent.bottom() + 1};
 }
@@ -140,6 +144,11 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
     study_.reset();
     chart_.reset();
     composed_.reset();
+    // The legend's levels are measured with the rest: the colour map is made here rather than
+    // at the paint that follows.
+    if (doc_.two_dimensional != 0 && doc_.optimizer) {
+        filled_colour_map(*doc_.optimizer);
+    }
     // Measured once per result: the block's last line evaluates the objective.
     extent_ = drawn_extent(metrics);
     // The details read the chart's values, computed here once for the paints to come.
@@ -154,8 +163,7 @@ std::optional<raster_surface> view_drawing::map_for_run(const optimization& opti
         return std::nullopt;
     }
     raster_surface map(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height()));
-    paint_colour_map(map, colour_map_.for_revision(doc_.settings.map_revision), plot_area_,
-                     optimizer);
+    filled_colour_map(optimizer).paint(map);
     return map;
 }
 
@@ -198,6 +206,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         // published path is drawn.
         if (run_->plotted()) {
             draw_plot(painter, run_->plot(), run_->rectangle());
+            draw_plot_guides(painter, guides_of(QFontMetrics(painter.font()), run_->rectangle()));
         }
         draw_convergence_chart(painter, chart_area(client.width()), run_->chart());
         return;
@@ -209,12 +218,16 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
     }
     if (study_ && doc_.two_dimensional != 0) {
         draw_plot(painter, study_->picture, doc_.optimizer->rectangle);
+        draw_plot_guides(painter,
+                         guides_of(QFontMetrics(painter.font()), doc_.optimizer->rectangle));
         write_results_file(*doc_.optimizer);
         draw_study_table(painter, study_->table);
         return;
     }
     if (doc_.two_dimensional != 0) {
         draw_plot(painter, composed_plot(), doc_.optimizer->rectangle);
+        draw_plot_guides(painter,
+                         guides_of(QFontMetrics(painter.font()), doc_.optimizer->rectangle));
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
     draw_convergence_chart(painter, chart_area(client.width()), current_chart());
@@ -253,10 +266,54 @@ const raster_surface& view_drawing::composed_plot() {
         composed_.reset();
     }
     if (!composed_) {
+        filled_colour_map(*doc_.optimizer);
         composed_ = paint_plot(doc_, colour_map_, plot_area_);
         composed_revision_ = doc_.settings.map_revision;
+        if (path_ends_marked_) {
+            draw_path_ends(*composed_, doc_.optimizer->approximations, plot_area_,
+                           doc_.optimizer->rectangle);
+        }
     }
     return *composed_;
+}
+
+colour_cache& view_drawing::filled_colour_map(const optimization& optimizer) {
+    colour_cache& cache = colour_map_.for_revision(doc_.settings.map_revision);
+    if (cache.empty()) {
+        cache.fill(plot_area_, optimizer);
+    }
+    legend_ = legend_of(cache);
+    return cache;
+}
+
+plot_guides view_drawing::guides_of(const QFontMetrics& metrics,
+                                    const std::array<RealVector, 2>& rectangle) const {
+    const std::array<plot_axis, 2> axes = map_axes(rectangle);
+    // Below the row of the first corner's label, which starts at the plot's bottom edge.
+    return {.plot = QRect(plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
+                          clamp_to_int32(plot_area_.height())),
+            .across = axes[0],
+            .upward = axes[1],
+            .below = plot_area_.bottom + metrics.height() + 2,
+            .legend = legend_};
+}
+
+std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) const {
+    if (run_ != nullptr) {
+        return run_->plotted() ? std::optional(guides_of(metrics, run_->rectangle()))
+                               : std::nullopt;
+    }
+    if (doc_.two_dimensional == 0 || !doc_.optimizer) {
+        return std::nullopt;
+    }
+    return guides_of(metrics, doc_.optimizer->rectangle);
+}
+
+void view_drawing::set_path_ends_marked(bool marked) {
+    if (marked != path_ends_marked_) {
+        path_ends_marked_ = marked;
+        composed_.reset();
+    }
 }
 
 std::optional<raster_surface> view_drawing::result_plot() {

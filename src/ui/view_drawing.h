@@ -10,12 +10,14 @@
 #include <vector>
 
 #include "numeric/real_vector.h"
+#include "presentation/colour_legend.h"
 #include "presentation/convergence_chart.h"
 #include "presentation/finished_run.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
 #include "presentation/results_report.h"
+#include "ui/plot_guides_painter.h"
 #include "ui/study_display.h"
 
 class QColor;
@@ -96,6 +98,16 @@ class view_drawing {
     // The readout for the point under (x, y): none off the plot and during a run.
     [[nodiscard]] std::optional<std::string> readout_at(int x, int y) const;
 
+    // The axes around the plot shown (x_1 below it, x_2 left of it, reaching left of the client
+    // area) and the legend of its colour map below them; none without a plot. metrics are
+    // those of the font the corner labels are written in.
+    [[nodiscard]] std::optional<plot_guides> guides(const QFontMetrics& metrics) const;
+
+    // Whether the plot of a result rings the start and the end of its path (path_markers);
+    // kept from one result to the next. A run's plot shows the path as it grows, unmarked.
+    void set_path_ends_marked(bool marked);
+    [[nodiscard]] bool path_ends_marked() const { return path_ends_marked_; }
+
   private:
     // The chart of the document's result, computed when the result is new.
     const convergence_chart& current_chart();
@@ -117,6 +129,12 @@ class view_drawing {
                    const std::array<RealVector, 2>& rectangle) const;
     // The plot of the document's two-variable result, built when it is missing or stale.
     const raster_surface& composed_plot();
+    // The colour map's cache for the current map revision, filled for optimizer when empty,
+    // and its legend taken.
+    colour_cache& filled_colour_map(const optimization& optimizer);
+    // The guides around a plot of rectangle.
+    [[nodiscard]] plot_guides guides_of(const QFontMetrics& metrics,
+                                        const std::array<RealVector, 2>& rectangle) const;
 
     const ClumoraDoc& doc_;
     kept_colour_map colour_map_;
@@ -127,7 +145,9 @@ class view_drawing {
     std::uint64_t composed_revision_ = 0;  // the settings' map revision composed_ shows
     const live_run* run_ = nullptr;        // the run's owner keeps it until end_run
     std::optional<study_display> study_;
-    QSize extent_;  // of the current result, and of the run shown
+    QSize extent_;                         // of the current result, and of the run shown
+    std::optional<colour_legend> legend_;  // of the colour map last filled or used
+    bool path_ends_marked_ = false;
 };
 
 }  // namespace lumora
