@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "optimization/run_control.h"
+#include "presentation/progress_figures.h"
 #include "ui/background_run.h"
 
 class QWidget;
@@ -25,7 +26,8 @@ class run_progress_dialog;
 // Runs the document's method on a worker thread so that the window keeps answering. The UI
 // thread builds the optimizer (or prepares a restart), hands it to the worker and leaves it
 // alone until the worker is done; meanwhile it only reads the path published so far, for the
-// live plot and the progress dialog that appears when a run lasts longer than 300 ms. The
+// live plot and the progress dialog that appears when a run lasts longer than 300 ms, and the
+// counts the worker publishes (steps, and the random search's trials within a step). The
 // random source is used by the worker alone during the run.
 class run_controller : public QObject {
     Q_OBJECT
@@ -85,6 +87,11 @@ class run_controller : public QObject {
     std::unique_ptr<function> value_objective_;
     const path_store* path_ = nullptr;
     std::atomic<std::uint64_t> steps_done_{0};
+    // The random search's trials, published by the worker while a step goes on; their limit per
+    // step (0 for a method without trials) and their rate, measured here.
+    trial_counts trials_;
+    std::uint64_t trial_limit_ = 0;
+    rate_meter trial_rate_;
     run_summary summary_;  // written by the worker; read once it has ended
 };
 
