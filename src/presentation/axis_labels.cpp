@@ -116,8 +116,13 @@ std::vector<std::string> power_of_ten_labels(std::span<const std::int32_t> expon
         if (k < -plain_digits || k > plain_digits) {
             break;
         }
-        plain.push_back(k >= 0 ? "1" + std::string(static_cast<std::size_t>(k), '0')
-                               : "0." + std::string(static_cast<std::size_t>(-k - 1), '0') + "1");
+        // 10^k: a 1 and k zeros, or k - 1 zeros after the point and then the 1.
+        std::string text = k >= 0 ? "1" : "0.";
+        text.append(static_cast<std::size_t>(k >= 0 ? k : -k - 1), '0');
+        if (k < 0) {
+            text += '1';
+        }
+        plain.push_back(std::move(text));
     }
     return shorter_style(std::move(plain), std::move(powers));
 }
