@@ -123,7 +123,11 @@ void run_controller::start(run_kind kind) {
             ? static_cast<std::uint64_t>(std::max(random->parameters.max_unsuccessful, 0))
             : 0;
     path_ = &doc_.optimizer->approximations;
-    view_.begin_run(*doc_.optimizer, run_number_);
+    // Read before the run starts: from then on the optimizer and its objective are the
+    // running thread's. The chart evaluates a copy of the objective of its own.
+    live_.emplace(*doc_.optimizer, run_number_, doc_.copy_of_objective(), view_.plot_rectangle(),
+                  view_.map_for_run(*doc_.optimizer));
+    view_.begin_run(*live_);
 
     clock_.start();
     progress_timer_.start();
@@ -159,7 +163,14 @@ void run_controller::on_finished(const std::exception_ptr& error) {
     } else if (kind_ == run_kind::command) {
         doc_.finish_run();
     }
-    view_.end_run(finished_run{run_number_, kept, summary_});
+    // The chart grown during the run is the result's when the document kept its result: the
+    // run's whole path is then the result's path. A failed run's path is gone, and is not read.
+    std::optional<convergence_chart> chart;
+    if (live_ && kept && doc_.optimizer) {
+        chart = std::move(*live_).finish(doc_.optimizer->approximations.size());
+    }
+    view_.end_run(finished_run{run_number_, kept, summary_, std::move(chart)});
+    live_.reset();
     emit running_changed(false);
     if (!kept) {
         report_out_of_memory();
@@ -201,7 +212,9 @@ void run_controller::show_progress_dialog() {
 }
 
 void run_controller::show_progress() {
-    view_.advance_run();
+    if (live_ && live_->follow()) {
+        view_.update();
+    }
     const std::chrono::milliseconds elapsed(clock_.elapsed());
     if (trial_limit_ > 0) {
         trial_rate_.add(elapsed, trials_.run.load(std::memory_order_relaxed));
@@ -219,7 +232,7 @@ void run_controller::show_progress() {
         figures.point = vector_text("", current);
         figures.value = number_text(*current_value);
     }
-    figures.best = best_text(view_.shown_chart(), current_value);
+    figures.best = best_text(live_ ? &live_->chart() : nullptr, current_value);
     if (trial_limit_ > 0) {
         figures.trials = trial_text(trials_.step.load(std::memory_order_relaxed), trial_limit_);
         if (const std::optional<double> rate = trial_rate_.per_second()) {
