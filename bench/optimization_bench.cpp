@@ -6,6 +6,7 @@
 #include "numeric/random_source.h"
 #include "optimization/cauchy_optimization.h"
 #include "optimization/random_optimization.h"
+#include "optimization/run_control.h"
 
 namespace {
 
@@ -39,5 +40,26 @@ void BM_random_run_dome(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_random_run_dome);
+
+// One long step: the minimum of |x|^2 from the minimum itself, where no trial is better, so the
+// step makes all its 1,000,000 trials. Argument 1 publishes the trials for a reader, as the
+// window's runs do; 0 is the bare loop, as lumora-cli runs it.
+void BM_random_long_step(benchmark::State& state) {
+    lumora::random_state = 1;
+    lumora::trial_counts trials;
+    lumora::run_controls controls;
+    if (state.range(0) != 0) {
+        controls.trials = &trials;
+    }
+    for (auto _ : state) {
+        lumora::random_optimization method(std::make_unique<lumora::dome_function>(2), {-2, -2},
+                                           {2, 2}, {0, 0}, false);
+        method.parameters.max_unsuccessful = 1'000'000;
+        benchmark::DoNotOptimize(method.run(controls));
+    }
+    state.counters["trials_per_second"] = benchmark::Counter(
+        1e6 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_random_long_step)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

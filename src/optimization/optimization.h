@@ -85,6 +85,10 @@ class optimization {
     // call abandon_step and return at once; its point is dropped and the run ends stopped.
     [[nodiscard]] bool stop_requested() const;
     void abandon_step() { step_abandoned_ = true; }
+    // Where a step of many trials publishes them during a run: the run's trial_counts, or none.
+    [[nodiscard]] trial_counts* published_trials() const {
+        return controls_ != nullptr ? controls_->trials : nullptr;
+    }
 
   private:
     class counting_function;

@@ -12,11 +12,23 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
     const RealVector ones = filled_vector(static_cast<std::int32_t>(lo.size()), 1.0);
     const bool maximum = seeks_maximum();
     std::optional<double> current_value;  // evaluated at the first comparison only
+    // A step may try up to max_unsuccessful points: a display on another thread learns how far
+    // it has come every publication_interval trials and at its end.
+    trial_counts* const published = published_trials();
+    std::int32_t published_count = 0;
+    const auto publish = [&] {
+        if (published != nullptr) {
+            published->publish(static_cast<std::uint64_t>(iteration_count),
+                               static_cast<std::uint64_t>(iteration_count - published_count));
+            published_count = iteration_count;
+        }
+    };
 
     RealVector candidate;
     while (true) {
-        // A step may try up to max_unsuccessful points: a stop is honoured between trials.
+        // A stop is honoured between trials.
         if (stop_requested()) {
+            publish();
             abandon_step();
             return x;
         }
@@ -37,6 +49,9 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
             }
         }
         iteration_count = saturating_increment(iteration_count);
+        if (published != nullptr && iteration_count % trial_counts::publication_interval == 0) {
+            publish();
+        }
         if (iteration_count >= parameters.max_unsuccessful) {
             break;  // the last trial is returned without comparison
         }
@@ -52,6 +67,7 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
             break;
         }
     }
+    publish();
     return candidate;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -60,6 +61,31 @@ struct run_progress {
 // published to readers). It must be cheap; it must not touch the optimizer.
 using run_observer = std::function<void(const run_progress&)>;
 
+// The trials of a method whose steps try many points (the random search), published by the
+// running thread for a display on another while a step goes on. Only the running thread writes
+// them, and every access is atomic and relaxed: a reader sees each count as it stood a moment
+// ago, never a torn value, and the run pays one plain store per publication. The two counts
+// are published one after the other, so a reader may see one a publication ahead of the other.
+struct trial_counts {
+    // A step publishes its trials after every this many trials and when it ends.
+    static constexpr std::int32_t publication_interval = 1024;
+
+    std::atomic<std::uint64_t> step{0};  // trials of the step under way (or of the last one)
+    std::atomic<std::uint64_t> run{0};   // trials of the run so far
+
+    // Running thread: the step under way has made step_trials trials, new_trials of them since
+    // its last publication.
+    void publish(std::uint64_t step_trials, std::uint64_t new_trials) {
+        step.store(step_trials, std::memory_order_relaxed);
+        run.store(run.load(std::memory_order_relaxed) + new_trials, std::memory_order_relaxed);
+    }
+    // Before a run starts, on the thread that starts it: both counts back to 0.
+    void reset() {
+        step.store(0, std::memory_order_relaxed);
+        run.store(0, std::memory_order_relaxed);
+    }
+};
+
 // 2 GiB.
 inline constexpr std::size_t default_memory_limit = std::size_t{2} << 30U;
 
@@ -73,6 +99,9 @@ struct run_controls {
     // Bytes the stored path may hold. Its first block (the start point and the first step at
     // least) is always kept.
     std::size_t memory_limit = default_memory_limit;
+    // Where a method of many trials per step publishes them while it runs; none when nobody
+    // reads them. It must outlive the run.
+    trial_counts* trials = nullptr;
 };
 
 // A limit given in MiB as bytes, saturating at the largest size.

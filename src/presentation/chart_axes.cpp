@@ -8,6 +8,7 @@
 
 #include "numeric/checked_conversion.h"
 #include "optimization/run_control.h"
+#include "presentation/axis_labels.h"
 #include "presentation/chart_series.h"
 
 namespace lumora {
@@ -16,36 +17,71 @@ namespace {
 
 constexpr double largest = std::numeric_limits<double>::max();
 
-// The smallest of 1, 2, 5 times a power of ten that is at least raw (a positive finite
-// number); not finite or 0 when there is none among the doubles.
-double round_spacing(double raw) {
+// The round spacings, 1, 2, 5 times a power of ten, from the smallest that is at least raw (a
+// positive finite number) upward: a few of them. Empty when raw is below every power of ten
+// among the doubles; the last ones are not finite when raw is near the largest double.
+std::vector<double> round_spacings(double raw) {
     const double power = std::pow(10.0, std::floor(std::log10(raw)));
-    for (const double multiple : {1.0, 2.0, 5.0, 10.0}) {
+    std::vector<double> spacings;
+    for (const double multiple : {1.0, 2.0, 5.0, 10.0, 20.0, 50.0, 100.0}) {
         if (multiple * power >= raw) {
-            return multiple * power;
+            spacings.push_back(multiple * power);
         }
     }
-    return 10.0 * power;
+    return spacings;
 }
 
-std::string general_text(double x, int precision) {
+// x in its shortest form that reads back as x, powers of ten written as in 1e8.
+std::string shortest_label(double x) {
     std::array<char, 64> buffer{};
-    const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
-                                                      x, std::chars_format::general, precision);
-    return {buffer.data(), result.ptr};
-}
-
-// The decimal exponent of a positive finite x: 0.05 gives -2, 300 gives 2.
-int decimal_exponent(double x) {
-    return truncate_to_int32(std::floor(std::log10(x)));
+    const std::to_chars_result result =
+        std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
+    std::string text(buffer.data(), result.ptr);
+    if (const std::size_t e = text.find('e'); e != std::string::npos) {
+        const int exponent = std::stoi(text.substr(e + 1));
+        text = text.substr(0, e) + "e" + std::to_string(exponent);
+    }
+    return text;
 }
 
 std::vector<axis_tick<double>> end_ticks(double low, double high) {
-    std::vector<axis_tick<double>> ticks{{low, general_text(low, 17)}};
+    std::vector<axis_tick<double>> ticks{{low, shortest_label(low)}};
     if (high != low) {
-        ticks.push_back({high, general_text(high, 17)});
+        ticks.push_back({high, shortest_label(high)});
     }
     return ticks;
+}
+
+// The ticks k * spacing for k = first ... last (whole numbers), labelled.
+std::vector<axis_tick<double>> multiples(double first, double last, double spacing) {
+    std::vector<double> positions;
+    const std::int32_t count = truncate_to_int32(last - first) + 1;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const double k = first + i;
+        // 0 * spacing may be -0 when k is; a tick reads "0".
+        positions.push_back(k == 0.0 ? 0.0 : k * spacing);
+    }
+    const std::vector<std::string> labels = value_labels(positions, spacing);
+    std::vector<axis_tick<double>> ticks;
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        ticks.push_back({positions[i], labels[i]});
+    }
+    return ticks;
+}
+
+// The smallest whole k with k * spacing at least x, for finite x and spacing > 0.
+double first_multiple_from(double x, double spacing) {
+    double k = std::ceil(x / spacing);
+    if (k * spacing < x) {
+        k += 1;
+    }
+    return k;
+}
+
+// The raw spacing that puts max_ticks ticks over low ... high; halves keep the width finite
+// for any two finite ends.
+double raw_spacing(double low, double high, std::int32_t max_ticks) {
+    return (high / 2 - low / 2) / std::max(max_ticks - 1, 1) * 2;
 }
 
 }  // namespace
@@ -86,56 +122,93 @@ std::vector<axis_tick<double>> value_ticks(double low, double high, std::int32_t
     if (!(low < high) || !std::isfinite(low) || !std::isfinite(high)) {
         return end_ticks(low, high);
     }
-    // Halves keep the width finite for any two finite ends.
-    const double half_width = high / 2 - low / 2;
-    const double spacing = round_spacing(half_width / std::max(max_ticks - 1, 1) * 2);
+    const std::vector<double> spacings = round_spacings(raw_spacing(low, high, max_ticks));
+    const double spacing = spacings.empty() ? 0.0 : spacings.front();
     if (!std::isfinite(spacing) || spacing <= 0.0) {
         return end_ticks(low, high);
     }
-    const double first = std::ceil(low / spacing);
+    const double first = first_multiple_from(low, spacing);
     const double last = std::floor(high / spacing);
     if (!(first <= last) || last - first + 1 > std::max(max_ticks, 2)) {
         return end_ticks(low, high);
     }
-    // Enough digits to tell neighbours apart; below a million, whole numbers in full.
-    const int magnitude = decimal_exponent(std::max(std::abs(low), std::abs(high)));
-    const int distinct = magnitude - decimal_exponent(spacing) + 1;
-    const int precision =
-        std::clamp(magnitude < 6 ? std::max(distinct, magnitude + 1) : distinct, 1, 17);
-    std::vector<axis_tick<double>> ticks;
-    const std::int32_t count = truncate_to_int32(last - first) + 1;
-    for (std::int32_t i = 0; i < count; ++i) {
-        const double k = first + i;
-        // 0 * spacing may be -0 when k is; a tick reads "0".
-        const double at = k == 0.0 ? 0.0 : k * spacing;
-        ticks.push_back({at, general_text(at, precision)});
+    return multiples(first, last, spacing);
+}
+
+value_axis fit_value_axis(double low, double high, std::int32_t max_ticks) {
+    if (low < high && std::isfinite(low) && std::isfinite(high)) {
+        for (const double spacing : round_spacings(raw_spacing(low, high, max_ticks))) {
+            if (!std::isfinite(spacing) || spacing <= 0.0) {
+                break;
+            }
+            const double first = first_multiple_from(low, spacing);
+            const double last = first_multiple_from(high, spacing);
+            const double top = last * spacing;
+            if (std::isfinite(top) && first <= last && last - first + 1 <= std::max(max_ticks, 2)) {
+                return {low, top, multiples(first, last, spacing)};
+            }
+        }
     }
-    return ticks;
+    // No round top among the doubles: the ends are the ticks.
+    return {low, high, end_ticks(low, high)};
+}
+
+value_axis fit_log_axis(double low, double high, std::int32_t max_ticks) {
+    if (!std::isfinite(low) || !std::isfinite(high) || !(low <= high)) {
+        return {low, high, end_ticks(low, high)};
+    }
+    if (low == high) {
+        low -= 1;
+        high += 1;
+    }
+    // Whole decades apart; 1000 decades exceed the exponents of every double.
+    for (const std::int32_t decades : {1, 2, 5, 10, 20, 50, 100, 200, 500, 1000}) {
+        const std::int32_t first = truncate_to_int32(std::ceil(low / decades));
+        const std::int32_t last = truncate_to_int32(std::ceil(high / decades));
+        if (last - first + 1 > std::max(max_ticks, 2)) {
+            continue;
+        }
+        std::vector<std::int32_t> exponents;
+        for (std::int32_t k = first; k <= last; ++k) {
+            exponents.push_back(k * decades);
+        }
+        const std::vector<std::string> labels = power_of_ten_labels(exponents);
+        value_axis axis{low, static_cast<double>(last * decades), {}};
+        for (std::size_t i = 0; i < exponents.size(); ++i) {
+            axis.ticks.push_back({static_cast<double>(exponents[i]), labels[i]});
+        }
+        return axis;
+    }
+    return {low, high, end_ticks(low, high)};
 }
 
 std::vector<axis_tick<std::uint64_t>> step_ticks(std::uint64_t last_step, std::int32_t max_ticks) {
     const std::uint64_t intervals = static_cast<std::uint64_t>(std::max(max_ticks, 2)) - 1;
-    // The smallest round spacing that needs no more than max_ticks ticks.
-    std::uint64_t spacing = 1;
-    for (std::uint64_t power = 1;; power *= 10) {
-        bool found = false;
+    // The smallest round spacing that needs no more than max_ticks ticks; 10^19, the largest
+    // power of ten below 2^64, needs two for any last step.
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    std::uint64_t spacing = 0;
+    std::uint64_t power = 1;
+    while (spacing == 0) {
         for (const std::uint64_t multiple : {1U, 2U, 5U}) {
-            spacing = multiple * power;
-            if (last_step / spacing <= intervals) {
-                found = true;
+            if (multiple <= most / power && last_step / (multiple * power) <= intervals) {
+                spacing = multiple * power;
                 break;
             }
         }
-        if (found || power > std::numeric_limits<std::uint64_t>::max() / 100) {
-            break;
+        if (spacing == 0) {
+            power *= 10;
         }
     }
     std::vector<axis_tick<std::uint64_t>> ticks;
     for (std::uint64_t at = 0;; at += spacing) {
-        ticks.push_back({at, std::to_string(at)});
+        ticks.push_back({at, {}});
         if (last_step - at < spacing) {
             break;
         }
+    }
+    for (axis_tick<std::uint64_t>& tick : ticks) {
+        tick.label = step_label(tick.at, ticks.back().at);
     }
     return ticks;
 }

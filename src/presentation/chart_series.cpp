@@ -21,6 +21,35 @@ std::vector<double> best_so_far(std::span<const step_sample> samples, bool maxim
     return best;
 }
 
+double tiny_distance(std::span<const double> values, double best) {
+    double nearest = 0.0;
+    for (const double v : values) {
+        const double distance = std::abs(v - best);
+        if (std::isfinite(distance) && distance > 0.0 && (nearest == 0.0 || distance < nearest)) {
+            nearest = distance;
+        }
+    }
+    const double scale = std::max(std::abs(best), nearest);
+    const double epsilon = std::numeric_limits<double>::epsilon();
+    return std::max(scale > 0.0 ? epsilon * scale : epsilon,
+                    std::numeric_limits<double>::denorm_min());
+}
+
+std::vector<double> log_distances_to_best(std::span<const double> values, double best,
+                                          double tiny) {
+    std::vector<double> distances;
+    distances.reserve(values.size());
+    for (const double v : values) {
+        if (!std::isfinite(v) || !std::isfinite(best)) {
+            distances.push_back(std::numeric_limits<double>::quiet_NaN());
+            continue;
+        }
+        const double distance = std::min(std::abs(v - best), std::numeric_limits<double>::max());
+        distances.push_back(std::log10(distance + tiny));
+    }
+    return distances;
+}
+
 std::int32_t column_of_step(std::uint64_t step, std::uint64_t last_step, std::int32_t width) {
     const std::uint64_t last_column = width > 1 ? static_cast<std::uint64_t>(width) - 1 : 0;
     if (last_step == 0 || last_column == 0) {

@@ -13,6 +13,19 @@ namespace lumora {
 // number, and nothing is drawn there.
 std::vector<double> best_so_far(std::span<const step_sample> samples, bool maximize);
 
+// The small amount added to every distance to the best value, so that the best value itself
+// (distance 0) has a place on a log scale: the spacing of the doubles at the scale of the
+// values nearest the best, 2^-52 * max(|best|, nearest), where nearest is the smallest
+// distance |v - best| above 0 among the finite values; 2^-52 when both are 0, and never below
+// the smallest positive double. Differences below it are rounding noise of the values around
+// the best. best must be finite.
+double tiny_distance(std::span<const double> values, double best);
+
+// The distance of each value to best on a log scale: log10(|v - best| + tiny). A distance
+// beyond the largest double counts as the largest double. A value that is not finite, and
+// every value when best is not, gives not-a-number, which is not drawn.
+std::vector<double> log_distances_to_best(std::span<const double> values, double best, double tiny);
+
 // What one pixel column of a chart shows of a series: the lowest and highest finite values
 // of the steps that fall in it, and the first and last of them in step order, by which the
 // column joins its neighbours. A column without a finite value is empty.

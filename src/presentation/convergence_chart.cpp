@@ -1,5 +1,8 @@
 #include "presentation/convergence_chart.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
 #include <utility>
 
 #include "presentation/chart_series.h"
@@ -24,6 +27,38 @@ std::uint64_t convergence_chart::last_step() const {
 
 std::vector<std::string> convergence_chart::notes() const {
     return chart_notes(values_, range_.non_finite);
+}
+
+chart_plot plot_of(const convergence_chart& chart, chart_scale scale) {
+    const std::vector<step_sample>& samples = chart.values().samples();
+    std::vector<double> values;
+    values.reserve(samples.size());
+    for (const step_sample& sample : samples) {
+        values.push_back(sample.value);
+    }
+    if (scale == chart_scale::value) {
+        return {std::move(values), chart.best(), chart.range()};
+    }
+    const double best =
+        chart.best().empty() ? std::numeric_limits<double>::quiet_NaN() : chart.best().back();
+    const double tiny = std::isfinite(best) ? tiny_distance(values, best) : 0.0;
+    chart_plot plot{log_distances_to_best(values, best, tiny),
+                    log_distances_to_best(chart.best(), best, tiny),
+                    {}};
+    plot.range.non_finite = chart.range().non_finite;
+    for (const double exponent : plot.values) {
+        if (!std::isfinite(exponent)) {
+            continue;
+        }
+        if (!plot.range.any_finite) {
+            plot.range.low = exponent;
+            plot.range.high = exponent;
+            plot.range.any_finite = true;
+        }
+        plot.range.low = std::min(plot.range.low, exponent);
+        plot.range.high = std::max(plot.range.high, exponent);
+    }
+    return plot;
 }
 
 convergence_chart chart_of_run(const optimization& run) {

@@ -40,6 +40,23 @@ class convergence_chart {
     value_range range_;
 };
 
+// What the chart's vertical axis shows: the objective's value, or on a log scale the distance
+// of each value to the best value of the path, |f - f_best| + tiny (tiny_distance).
+enum class chart_scale { value, distance_to_best };
+
+// The two series as the chart draws them in one scale, one entry per sample of the chart, and
+// the interval of their finite entries. In the value scale: the values and the best so far,
+// with the chart's range. In the distance scale: log10 of the distances of both to the path's
+// best value (the last best so far), with the range of their exponents; a single exponent, or
+// none, gives equal ends (0 ... 0 with none). Either way non_finite counts the values that are
+// not finite, as the chart's notes do.
+struct chart_plot {
+    std::vector<double> values;
+    std::vector<double> best;
+    value_range range;
+};
+chart_plot plot_of(const convergence_chart& chart, chart_scale scale);
+
 // The empty chart of a run, before it starts: its function's name and its sense (maximum or
 // minimum).
 convergence_chart chart_of_run(const optimization& run);

@@ -65,7 +65,8 @@ int draw_legend_entry(QPainter& painter, const QFontMetrics& metrics, int x, int
 
 }  // namespace
 
-void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart) {
+void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart,
+                            chart_scale scale) {
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -92,16 +93,19 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
 
     // The plot region: below the texts, above the step ticks and the axis name, right of the
     // value ticks and the axis name.
-    const value_range& range = chart.range();
+    const chart_plot plot = plot_of(chart, scale);
     const int top = y + line / 2;
     const int bottom = area.bottom() - 1 - 2 * line - tick_length - gap;
     const int height = std::max(bottom - top + 1, 2);
-    const std::vector<axis_tick<double>> y_ticks =
-        value_ticks(range.low, range.high, std::max(height / (2 * line), 2));
+    const std::int32_t max_ticks = std::max(height / (2 * line), 2);
+    const value_axis axis = scale == chart_scale::value
+                                ? fit_value_axis(plot.range.low, plot.range.high, max_ticks)
+                                : fit_log_axis(plot.range.low, plot.range.high, max_ticks);
     int label_width = 0;
-    for (const axis_tick<double>& tick : y_ticks) {
+    for (const axis_tick<double>& tick : axis.ticks) {
         label_width = std::max(label_width, metrics.horizontalAdvance(text_of(tick.label)));
     }
+    // The widest a step label can be: no formatted label is longer than the last step's digits.
     const QString last_label = QString::number(chart.last_step());
     // The frame is drawn one pixel outside the region, so that no value hides under it.
     const int left = area.left() + gap + line + label_width + gap + tick_length + 1;
@@ -111,12 +115,12 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
                             .width = std::max(right - left + 1, 2),
                             .height = height,
                             .last_step = chart.last_step(),
-                            .low = range.low,
-                            .high = range.high};
+                            .low = axis.low,
+                            .high = axis.high};
     const int frame_right = frame.left + frame.width - 1;
     const int frame_bottom = frame.top + frame.height;
 
-    for (const axis_tick<double>& tick : y_ticks) {
+    for (const axis_tick<double>& tick : axis.ticks) {
         const int row = frame.row(tick.at);
         painter.setPen(grid_colour);
         painter.drawLine(frame.left, row, frame_right, row);
@@ -141,19 +145,17 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
     painter.translate(QPoint(area.left() + gap, frame.top + frame.height / 2));
     painter.rotate(-90);
     painter.drawText(QRect(-frame.height / 2, 0, frame.height, line),
-                     Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("value"));
+                     Qt::AlignHCenter | Qt::AlignTop,
+                     scale == chart_scale::value ? QStringLiteral("value")
+                                                 : QStringLiteral("distance to the best"));
     painter.restore();
 
+    // The best value so far runs under the values, wider, so that both show where they meet:
+    // the values are drawn last, on top, in a thin line.
     const std::vector<step_sample>& samples = chart.values().samples();
-    std::vector<double> values;
-    values.reserve(samples.size());
-    for (const step_sample& sample : samples) {
-        values.push_back(sample.value);
-    }
-    // The best value so far runs under the values, wider, so that both show where they meet.
-    draw_series(painter, frame, samples, chart.best(),
+    draw_series(painter, frame, samples, plot.best,
                 QPen(best_colour, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    draw_series(painter, frame, samples, values, QPen(value_colour, 1));
+    draw_series(painter, frame, samples, plot.values, QPen(value_colour, 1));
 
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);

@@ -1,6 +1,7 @@
 #include "ui/clumora_view.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QImage>
 #include <QMenu>
@@ -32,6 +33,41 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
     connect(copy_chart_action_, &QAction::triggered, this, &ClumoraView::copy_chart);
     save_chart_action_ = new QAction(QStringLiteral("Save Chart As…"), this);
     connect(save_chart_action_, &QAction::triggered, this, &ClumoraView::save_chart_as);
+
+    scale_separator_ = new QAction(this);
+    scale_separator_->setSeparator(true);
+    value_scale_action_ = new QAction(QStringLiteral("Value"), this);
+    distance_scale_action_ = new QAction(QStringLiteral("Distance to the Best (log)"), this);
+    auto* scales = new QActionGroup(this);
+    for (QAction* scale : {value_scale_action_, distance_scale_action_}) {
+        scale->setCheckable(true);
+        scales->addAction(scale);
+    }
+    value_scale_action_->setChecked(true);
+    connect(value_scale_action_, &QAction::triggered, this,
+            [this] { set_chart_scale(chart_scale::value); });
+    connect(distance_scale_action_, &QAction::triggered, this,
+            [this] { set_chart_scale(chart_scale::distance_to_best); });
+
+    copy_picture_action_->setStatusTip(QStringLiteral("Copy the picture to the clipboard"));
+    save_picture_action_->setStatusTip(QStringLiteral("Save the picture in a file"));
+    copy_results_action_->setStatusTip(
+        QStringLiteral("Copy the results and the run details to the clipboard as text"));
+    study_action_->setStatusTip(
+        QStringLiteral("Run the problem from many starts and show where each run ends"));
+    copy_chart_action_->setStatusTip(QStringLiteral("Copy the chart to the clipboard"));
+    save_chart_action_->setStatusTip(QStringLiteral("Save the chart in a file"));
+    value_scale_action_->setStatusTip(QStringLiteral("Chart the function value at each step"));
+    distance_scale_action_->setStatusTip(QStringLiteral(
+        "Chart the distance of each value to the best value on a log scale, |f - f_best|"));
+}
+
+void ClumoraView::set_chart_scale(chart_scale scale) {
+    (scale == chart_scale::value ? value_scale_action_ : distance_scale_action_)->setChecked(true);
+    if (scale != drawing_.shown_scale()) {
+        drawing_.set_chart_scale(scale);
+        update();
+    }
 }
 
 QSize ClumoraView::sizeHint() const {
@@ -146,6 +182,7 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
     if (over_plot) {
         items << study_action_;
     }
+    items << scale_separator_ << value_scale_action_ << distance_scale_action_;
     QMenu::exec(items, event->globalPos(), nullptr, this);
 }
 

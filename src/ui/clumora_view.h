@@ -25,7 +25,8 @@ class optimization;
 // the results block and the convergence chart of the document's result, a study, or a run as
 // its owner grows it. The view adds the mouse: a left double-click asks for a restart from the
 // clicked point; the pointer over the map reads the point and the value there; the right
-// button offers the picture, the chart and the results for other programs (view_exports).
+// button offers the picture, the chart and the results for other programs (view_exports), and
+// the chart's scale.
 class ClumoraView : public QWidget {
     Q_OBJECT
 
@@ -78,14 +79,19 @@ class ClumoraView : public QWidget {
     void show_study(study_display study);
     [[nodiscard]] bool shows_study() const { return drawing_.shows_study(); }
 
+    // The scale of the chart, chosen in the context menu ("Value" or "Distance to the Best
+    // (log)"): kept for every result and run until chosen again.
+    [[nodiscard]] chart_scale shown_scale() const { return drawing_.shown_scale(); }
+    void set_chart_scale(chart_scale scale);
+
     // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();
     void save_picture_as();
     void copy_results();
     void copy_chart();
     void save_chart_as();
-    // The convergence chart of the document's result as a picture of chart_area's size; a null
-    // image while there is no result or a run goes on.
+    // The convergence chart of the document's result as a picture of chart_area's size, in the
+    // shown scale; a null image while there is no result or a run goes on.
     [[nodiscard]] QImage chart_image();
     // The axes and the colour legend around the plot shown, in the view's coordinates (the
     // vertical axis lies left of its left edge, where the strip of with_guides_margin shows
@@ -134,6 +140,10 @@ class ClumoraView : public QWidget {
     QAction* copy_chart_action_ = nullptr;
     QAction* save_chart_action_ = nullptr;
     QAction* study_action_ = nullptr;
+    // The chart's scale: a checkable pair, set apart from the other items by a separator.
+    QAction* scale_separator_ = nullptr;
+    QAction* value_scale_action_ = nullptr;
+    QAction* distance_scale_action_ = nullptr;
 };
 
 }  // namespace lumora

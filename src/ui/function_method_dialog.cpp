@@ -88,7 +88,9 @@ Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidge
     initial_field_->setToolTip(QStringLiteral(
         "The start point: as many numbers as a corner, e.g. -1 -1; a point outside the "
         "rectangle is replaced by a random one"));
-    function_box_->setToolTip(QStringLiteral("The function whose maximum or minimum is sought"));
+    function_box_->setToolTip(QStringLiteral(
+        "The function whose maximum or minimum is sought: one of the list, or a formula of x_1 "
+        "... x_n (x, y, z for up to three variables), e.g. (1-x)^2+100*(y-x^2)^2"));
 
     connect(ok, &QPushButton::clicked, this, &Function_Method_dialog::OnOkClicked);
     connect(square, &QPushButton::clicked, this, &Function_Method_dialog::OnSquare);

@@ -3,10 +3,23 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "optimization/method_parameters.h"
+#include "problem/parameter_field.h"
 #include "ui/dialog_builder.h"
 #include "ui/message_box_sink.h"
 
 namespace lumora {
+
+namespace {
+
+// A field's tool tip: the form it takes, with its default as the example, then what it does.
+QString field_tip(const char* form, double example, const char* meaning) {
+    return QStringLiteral("%1, e.g. %2: %3")
+        .arg(QString::fromLatin1(form), QString::fromStdString(format_parameter_field(example)),
+             QString::fromLatin1(meaning));
+}
+
+}  // namespace
 
 void property_dialog::show_texts(const property_field_texts& texts) {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
@@ -51,6 +64,13 @@ Cauchy_properties_dialog::Cauchy_properties_dialog(Cauchy_properties& properties
     fields_[1] = build.add_field(property_field_ids[1], {148, 27, 40, 14});
     fields_[2] = build.add_field(property_field_ids[2], {148, 42, 40, 14});
     build.add_group(QStringLiteral("Cauchy optimization properties"), {7, 4, 183, 55});
+    const Cauchy_parameters defaults;
+    fields_[0]->setToolTip(field_tip("A number", defaults.gradient_tolerance,
+                                     "the run stops when the gradient is shorter"));
+    fields_[1]->setToolTip(
+        field_tip("A number", defaults.min_distance, "the run stops after a shorter step"));
+    fields_[2]->setToolTip(field_tip("A whole number", defaults.max_iterations,
+                                     "bounds the steps: N allows N + 1 steps"));
     connect(ok, &QPushButton::clicked, this, &Cauchy_properties_dialog::on_ok);
 
     show_texts(texts_for_fields(properties_));
@@ -70,6 +90,15 @@ random_properties_dialog::random_properties_dialog(random_properties& properties
     fields_[1] = build.add_field(property_field_ids[1], {133, 46, 40, 14});
     fields_[2] = build.add_field(property_field_ids[2], {133, 30, 40, 14});
     build.add_group(QStringLiteral("Random optimization parameters"), {9, 6, 167, 57});
+    const random_parameters defaults;
+    fields_[0]->setToolTip(field_tip("A number from 0 to 1", defaults.mixture,
+                                     "the share of trial points drawn from the whole rectangle"));
+    fields_[1]->setToolTip(field_tip(
+        "A whole number", defaults.max_unsuccessful,
+        "a step compares at most N - 1 trial points with the current point; the run ends after "
+        "a step that found no better one"));
+    fields_[2]->setToolTip(field_tip("A number", defaults.radius,
+                                     "the half-width of the box around the current point"));
     connect(ok, &QPushButton::clicked, this, &random_properties_dialog::on_ok);
 
     show_texts(texts_for_fields(properties_));

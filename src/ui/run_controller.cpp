@@ -3,7 +3,10 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <new>
 #include <optional>
 #include <sstream>
@@ -11,6 +14,9 @@
 
 #include "numeric/objective_functions.h"
 #include "optimization/path_store.h"
+#include "optimization/random_optimization.h"
+#include "presentation/convergence_chart.h"
+#include "presentation/progress_figures.h"
 #include "presentation/restart.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
@@ -32,6 +38,21 @@ std::string number_text(double value) {
     std::ostringstream text = text_stream();
     text << value;
     return text.str();
+}
+
+// The best value so far: the better of the best the chart has taken in and the current value
+// (the chart leaves out the newest steps); empty while neither is finite.
+std::string best_text(const convergence_chart* chart, std::optional<double> current) {
+    double best = chart != nullptr && !chart->best().empty()
+                      ? chart->best().back()
+                      : std::numeric_limits<double>::quiet_NaN();
+    if (current && std::isfinite(*current)) {
+        const bool maximize = chart == nullptr || chart->maximize();
+        if (std::isnan(best) || (maximize ? *current > best : *current < best)) {
+            best = *current;
+        }
+    }
+    return std::isfinite(best) ? number_text(best) : std::string();
 }
 
 }  // namespace
@@ -93,6 +114,14 @@ void run_controller::start(run_kind kind) {
     kind_ = kind;
     ++run_number_;
     steps_done_.store(0, std::memory_order_relaxed);
+    trials_.reset();
+    trial_rate_ = rate_meter();
+    // The random search publishes its trials; its steps' limit is read before the run starts.
+    const auto* random = dynamic_cast<const random_optimization*>(doc_.optimizer.get());
+    trial_limit_ =
+        random != nullptr
+            ? static_cast<std::uint64_t>(std::max(random->parameters.max_unsuccessful, 0))
+            : 0;
     path_ = &doc_.optimizer->approximations;
     // Read before the run starts: from then on the optimizer and its objective are the
     // running thread's. The chart evaluates a copy of the objective of its own.
@@ -108,6 +137,7 @@ void run_controller::start(run_kind kind) {
     worker_.start([this](std::stop_token stop) {
         run_controls controls;
         controls.stop = std::move(stop);
+        controls.trials = &trials_;
         controls.observer = [this](const run_progress& progress) {
             steps_done_.store(progress.steps, std::memory_order_relaxed);
         };
@@ -161,7 +191,7 @@ void run_controller::show_progress_dialog() {
     if (!running() || quiet_) {
         return;
     }
-    dialog_ = std::make_unique<run_progress_dialog>(&window_);
+    dialog_ = std::make_unique<run_progress_dialog>(trial_limit_ > 0, &window_);
     connect(dialog_.get(), &run_progress_dialog::stop_requested, &worker_,
             &background_run::request_stop);
     show_progress();
@@ -185,18 +215,31 @@ void run_controller::show_progress() {
     if (live_ && live_->follow()) {
         view_.update();
     }
+    const std::chrono::milliseconds elapsed(clock_.elapsed());
+    if (trial_limit_ > 0) {
+        trial_rate_.add(elapsed, trials_.run.load(std::memory_order_relaxed));
+    }
     if (!dialog_) {
         return;
     }
-    std::string point;
-    std::string value;
+    run_figures figures;
+    figures.steps = steps_done_.load(std::memory_order_relaxed);
+    figures.elapsed = elapsed;
+    std::optional<double> current_value;
     if (const std::size_t published = path_->size(); published > 0) {
         const RealVector current = path_->point(published - 1);
-        point = vector_text("", current);
-        value = number_text(value_objective_->value(current));
+        current_value = value_objective_->value(current);
+        figures.point = vector_text("", current);
+        figures.value = number_text(*current_value);
     }
-    dialog_->show_progress(steps_done_.load(std::memory_order_relaxed),
-                           std::chrono::milliseconds(clock_.elapsed()), point, value);
+    figures.best = best_text(live_ ? &live_->chart() : nullptr, current_value);
+    if (trial_limit_ > 0) {
+        figures.trials = trial_text(trials_.step.load(std::memory_order_relaxed), trial_limit_);
+        if (const std::optional<double> rate = trial_rate_.per_second()) {
+            figures.rate = trial_rate_text(*rate);
+        }
+    }
+    dialog_->show_progress(figures);
 }
 
 }  // namespace lumora

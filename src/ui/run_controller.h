@@ -12,6 +12,7 @@
 
 #include "optimization/run_control.h"
 #include "presentation/live_run.h"
+#include "presentation/progress_figures.h"
 #include "ui/background_run.h"
 
 class QWidget;
@@ -28,8 +29,9 @@ class run_progress_dialog;
 // thread builds the optimizer (or prepares a restart), hands it to the worker and leaves it
 // alone until the worker is done; meanwhile it only reads the path published so far, for the
 // live state it owns (the run's plot and chart, which the view shows) and the progress dialog
-// that appears when a run lasts longer than 300 ms. The random source is used by the worker
-// alone during the run.
+// that appears when a run lasts longer than 300 ms, with the counts the worker publishes (steps,
+// and the random search's trials within a step). The random source is used by the worker alone
+// during the run.
 class run_controller : public QObject {
     Q_OBJECT
 
@@ -90,6 +92,11 @@ class run_controller : public QObject {
     // What the view shows of the run that goes on: from its start until its end is handled.
     std::optional<live_run> live_;
     std::atomic<std::uint64_t> steps_done_{0};
+    // The random search's trials, published by the worker while a step goes on; their limit per
+    // step (0 for a method without trials) and their rate, measured here.
+    trial_counts trials_;
+    std::uint64_t trial_limit_ = 0;
+    rate_meter trial_rate_;
     run_summary summary_;  // written by the worker; read once it has ended
 };
 

@@ -44,17 +44,20 @@ std::optional<QPoint> beside_plot_position(const QRect& plot, const QSize& dialo
     return std::nullopt;
 }
 
-run_progress_dialog::run_progress_dialog(QWidget* parent) : QDialog(parent) {
+run_progress_dialog::run_progress_dialog(bool counts_trials, QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("Running - lumora"));
     // Modeless: the main window stays free to take a close request or Escape, both of which
     // stop the run.
     setWindowModality(Qt::NonModal);
 
     steps_ = new QLabel(this);
+    trials_ = new QLabel(this);
+    rate_ = new QLabel(this);
     elapsed_ = new QLabel(this);
     point_ = new QLabel(this);
     value_ = new QLabel(this);
-    for (QLabel* figure : {steps_, elapsed_, point_, value_}) {
+    best_ = new QLabel(this);
+    for (QLabel* figure : {steps_, trials_, rate_, elapsed_, point_, value_, best_}) {
         figure->setTextInteractionFlags(Qt::TextSelectableByMouse);
     }
     // A point of many variables makes a long line: it wraps instead of widening the dialog.
@@ -63,9 +66,17 @@ run_progress_dialog::run_progress_dialog(QWidget* parent) : QDialog(parent) {
 
     auto* figures = new QFormLayout;
     figures->addRow(QStringLiteral("Steps done:"), steps_);
+    if (counts_trials) {
+        figures->addRow(QStringLiteral("Current step:"), trials_);
+        figures->addRow(QStringLiteral("Rate:"), rate_);
+    } else {
+        trials_->hide();
+        rate_->hide();
+    }
     figures->addRow(QStringLiteral("Elapsed time:"), elapsed_);
     figures->addRow(QStringLiteral("Current point:"), point_);
     figures->addRow(QStringLiteral("Value:"), value_);
+    figures->addRow(QStringLiteral("Best value so far:"), best_);
 
     stop_ = new QPushButton(QStringLiteral("Stop"), this);
     stop_->setDefault(true);
@@ -78,15 +89,17 @@ run_progress_dialog::run_progress_dialog(QWidget* parent) : QDialog(parent) {
     layout->addLayout(figures);
     layout->addLayout(buttons);
 
-    show_progress(0, std::chrono::milliseconds(0), {}, {});
+    show_progress({});
 }
 
-void run_progress_dialog::show_progress(std::uint64_t steps, std::chrono::milliseconds elapsed,
-                                        const std::string& point, const std::string& value) {
-    steps_->setText(QString::fromStdString(grouped_count(steps)));
-    elapsed_->setText(seconds_text(elapsed));
-    point_->setText(QString::fromStdString(point));
-    value_->setText(QString::fromStdString(value));
+void run_progress_dialog::show_progress(const run_figures& figures) {
+    steps_->setText(QString::fromStdString(grouped_count(figures.steps)));
+    trials_->setText(QString::fromStdString(figures.trials));
+    rate_->setText(QString::fromStdString(figures.rate));
+    elapsed_->setText(seconds_text(figures.elapsed));
+    point_->setText(QString::fromStdString(figures.point));
+    value_->setText(QString::fromStdString(figures.value));
+    best_->setText(QString::fromStdString(figures.best));
 }
 
 void run_progress_dialog::reject() {

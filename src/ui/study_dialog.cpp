@@ -2,6 +2,7 @@
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QLocale>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -14,6 +15,10 @@ study_dialog::study_dialog(const QString& checked_method_name, QWidget* parent) 
     starts_->setRange(1, most_window_starts);
     starts_->setValue(static_cast<int>(study_request{}.starts));
     starts_->setGroupSeparatorShown(true);
+    starts_->setToolTip(QStringLiteral("A whole number from 1 to %1, e.g. %2: the starts, drawn "
+                                       "uniformly in the rectangle")
+                            .arg(QLocale().toString(most_window_starts))
+                            .arg(QLocale().toString(static_cast<int>(study_request{}.starts))));
     auto* checked = new QRadioButton(checked_method_name, this);
     both_ = new QRadioButton(QStringLiteral("Both methods"), this);
     checked->setChecked(true);

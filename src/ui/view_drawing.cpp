@@ -208,7 +208,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
             draw_plot(painter, run_->plot(), run_->rectangle());
             draw_plot_guides(painter, guides_of(QFontMetrics(painter.font()), run_->rectangle()));
         }
-        draw_convergence_chart(painter, chart_area(client.width()), run_->chart());
+        draw_convergence_chart(painter, chart_area(client.width()), run_->chart(), chart_scale_);
         return;
     }
     if (!doc_.optimizer) {
@@ -230,7 +230,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
                          guides_of(QFontMetrics(painter.font()), doc_.optimizer->rectangle));
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
-    draw_convergence_chart(painter, chart_area(client.width()), current_chart());
+    draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_);
     write_results_file(*doc_.optimizer);
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         text_out(painter, line.x, line.y, line.text);
@@ -336,7 +336,7 @@ QImage view_drawing::chart_image(int view_width, const QFont& font, const QColor
     QPainter painter(&image);
     painter.setFont(font);
     painter.translate(-area.topLeft());
-    draw_convergence_chart(painter, area, current_chart());
+    draw_convergence_chart(painter, area, current_chart(), chart_scale_);
     return image;
 }
 

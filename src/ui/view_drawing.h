@@ -58,6 +58,10 @@ class view_drawing {
     // The convergence chart as it stands: during a run the one growing with the path, else the
     // kept chart of the document's result; none while that is not computed yet.
     [[nodiscard]] const convergence_chart* shown_chart() const;
+    // The scale the chart is drawn in, on screen and in chart_image: the values (at first) or
+    // their distances to the best on a log scale. It stays as set, whatever the result.
+    [[nodiscard]] chart_scale shown_scale() const { return chart_scale_; }
+    void set_chart_scale(chart_scale scale) { chart_scale_ = scale; }
 
     // Whether a plot is shown (a two-variable result or run), a run, a study, a result of the
     // document (and no run).
@@ -90,7 +94,7 @@ class view_drawing {
     // picture); none for any other result and during a run.
     [[nodiscard]] std::optional<raster_surface> result_plot();
     // The convergence chart of the document's result as a picture of chart_area's size on
-    // background; a null image while there is no result or a run goes on.
+    // background, in the shown scale; a null image while there is no result or a run goes on.
     [[nodiscard]] QImage chart_image(int view_width, const QFont& font, const QColor& background);
     // The results as text: the study's table while a study is shown, else the results report
     // and the run details; none while there is no result or a run goes on.
@@ -145,6 +149,7 @@ class view_drawing {
     std::uint64_t composed_revision_ = 0;  // the settings' map revision composed_ shows
     const live_run* run_ = nullptr;        // the run's owner keeps it until end_run
     std::optional<study_display> study_;
+    chart_scale chart_scale_ = chart_scale::value;
     QSize extent_;                         // of the current result, and of the run shown
     std::optional<colour_legend> legend_;  // of the colour map last filled or used
     bool path_ends_marked_ = false;

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <memory>
+#include <stop_token>
+#include <thread>
 
 #include "numeric/random_source.h"
 
@@ -194,6 +197,107 @@ TEST(RandomOptimization, MaximisationNeedsAStrictIncrease) {
     method->run();
     EXPECT_EQ(method->approximations.size(), 2U);
     EXPECT_EQ(method->approximations.back(), (RealVector{2, 2}));
+}
+
+// A run's path as plain coordinates.
+std::vector<double> coordinates_of(const path_store& path) {
+    std::vector<double> all;
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        for (const double c : path[i]) {
+            all.push_back(c);
+        }
+    }
+    return all;
+}
+
+TEST(RandomOptimization, PublishedTrialsCountEveryTrialAndLeaveTheRunAsItWas) {
+    struct Case {
+        const char* name;
+        RealVector start;
+        std::int32_t max_unsuccessful;
+        std::uint32_t seed;
+    };
+    const Case cases[] = {
+        {"one failed step of many trials", {0, 0}, 5000, 7},
+        {"many steps", {-1, -1}, 3000, 12345},
+        {"a step ends on a multiple of the interval", {0, 0}, 2 * 1024, 3},
+        {"one trial a step", {-1, -1}, 1, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        random_setup setup;
+        setup.start = c.start;
+        setup.max_unsuccessful = c.max_unsuccessful;
+
+        auto plain = make_random(setup);
+        random_state = c.seed;
+        plain->run();
+
+        auto published = make_random(setup);
+        trial_counts trials;
+        std::uint64_t summed = 0;
+        run_controls controls;
+        controls.trials = &trials;
+        // After each step its last trials are published: their sum is the run's count.
+        controls.observer = [&](const run_progress&) {
+            const std::uint64_t step = trials.step.load(std::memory_order_relaxed);
+            EXPECT_LE(step, static_cast<std::uint64_t>(c.max_unsuccessful));
+            EXPECT_GE(step, 1U);
+            summed += step;
+            EXPECT_EQ(trials.run.load(std::memory_order_relaxed), summed);
+        };
+        random_state = c.seed;
+        published->run(controls);
+
+        EXPECT_EQ(coordinates_of(published->approximations), coordinates_of(plain->approximations));
+        EXPECT_EQ(published->summary().evaluations, plain->summary().evaluations);
+        EXPECT_EQ(published->iteration_count, plain->iteration_count);
+        EXPECT_EQ(trials.run.load(), summed);
+        if (c.start == RealVector{0, 0}) {
+            EXPECT_EQ(summed, static_cast<std::uint64_t>(c.max_unsuccessful));
+        }
+    }
+}
+
+// A reader on another thread watches one long step as it goes and stops it: the counts only
+// grow, and the stopped step's trials so far are published. (Run under the thread sanitizer.)
+TEST(RandomOptimization, AnotherThreadReadsTheTrialsOfALongStepAndStopsIt) {
+    random_setup setup;
+    setup.start = {0, 0};  // the minimum: no trial is better, so the step goes on
+    setup.max_unsuccessful = 1'000'000'000;
+    auto method = make_random(setup);
+    trial_counts trials;
+    std::stop_source stop;
+    run_controls controls;
+    controls.trials = &trials;
+    controls.stop = stop.get_token();
+
+    constexpr std::uint64_t enough = std::uint64_t{20} * trial_counts::publication_interval;
+    std::atomic<bool> grew_only{true};
+    std::jthread reader([&trials, &stop, &grew_only](const std::stop_token& finished) {
+        std::uint64_t seen = 0;
+        while (!finished.stop_requested()) {
+            const std::uint64_t now = trials.run.load(std::memory_order_relaxed);
+            if (now < seen) {
+                grew_only = false;
+            }
+            seen = now;
+            if (now >= enough) {
+                stop.request_stop();
+            }
+            std::this_thread::yield();
+        }
+    });
+    method->run(controls);
+    reader.request_stop();
+    reader.join();
+
+    EXPECT_TRUE(grew_only);
+    EXPECT_EQ(method->summary().reason, run_end::stop_requested);
+    const std::uint64_t made = trials.run.load();
+    EXPECT_GE(made, enough);
+    EXPECT_LT(made, 1'000'000'000U);
+    EXPECT_EQ(trials.step.load(), made);
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "ui/chart_painter.h"
 #include "ui_test_support.h"
 
+Q_DECLARE_METATYPE(lumora::chart_scale)
+
 namespace lumora {
 
 class chart_painter_test : public QObject {
@@ -29,14 +31,22 @@ void chart_painter_test::draws_only_inside_its_area_data() {
     QTest::addColumn<quint64>("steps");
     QTest::addColumn<bool>("maximize");
     QTest::addColumn<bool>("with_non_finite");
-    QTest::newRow("right of the plot") << QRect(500, 160, 400, 340) << quint64{12} << true << false;
-    QTest::newRow("the plot's place") << QRect(0, 0, 500, 500) << quint64{2} << false << false;
-    QTest::newRow("longer than wide, with values not finite")
-        << QRect(500, 160, 380, 340) << quint64{50000} << false << true;
-    QTest::newRow("sampled") << QRect(500, 160, 380, 300) << quint64{3000000} << true << true;
-    QTest::newRow("one step") << QRect(40, 30, 380, 300) << quint64{1} << true << false;
-    QTest::newRow("smaller than its texts")
-        << QRect(600, 400, 30, 20) << quint64{100} << true << true;
+    QTest::addColumn<chart_scale>("scale");
+    for (const chart_scale scale : {chart_scale::value, chart_scale::distance_to_best}) {
+        const char* in = scale == chart_scale::value ? "value" : "distance";
+        QTest::addRow("%s, right of the plot", in)
+            << QRect(500, 160, 400, 340) << quint64{12} << true << false << scale;
+        QTest::addRow("%s, the plot's place", in)
+            << QRect(0, 0, 500, 500) << quint64{2} << false << false << scale;
+        QTest::addRow("%s, longer than wide, with values not finite", in)
+            << QRect(500, 160, 380, 340) << quint64{50000} << false << true << scale;
+        QTest::addRow("%s, sampled", in)
+            << QRect(500, 160, 380, 300) << quint64{3000000} << true << true << scale;
+        QTest::addRow("%s, one step", in)
+            << QRect(40, 30, 380, 300) << quint64{1} << true << false << scale;
+        QTest::addRow("%s, smaller than its texts", in)
+            << QRect(600, 400, 30, 20) << quint64{100} << true << true << scale;
+    }
 }
 
 // Whatever the chart shows, the pixels around its area keep their colour, and inside it
@@ -46,6 +56,7 @@ void chart_painter_test::draws_only_inside_its_area() {
     QFETCH(quint64, steps);
     QFETCH(bool, maximize);
     QFETCH(bool, with_non_finite);
+    QFETCH(chart_scale, scale);
     convergence_chart chart("x_0*exp(-|x|^2)+sin(10*|x|^2)", maximize);
     chart.extend(steps, [with_non_finite](std::uint64_t step) {
         if (with_non_finite && step % 97 == 5) {
@@ -59,7 +70,7 @@ void chart_painter_test::draws_only_inside_its_area() {
     image.fill(outside);
     {
         QPainter painter(&image);
-        draw_convergence_chart(painter, area, chart);
+        draw_convergence_chart(painter, area, chart, scale);
     }
     int ink_inside = 0;
     int ink_outside = 0;

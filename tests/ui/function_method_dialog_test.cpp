@@ -91,10 +91,12 @@ void function_method_dialog_test::first_opening_shows_the_defaults() {
     QVERIFY(button_with_text(dialog, "Method properties") != nullptr);
     QVERIFY(button_with_text(dialog, "Choose a file") != nullptr);
     QVERIFY(dialog.windowTitle().isEmpty());
-    // Each point field's tool tip gives the expected form with an example.
+    // Each point field's tool tip gives the expected form with an example, and so does the
+    // function box's.
     for (const int id : {1012, 1013, 1021}) {
         QVERIFY2(field(dialog, id)->toolTip().contains("e.g. "), qPrintable(QString::number(id)));
     }
+    QVERIFY(function_box(dialog)->toolTip().contains("e.g. "));
 }
 
 void function_method_dialog_test::tab_visits_the_controls_in_order() {

@@ -47,6 +47,18 @@ void property_dialogs_test::first_opening_shows_the_defaults() {
     random_properties random;
     const random_properties_dialog dialog(random);
     QCOMPARE(field_texts(dialog), QStringList({"0.1", "100", "0.01"}));
+    // Each field's tool tip gives the expected form with the default as the example.
+    const QStringList cauchy_tips = {
+        "A number, e.g. 1e-07: ", "A number, e.g. 1e-10: ", "A whole number, e.g. 100000000: "};
+    const QStringList random_tips = {
+        "A number from 0 to 1, e.g. 0.1: ", "A whole number, e.g. 100: ", "A number, e.g. 0.01: "};
+    const Cauchy_properties_dialog cauchy_dialog(cauchy);
+    for (int i = 0; i < 3; ++i) {
+        QVERIFY2(field(cauchy_dialog, property_field_ids[i])->toolTip().startsWith(cauchy_tips[i]),
+                 qPrintable(field(cauchy_dialog, property_field_ids[i])->toolTip()));
+        QVERIFY2(field(dialog, property_field_ids[i])->toolTip().startsWith(random_tips[i]),
+                 qPrintable(field(dialog, property_field_ids[i])->toolTip()));
+    }
     // The radius stands above the count, yet Tab reaches the count first.
     QCOMPARE(testing::tab_order(dialog),
              QStringList({"OK", "Cancel", "control_1012", "control_1013", "control_1021"}));

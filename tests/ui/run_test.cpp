@@ -7,11 +7,13 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFormLayout>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTest>
 #include <bit>
@@ -75,6 +77,7 @@ class run_test : public testing::main_window_test {
     void closing_during_a_run_stops_it_first();
     void the_main_window_stays_free_during_a_run_data();
     void the_main_window_stays_free_during_a_run();
+    void a_random_runs_progress_shows_its_trials();
     void the_progress_dialog_stands_beside_the_plot_data();
     void the_progress_dialog_stands_beside_the_plot();
 
@@ -449,6 +452,70 @@ void run_test::the_main_window_stays_free_during_a_run() {
         QVERIFY(close.isAccepted());
         QVERIFY(!frame_->runs().running());
     }
+    QCOMPARE(doc_->optimizer->summary().reason, run_end::stop_requested);
+}
+
+void run_test::a_random_runs_progress_shows_its_trials() {
+    // The dome's minimum sought from the minimum itself: no trial is better, so the first step
+    // goes on toward its billion trials until it is stopped.
+    start_command(problem{{"-2 -2", "2 2", "0 0"}, 0, 1, 1, 1e9});
+    QVERIFY(frame_->runs().running());
+
+    QString first_trials;
+    QString later_trials;
+    QString rate;
+    QString best;
+    QString steps;
+    bool rows_found = false;
+    when_shown<run_progress_dialog>([&](run_progress_dialog& dialog) {
+        const auto field = [&dialog](const char* name) -> QLabel* {
+            auto* layout = dialog.findChild<QFormLayout*>();
+            for (int row = 0; layout != nullptr && row < layout->rowCount(); ++row) {
+                auto* label =
+                    qobject_cast<QLabel*>(layout->itemAt(row, QFormLayout::LabelRole)->widget());
+                if (label != nullptr && label->text() == name) {
+                    return qobject_cast<QLabel*>(
+                        layout->itemAt(row, QFormLayout::FieldRole)->widget());
+                }
+            }
+            return nullptr;
+        };
+        QLabel* trials = field("Current step:");
+        QLabel* rate_field = field("Rate:");
+        QLabel* best_field = field("Best value so far:");
+        QLabel* steps_field = field("Steps done:");
+        rows_found = trials != nullptr && rate_field != nullptr && best_field != nullptr &&
+                     steps_field != nullptr;
+        if (rows_found) {
+            // Let the trials and their rate come in, then look twice.
+            (void)QTest::qWaitFor([&] { return !rate_field->text().isEmpty(); }, 10000);
+            first_trials = trials->text();
+            (void)QTest::qWaitFor([&] { return trials->text() != first_trials; }, 10000);
+            later_trials = trials->text();
+            rate = rate_field->text();
+            best = best_field->text();
+            steps = steps_field->text();
+        }
+        button_with_text(dialog, "Stop")->click();
+    });
+    QVERIFY(wait_for_run_end(*frame_));
+    QVERIFY(rows_found);
+
+    // "trial 1,234,567 of 1,000,000,000", growing.
+    const QRegularExpression trial_form("^trial ([0-9,]+) of 1,000,000,000$");
+    const QRegularExpressionMatch first = trial_form.match(first_trials);
+    const QRegularExpressionMatch later = trial_form.match(later_trials);
+    QVERIFY2(first.hasMatch() && later.hasMatch(), qPrintable(first_trials + " / " + later_trials));
+    const auto count_of = [](const QRegularExpressionMatch& match) {
+        return match.captured(1).remove(',').toULongLong();
+    };
+    QVERIFY(count_of(first) > 0);
+    QVERIFY2(count_of(later) > count_of(first), qPrintable(first_trials + " / " + later_trials));
+    QVERIFY2(QRegularExpression("^[0-9,]+ trials per second$").match(rate).hasMatch(),
+             qPrintable(rate));
+    // The start is the minimum, 0, and stays the best; the step has not ended yet.
+    QCOMPARE(best, QString("0"));
+    QCOMPARE(steps, QString("0"));
     QCOMPARE(doc_->optimizer->summary().reason, run_end::stop_requested);
 }
 

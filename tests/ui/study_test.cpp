@@ -88,6 +88,7 @@ void study_test::the_plot_menu_asks_for_the_study() {
         auto* starts = dialog.findChild<QSpinBox*>();
         QCOMPARE(starts->value(), 100);
         QCOMPARE(starts->maximum(), 100000);
+        QVERIFY2(starts->toolTip().contains("e.g. 100:"), qPrintable(starts->toolTip()));
         starts->setValue(7);
         dialog.accept();
     });

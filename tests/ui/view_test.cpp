@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QPainter>
 #include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
@@ -26,6 +27,7 @@
 #include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
 #include "problem/examples.h"
+#include "ui/chart_painter.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
@@ -58,6 +60,7 @@ class view_test : public testing::main_window_test {
     void the_right_button_opens_the_plot_menu_data();
     void the_right_button_opens_the_plot_menu();
     void the_plot_menu_copies_the_picture_and_the_results();
+    void the_chart_menu_switches_the_scale();
     void the_plot_menu_saves_the_picture_as_the_cli_does();
     void a_typed_formula_runs_as_the_cli_runs_it();
     void an_example_of_the_file_menu_runs_and_the_dialog_shows_it();
@@ -79,6 +82,11 @@ class view_test : public testing::main_window_test {
     // Moves the pointer to pos of the view, as the window system reports it.
     void move_pointer(QPoint pos) const;
     QAction* plot_menu_action(const QString& text) const;
+    // Opens the context menu at click and chooses the item of this text, as a user does; the
+    // check marks of the chart's scale as the menu showed them.
+    QStringList choose_from_context_menu(QPoint click, const QString& text);
+    // The chart of the document's result drawn in scale, as chart_image draws it.
+    QImage expected_chart(chart_scale scale) const;
 };
 
 namespace {
@@ -174,6 +182,48 @@ QAction* view_test::plot_menu_action(const QString& text) const {
         }
     }
     return nullptr;
+}
+
+QStringList view_test::choose_from_context_menu(QPoint click, const QString& text) {
+    QStringList checked;
+    QTimer menu_reader;
+    menu_reader.setSingleShot(true);
+    connect(&menu_reader, &QTimer::timeout, this, [&checked, &text] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            QAction* chosen = nullptr;
+            for (QAction* action : popup->actions()) {
+                if (action->isChecked()) {
+                    checked << action->text();
+                }
+                if (action->text() == text) {
+                    chosen = action;
+                }
+            }
+            if (chosen != nullptr) {
+                popup->setActiveAction(chosen);
+                QTest::keyClick(popup, Qt::Key_Return);
+            } else {
+                popup->close();
+            }
+        }
+    });
+    menu_reader.start(50);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, click, frame_->view().mapToGlobal(click));
+    QCoreApplication::sendEvent(&frame_->view(), &event);
+    QTest::qWait(100);
+    return checked;
+}
+
+QImage view_test::expected_chart(chart_scale scale) const {
+    const ClumoraView& view = frame_->view();
+    const QRect area = view.chart_area();
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(view.palette().color(QPalette::Base));
+    QPainter painter(&image);
+    painter.setFont(view.font());
+    painter.translate(-area.topLeft());
+    draw_convergence_chart(painter, area, chart_of_result(*doc_->optimizer), scale);
+    return image;
 }
 
 void view_test::paints_nothing_before_the_first_run() {
@@ -523,9 +573,14 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     QTest::addColumn<QStringList>("menu");  // empty: no menu
     // Wherever a result is drawn the results and the chart can be taken; over the plot its
     // picture too, and a study from many starts.
-    const QStringList anywhere = {"Copy Results", "Copy Chart", "Save Chart As…"};
-    const QStringList items = QStringList{"Copy Picture", "Save Picture As…"} + anywhere +
-                              QStringList{"Study from Many Starts…"};
+    // The chart's scale comes last, after a separator.
+    const QStringList scales = {"", "Value", "Distance to the Best (log)"};
+    const QStringList anywhere =
+        QStringList{"Copy Results", "Copy Chart", "Save Chart As…"} + scales;
+    const QStringList items =
+        QStringList{"Copy Picture", "Save Picture As…", "Copy Results",
+                    "Copy Chart",   "Save Chart As…",   "Study from Many Starts…"} +
+        scales;
     QTest::newRow("middle of the plot") << default_fields << QPoint(250, 250) << items;
     QTest::newRow("plot's corner pixel") << default_fields << QPoint(0, 0) << items;
     QTest::newRow("plot's last pixel") << default_fields << QPoint(499, 499) << items;
@@ -552,6 +607,9 @@ void view_test::the_right_button_opens_the_plot_menu() {
         if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
             for (const QAction* action : popup->actions()) {
                 shown << action->text();
+                // Each item says in the status bar what it does.
+                QVERIFY2(action->isSeparator() || !action->statusTip().isEmpty(),
+                         qPrintable(action->text()));
             }
             popup->close();
         }
@@ -589,6 +647,37 @@ void view_test::the_plot_menu_copies_the_picture_and_the_results() {
                  report, run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer)))));
     QVERIFY(clipboard.text().startsWith(QString::fromStdString(report) + "\nRun details:\n"));
     QCOMPARE(clipboard.text().count('\n'), 6 + 1 + 6);
+}
+
+// "Value" and "Distance to the Best (log)" switch the chart on screen and in Copy Chart, over the
+// plot and beside it, and the choice stays for the next runs until chosen again.
+void view_test::the_chart_menu_switches_the_scale() {
+    run_command(default_fields);
+    const QImage values = expected_chart(chart_scale::value);
+    const QImage distances = expected_chart(chart_scale::distance_to_best);
+    QVERIFY(values != distances);
+    QCOMPARE(frame_->view().chart_image(), values);
+
+    QCOMPARE(choose_from_context_menu({700, 300}, "Distance to the Best (log)"),
+             QStringList{"Value"});
+    QCOMPARE(frame_->view().shown_scale(), chart_scale::distance_to_best);
+    const QRect area = frame_->view().chart_area();
+    QCOMPARE(painted_view().copy(area), distances);
+    plot_menu_action("Copy Chart")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32),
+             distances);
+
+    // The next run, a restart, keeps the scale.
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    const QImage restarted = expected_chart(chart_scale::distance_to_best);
+    QCOMPARE(painted_view().copy(area), restarted);
+    QCOMPARE(frame_->view().chart_image(), restarted);
+
+    QCOMPARE(choose_from_context_menu({250, 250}, "Value"),
+             QStringList{"Distance to the Best (log)"});
+    QCOMPARE(frame_->view().shown_scale(), chart_scale::value);
+    QCOMPARE(painted_view().copy(area), expected_chart(chart_scale::value));
 }
 
 void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
