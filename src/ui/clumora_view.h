@@ -2,42 +2,30 @@
 
 #include <QRect>
 #include <QWidget>
-#include <array>
-#include <cstddef>
-#include <cstdint>
 #include <optional>
-#include <vector>
+#include <string>
 
-#include "numeric/real_vector.h"
-
-#include "presentation/colour_map.h"
 #include "presentation/convergence_chart.h"
 #include "presentation/finished_run.h"
-#include "presentation/growing_chart.h"
-#include "presentation/path_composer.h"
-#include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
-#include "presentation/results_report.h"
 #include "ui/study_display.h"
+#include "ui/view_drawing.h"
 
 class QAction;
 class QImage;
-class QPainter;
 
 namespace lumora {
 
 class ClumoraDoc;
+class live_run;
 class optimization;
-class path_store;
 
-// The document's only view: for a two-variable result the colour map with the path of the
-// approximations and the two corner labels; for every result the seven-line results block and
-// the convergence chart, and "results.txt" rewritten on each paint. The composed plot (map and
-// path) is kept between paints and built again only when the result or the map changes, so a
-// repaint costs the same however long the path is. A left double-click asks for a restart from
-// the clicked point; the pointer over the map reads the point and the value there; the right
-// button over the map offers the picture and the results for other programs.
+// The document's only view. What it draws is view_drawing's: the plot with its corner labels,
+// the results block and the convergence chart of the document's result, a study, or a run as
+// its owner grows it. The view adds the mouse: a left double-click asks for a restart from the
+// clicked point; the pointer over the map reads the point and the value there; the right
+// button offers the picture, the chart and the results for other programs (view_exports).
 class ClumoraView : public QWidget {
     Q_OBJECT
 
@@ -50,36 +38,36 @@ class ClumoraView : public QWidget {
     // What the view draws needs this much; a scroll area shows the rest of a smaller window.
     [[nodiscard]] QSize minimumSizeHint() const override;
 
-    [[nodiscard]] const plot_area& plot_rectangle() const { return plot_area_; }
+    [[nodiscard]] const plot_area& plot_rectangle() const { return drawing_.plot_rectangle(); }
 
     // Where the convergence chart of the current result or run stands: for two variables right
     // of the plot and below the results block, from x = 500 to the right edge (at least 380
     // wide) and from y = 160 to 500; for any other number of variables the plot's place.
-    [[nodiscard]] QRect chart_area() const;
+    [[nodiscard]] QRect chart_area() const { return drawing_.chart_area(width()); }
     // The convergence chart as it stands: during a run the one growing with the path, else the
     // kept chart of the document's result; none while that is not computed yet.
-    [[nodiscard]] const convergence_chart* shown_chart() const;
+    [[nodiscard]] const convergence_chart* shown_chart() const { return drawing_.shown_chart(); }
 
     // The document's result has changed without a run (building one failed): the kept plot
     // and chart are made again at the next paint.
     void result_changed();
 
-    // While optimizer runs on another thread the view leaves the document alone and shows the
-    // run as it goes: for two variables the colour map at once, with the path published so
-    // far drawn over it by advance_run, and the convergence chart grown by advance_run from
-    // the same path with the view's own objective; no results block and no report. number
-    // identifies the run. end_run, once the document holds the run's outcome, goes back to
-    // the document's result; the chart, completed, becomes the result's when the run is the
-    // one begun and its result was kept.
-    void begin_run(const optimization& optimizer, std::uint64_t number);
-    void advance_run();
-    void end_run(const finished_run& run);
+    // A run of optimizer is about to start: the colour map its path is drawn over, for two
+    // variables the map the result will show; none for any other number of variables.
+    [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization& optimizer);
+    // While a run goes on in another thread the view leaves the document alone and shows run,
+    // which the run's owner keeps, grows (repainting the view when it changed) and hands back
+    // with end_run: no results block, no report and no readout meanwhile. end_run, once the
+    // document holds the run's outcome, goes back to the document's result; the chart grown
+    // during the run becomes the result's when run carries it.
+    void begin_run(const live_run& run);
+    void end_run(finished_run run);
     // Whether the view shows a plot now (a two-variable result or run).
-    [[nodiscard]] bool shows_plot() const;
+    [[nodiscard]] bool shows_plot() const { return drawing_.shows_plot(); }
 
     // The plot of the document's two-variable result as painted (map and path); none for any
     // other result and during a run.
-    [[nodiscard]] std::optional<raster_surface> result_plot();
+    [[nodiscard]] std::optional<raster_surface> result_plot() { return drawing_.result_plot(); }
 
     // The readout under the pointer follows the mouse while enabled; disabling clears it.
     // Runs switch it off while they change the result.
@@ -88,7 +76,7 @@ class ClumoraView : public QWidget {
     // A finished study of the document's problem: its picture replaces the plot and its table
     // the results block and the chart, until the document's result changes.
     void show_study(study_display study);
-    [[nodiscard]] bool shows_study() const { return study_.has_value(); }
+    [[nodiscard]] bool shows_study() const { return drawing_.shows_study(); }
 
     // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();
@@ -99,6 +87,9 @@ class ClumoraView : public QWidget {
     // The convergence chart of the document's result as a picture of chart_area's size; a null
     // image while there is no result or a run goes on.
     [[nodiscard]] QImage chart_image();
+    // What Copy Results copies: the study's table while a study is shown, else the results
+    // report and the run details; none while there is no result or a run goes on.
+    [[nodiscard]] std::optional<std::string> results_text() { return drawing_.results_text(); }
 
   signals:
     // A left-button double-click at (x, y) in the view's client coordinates.
@@ -116,49 +107,11 @@ class ClumoraView : public QWidget {
     void contextMenuEvent(QContextMenuEvent* event) override;
 
   private:
-    void OnDraw(QPainter& painter);
-    // The chart of the document's result, computed when the result is new.
-    const convergence_chart& current_chart();
-    // chart_area for a view of this width, beside a plot or in its place.
-    [[nodiscard]] QRect chart_area_at_width(int view_width, bool beside_plot) const;
-    // Extent of everything OnDraw draws for the document's result, from the client area's
-    // top-left corner.
-    [[nodiscard]] QSize drawn_extent() const;
-    // The same for the run that goes on: its plot with the corner labels, and its chart.
-    [[nodiscard]] QSize run_extent() const;
+    // The drawing's extent has changed: the scroll area and the paint follow it.
+    void drawing_changed();
     void show_readout(const QString& text);
 
-    // The run details' lines with their top-left corners: at x = 500, below the chart where
-    // it stands beside the plot, else below the results block; 20 pixels apart.
-    [[nodiscard]] std::vector<results_block_line> details_block();
-    // Where details_block's first line stands.
-    [[nodiscard]] QPoint details_origin() const;
-
-    // The plot and its two corner labels.
-    void draw_plot(QPainter& painter, const raster_surface& plot,
-                   const std::array<RealVector, 2>& rectangle) const;
-    // The plot of the document's two-variable result, built when it is missing or stale.
-    const raster_surface& composed_plot();
-
-    const ClumoraDoc& doc_;
-    kept_colour_map colour_map_;
-    // The chart's values are computed once per result: dropped whenever the result changes.
-    std::optional<convergence_chart> chart_;
-    plot_area plot_area_ = view_plot_area;
-    std::optional<raster_surface> composed_;
-    std::uint64_t composed_revision_ = 0;  // the settings' map revision composed_ shows
-
-    struct live_run {
-        const path_store* path = nullptr;
-        std::array<RealVector, 2> rectangle;
-        bool plotted = false;
-        path_composer composer;  // draws the published path into composed_, piece by piece
-        growing_chart chart;
-        std::uint64_t number = 0;
-    };
-    std::optional<live_run> live_;
-
-    QSize extent_;  // drawn_extent() of the current result
+    view_drawing drawing_;
     bool readout_enabled_ = true;
     QString readout_;
     QAction* copy_picture_action_ = nullptr;
@@ -167,7 +120,6 @@ class ClumoraView : public QWidget {
     QAction* copy_chart_action_ = nullptr;
     QAction* save_chart_action_ = nullptr;
     QAction* study_action_ = nullptr;
-    std::optional<study_display> study_;
 };
 
 }  // namespace lumora

@@ -94,7 +94,11 @@ void run_controller::start(run_kind kind) {
     ++run_number_;
     steps_done_.store(0, std::memory_order_relaxed);
     path_ = &doc_.optimizer->approximations;
-    view_.begin_run(*doc_.optimizer, run_number_);
+    // Read before the run starts: from then on the optimizer and its objective are the
+    // running thread's. The chart evaluates a copy of the objective of its own.
+    live_.emplace(*doc_.optimizer, run_number_, doc_.copy_of_objective(), view_.plot_rectangle(),
+                  view_.map_for_run(*doc_.optimizer));
+    view_.begin_run(*live_);
 
     clock_.start();
     progress_timer_.start();
@@ -129,7 +133,14 @@ void run_controller::on_finished(const std::exception_ptr& error) {
     } else if (kind_ == run_kind::command) {
         doc_.finish_run();
     }
-    view_.end_run(finished_run{run_number_, kept, summary_});
+    // The chart grown during the run is the result's when the document kept its result: the
+    // run's whole path is then the result's path. A failed run's path is gone, and is not read.
+    std::optional<convergence_chart> chart;
+    if (live_ && kept && doc_.optimizer) {
+        chart = std::move(*live_).finish(doc_.optimizer->approximations.size());
+    }
+    view_.end_run(finished_run{run_number_, kept, summary_, std::move(chart)});
+    live_.reset();
     emit running_changed(false);
     if (!kept) {
         report_out_of_memory();
@@ -171,7 +182,9 @@ void run_controller::show_progress_dialog() {
 }
 
 void run_controller::show_progress() {
-    view_.advance_run();
+    if (live_ && live_->follow()) {
+        view_.update();
+    }
     if (!dialog_) {
         return;
     }

@@ -8,8 +8,10 @@
 #include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 
 #include "optimization/run_control.h"
+#include "presentation/live_run.h"
 #include "ui/background_run.h"
 
 class QWidget;
@@ -25,8 +27,9 @@ class run_progress_dialog;
 // Runs the document's method on a worker thread so that the window keeps answering. The UI
 // thread builds the optimizer (or prepares a restart), hands it to the worker and leaves it
 // alone until the worker is done; meanwhile it only reads the path published so far, for the
-// live plot and the progress dialog that appears when a run lasts longer than 300 ms. The
-// random source is used by the worker alone during the run.
+// live state it owns (the run's plot and chart, which the view shows) and the progress dialog
+// that appears when a run lasts longer than 300 ms. The random source is used by the worker
+// alone during the run.
 class run_controller : public QObject {
     Q_OBJECT
 
@@ -84,6 +87,8 @@ class run_controller : public QObject {
     // objective (and its count of evaluations) stays the worker's.
     std::unique_ptr<function> value_objective_;
     const path_store* path_ = nullptr;
+    // What the view shows of the run that goes on: from its start until its end is handled.
+    std::optional<live_run> live_;
     std::atomic<std::uint64_t> steps_done_{0};
     run_summary summary_;  // written by the worker; read once it has ended
 };

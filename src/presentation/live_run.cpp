@@ -1,0 +1,43 @@
+#include "presentation/live_run.h"
+
+#include <utility>
+
+#include "numeric/objective_functions.h"
+#include "optimization/optimization.h"
+#include "optimization/path_store.h"
+
+namespace lumora {
+
+live_run::live_run(const optimization& optimizer, std::uint64_t number,
+                   std::unique_ptr<function> objective, const plot_area& area,
+                   std::optional<raster_surface> map)
+    : path_(&optimizer.approximations),
+      rectangle_(optimizer.rectangle),
+      plot_(std::move(map)),
+      composer_(area, optimizer.rectangle),
+      chart_(chart_of_run(optimizer), std::move(objective)),
+      number_(number) {}
+
+bool live_run::follow() {
+    bool changed = chart_.follow(*path_);
+    const std::size_t published = path_->size();
+    if (plot_ && published != composer_.drawn()) {
+        composer_.draw_up_to(*plot_, *path_, published);
+        changed = true;
+    }
+    return changed;
+}
+
+std::optional<convergence_chart> live_run::finish(std::size_t result_path_size) && {
+    std::optional<convergence_chart> chart = std::move(chart_).finish(*path_);
+    if (chart->values().count() != result_path_size) {
+        chart.reset();
+    }
+    return chart;
+}
+
+bool is_plotted_run(const optimization& optimizer) {
+    return optimizer.rectangle[0].size() == 2 && optimizer.rectangle[1].size() == 2;
+}
+
+}  // namespace lumora

@@ -1,0 +1,309 @@
+#include "ui/view_drawing.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <algorithm>
+#include <sstream>
+#include <utility>
+
+#include "numeric/checked_conversion.h"
+#include "presentation/colour_map.h"
+#include "presentation/live_run.h"
+#include "presentation/restart.h"
+#include "presentation/run_details.h"
+#include "problem/clumora_doc.h"
+#include "ui/chart_painter.h"
+#include "ui/empty_view_text.h"
+
+namespace lumora {
+
+namespace {
+
+// The details block: its lines stand as far apart as the results block's.
+constexpr int details_line_spacing = 20;
+
+// Writes text with its top-left corner at (x, y) in the painter's font and pen. A glyph that
+// reaches left of its origin (an underscore often does) is cut at x, so that a text never
+// draws over what lies left of or above its corner.
+void text_out(QPainter& painter, int x, int y, const std::string& text) {
+    const QFontMetrics metrics(painter.font());
+    const QString shown = QString::fromStdString(text);
+    painter.save();
+    painter.setClipRect(
+        QRect(x, y, metrics.horizontalAdvance(shown) + metrics.maxWidth(), metrics.height()));
+    painter.drawText(QPoint(x, y + metrics.ascent()), shown);
+    painter.restore();
+}
+
+// A study's table where the results block stands: from x = 500, y = 20, a line every 16 pixels.
+void draw_study_table(QPainter& painter, const std::vector<std::string>& table) {
+    constexpr int line_height = 16;
+    int y = 20;
+    for (const std::string& line : table) {
+        text_out(painter, 500, y, line);
+        y += line_height;
+    }
+}
+
+// The room text_out takes for text at (x, y).
+QRect text_extent(const QFontMetrics& metrics, int x, int y, const std::string& text) {
+    return {x, y, metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
+}
+
+// The room the plot in area takes with its two corner labels, those of rectangle.
+QRect plot_extent(const QFontMetrics& metrics, const plot_area& area,
+                  const std::array<RealVector, 2>& rectangle) {
+    QRect extent(area.left, area.top, static_cast<int>(area.width()),
+                 static_cast<int>(area.height()));
+    extent |= text_extent(metrics, 0, 500, vector_text("", rectangle[0]));
+    extent |= text_extent(metrics, 500, 0, vector_text("", rectangle[1]));
+    return extent;
+}
+
+}  // namespace
+
+view_drawing::view_drawing(const ClumoraDoc& doc) : doc_(doc) {}
+
+QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
+    if (!doc_.optimizer) {
+        return {0, 0};
+    }
+    QRect extent;
+    if (doc_.two_dimensional != 0) {
+        extent = plot_extent(metrics, plot_area_, doc_.optimizer->rectangle);
+    }
+    for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
+        extent |= text_extent(metrics, line.x, line.y, line.text);
+    }
+    // The chart stretches to the right edge; it needs its smallest width.
+    extent |= chart_area_at_width(0, doc_.two_dimensional != 0);
+    // Positions are fixed from the top-left corner, so the extent starts there.
+    return {extent.right() + 1, extent.bottom() + 1};
+}
+
+QSize view_drawing::run_extent(const QFontMetrics& metrics) const {
+    QRect extent = chart_area_at_width(0, run_->plotted());
+    if (run_->plotted()) {
+        extent |= plot_extent(metrics, plot_area_, run_->rectangle());
+    }
+    return {extent.right() + 1, extent.bottom() + 1};
+}
+
+QRect view_drawing::chart_area(int view_width) const {
+    return chart_area_at_width(view_width,
+                               run_ != nullptr ? run_->plotted() : doc_.two_dimensional != 0);
+}
+
+const convergence_chart* view_drawing::shown_chart() const {
+    if (run_ != nullptr) {
+        return &run_->chart();
+    }
+    return chart_ ? &*chart_ : nullptr;
+}
+
+QRect view_drawing::chart_area_at_width(int view_width, bool beside_plot) const {
+    if (beside_plot) {
+        constexpr int left = 500;
+        constexpr int top = 160;
+        constexpr int smallest_width = 380;
+        return {left, top, std::max(view_width - left, smallest_width), 500 - top};
+    }
+    return {plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
+            clamp_to_int32(plot_area_.height())};
+}
+
+const convergence_chart& view_drawing::current_chart() {
+    if (!chart_) {
+        chart_ = chart_of_result(*doc_.optimizer);
+    }
+    return *chart_;
+}
+
+bool view_drawing::shows_plot() const {
+    return run_ != nullptr ? run_->plotted() : doc_.two_dimensional != 0 && doc_.optimizer;
+}
+
+bool view_drawing::shows_result() const {
+    return run_ == nullptr && doc_.optimizer;
+}
+
+bool view_drawing::over_result_plot(QPoint point) const {
+    return doc_.two_dimensional != 0 && plot_area_.left <= point.x() &&
+           point.x() < plot_area_.right && plot_area_.top <= point.y() &&
+           point.y() < plot_area_.bottom;
+}
+
+void view_drawing::result_changed(const QFontMetrics& metrics) {
+    study_.reset();
+    chart_.reset();
+    composed_.reset();
+    // Measured once per result: the block's last line evaluates the objective.
+    extent_ = drawn_extent(metrics);
+    // The details read the chart's values, computed here once for the paints to come.
+    for (const results_block_line& line : details_block()) {
+        const QRect room = text_extent(metrics, line.x, line.y, line.text);
+        extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
+    }
+}
+
+std::optional<raster_surface> view_drawing::map_for_run(const optimization& optimizer) {
+    if (!is_plotted_run(optimizer)) {
+        return std::nullopt;
+    }
+    raster_surface map(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height()));
+    paint_colour_map(map, colour_map_.for_revision(doc_.settings.map_revision), plot_area_,
+                     optimizer);
+    return map;
+}
+
+void view_drawing::begin_run(const live_run& run, const QFontMetrics& metrics) {
+    // A new run replaces a study's picture at once.
+    study_.reset();
+    composed_.reset();
+    run_ = &run;
+    // The view takes in the run's plot and chart, so that it scrolls to all of them.
+    extent_ = extent_.expandedTo(run_extent(metrics));
+}
+
+void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
+    // The chart grown during the run is the result's only when it comes from the run shown.
+    const bool own_chart = run_ != nullptr && run.number == run_->number();
+    run_ = nullptr;
+    result_changed(metrics);
+    if (own_chart && run.chart) {
+        chart_ = std::move(run.chart);
+    }
+}
+
+void view_drawing::show_study(study_display study) {
+    study_ = std::move(study);
+}
+
+void view_drawing::draw_plot(QPainter& painter, const raster_surface& plot,
+                             const std::array<RealVector, 2>& rectangle) const {
+    // The composed plot is shown in one piece, straight from the surface's buffer.
+    const QImage image(reinterpret_cast<const uchar*>(plot.data()), plot.width(), plot.height(),
+                       static_cast<qsizetype>(plot.bytes_per_line()), QImage::Format_RGB32);
+    painter.drawImage(QPoint(plot_area_.left, plot_area_.top), image);
+    text_out(painter, 0, 500, vector_text("", rectangle[0]));
+    text_out(painter, 500, 0, vector_text("", rectangle[1]));
+}
+
+void view_drawing::draw(QPainter& painter, const QRect& client) {
+    if (run_ != nullptr) {
+        // The optimizer belongs to the running thread: only what its owner grew from the
+        // published path is drawn.
+        if (run_->plotted()) {
+            draw_plot(painter, run_->plot(), run_->rectangle());
+        }
+        draw_convergence_chart(painter, chart_area(client.width()), run_->chart());
+        return;
+    }
+    if (!doc_.optimizer) {
+        // Before the first result: how to begin.
+        draw_empty_view_text(painter, client);
+        return;
+    }
+    if (study_ && doc_.two_dimensional != 0) {
+        draw_plot(painter, study_->picture, doc_.optimizer->rectangle);
+        write_results_file(*doc_.optimizer);
+        draw_study_table(painter, study_->table);
+        return;
+    }
+    if (doc_.two_dimensional != 0) {
+        draw_plot(painter, composed_plot(), doc_.optimizer->rectangle);
+    }
+    // Drawn before the texts, so that every pixel of theirs stays as it is.
+    draw_convergence_chart(painter, chart_area(client.width()), current_chart());
+    write_results_file(*doc_.optimizer);
+    for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
+        text_out(painter, line.x, line.y, line.text);
+    }
+    for (const results_block_line& line : details_block()) {
+        text_out(painter, line.x, line.y, line.text);
+    }
+}
+
+QPoint view_drawing::details_origin() const {
+    // Below the chart when it stands beside the plot, else below the results block's last line.
+    const bool beside_plot = doc_.two_dimensional != 0;
+    return {500, beside_plot ? chart_area_at_width(0, true).bottom() + 1 + 10 : 160};
+}
+
+std::vector<results_block_line> view_drawing::details_block() {
+    std::vector<results_block_line> block;
+    if (!doc_.optimizer) {
+        return block;
+    }
+    const QPoint origin = details_origin();
+    int y = origin.y();
+    for (std::string& text : run_details_lines(*doc_.optimizer, current_chart())) {
+        block.push_back({origin.x(), y, std::move(text)});
+        y += details_line_spacing;
+    }
+    return block;
+}
+
+const raster_surface& view_drawing::composed_plot() {
+    // A changed problem empties the colour map's cache, and so the kept plot too.
+    if (composed_revision_ != doc_.settings.map_revision) {
+        composed_.reset();
+    }
+    if (!composed_) {
+        composed_ = paint_plot(doc_, colour_map_, plot_area_);
+        composed_revision_ = doc_.settings.map_revision;
+    }
+    return *composed_;
+}
+
+std::optional<raster_surface> view_drawing::result_plot() {
+    if (run_ != nullptr || doc_.two_dimensional == 0 || !doc_.optimizer) {
+        return std::nullopt;
+    }
+    if (study_) {
+        return study_->picture;
+    }
+    return composed_plot();
+}
+
+QImage view_drawing::chart_image(int view_width, const QFont& font, const QColor& background) {
+    if (!shows_result()) {
+        return {};
+    }
+    const QRect area = chart_area(view_width);
+    QImage image(area.size(), QImage::Format_RGB32);
+    image.fill(background);
+    QPainter painter(&image);
+    painter.setFont(font);
+    painter.translate(-area.topLeft());
+    draw_convergence_chart(painter, area, current_chart());
+    return image;
+}
+
+std::optional<std::string> view_drawing::results_text() {
+    if (!shows_result()) {
+        return std::nullopt;
+    }
+    std::ostringstream report = text_stream();
+    if (study_) {
+        for (const std::string& line : study_->table) {
+            report << line << "\n";
+        }
+        return report.str();
+    }
+    write_results_report(report, *doc_.optimizer);
+    // The report, then the run details.
+    return results_with_details(report.str(), run_details_lines(*doc_.optimizer, current_chart()));
+}
+
+std::optional<std::string> view_drawing::readout_at(int x, int y) const {
+    if (run_ != nullptr) {
+        return std::nullopt;
+    }
+    return cursor_readout(doc_, plot_area_, x, y);
+}
+
+}  // namespace lumora
