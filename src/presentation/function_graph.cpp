@@ -58,6 +58,46 @@ bool lies_between(const function& objective, double x0, double v0, double x1, do
     return drawn_on_graph(v) && std::min(v0, v1) <= v && v <= std::max(v0, v1);
 }
 
+// A white image of the area's size.
+raster_surface blank_graph(const plot_area& area) {
+    raster_surface image(clamp_to_int32(area.width()), clamp_to_int32(area.height()));
+    image.fill_solid_rect(0, 0, image.width(), image.height(), graph_background);
+    return image;
+}
+
+// The curve through the samples: sample i stands in column i, at the row its value maps to in
+// frame.
+void draw_curve(raster_surface& image, const plot_area& area, const function& objective,
+                const graph_samples& samples, const picture_frame& frame) {
+    image.set_pen(graph_curve);
+    const std::int64_t half_height = area.height() / 2;
+    std::optional<pixel> previous_sample;
+    for (std::size_t i = 0; i < samples.values.size(); ++i) {
+        const double v = samples.values[i];
+        if (!drawn_on_graph(v)) {
+            previous_sample.reset();
+            continue;
+        }
+        const pixel at{
+            static_cast<std::int32_t>(i),
+            point_to_pixel(area, std::array<double, 2>{samples.x[i], v}, frame.corners).row};
+        if (previous_sample) {
+            const bool steep = std::abs(std::int64_t{at.row} - previous_sample->row) > half_height;
+            // A rise over more than half the picture between two columns is a steep slope
+            // only when the value midway lies between the two; otherwise a pole or a jump lies
+            // between them, and the curve breaks there.
+            if (!steep ||
+                lies_between(objective, samples.x[i - 1], samples.values[i - 1], samples.x[i], v)) {
+                image.line_to(at.column, at.row);
+            }
+        }
+        // The line to the next sample leaves out its end pixel, which is this one's.
+        image.move_to(at.column, at.row);
+        image.set_pixel(at.column, at.row, graph_curve);
+        previous_sample = at;
+    }
+}
+
 }  // namespace
 
 bool drawn_on_graph(double v) {
@@ -114,42 +154,21 @@ picture_frame graph_frame(const graph_samples& samples, const std::array<RealVec
         {RealVector{rectangle[0][0], bottom}, RealVector{rectangle[1][0], top}}, "x_1", "f(x_1)"};
 }
 
+graph_picture compose_function_graph(const plot_area& area, const function& objective,
+                                     const std::array<RealVector, 2>& rectangle) {
+    const graph_samples samples = sample_graph(area, objective, rectangle);
+    graph_picture graph{blank_graph(area), graph_frame(samples, rectangle, {})};
+    draw_curve(graph.image, area, objective, samples, graph.frame);
+    return graph;
+}
+
 graph_picture compose_graph(const plot_area& area, const optimization& optimizer) {
-    const graph_samples samples = sample_graph(area, *optimizer.objective, optimizer.rectangle);
+    const function& objective = *optimizer.objective;
+    const graph_samples samples = sample_graph(area, objective, optimizer.rectangle);
     const graph_points path = points_of_path(optimizer);
-    picture_frame frame = graph_frame(samples, optimizer.rectangle, path.values);
-
-    raster_surface image(clamp_to_int32(area.width()), clamp_to_int32(area.height()));
-    image.fill_solid_rect(0, 0, image.width(), image.height(), graph_background);
-
-    // The curve: sample i stands in column i, at the row its value maps to.
-    image.set_pen(graph_curve);
-    const std::int64_t half_height = area.height() / 2;
-    std::optional<pixel> previous_sample;
-    for (std::size_t i = 0; i < samples.values.size(); ++i) {
-        const double v = samples.values[i];
-        if (!drawn_on_graph(v)) {
-            previous_sample.reset();
-            continue;
-        }
-        const pixel at{
-            static_cast<std::int32_t>(i),
-            point_to_pixel(area, std::array<double, 2>{samples.x[i], v}, frame.corners).row};
-        if (previous_sample) {
-            const bool steep = std::abs(std::int64_t{at.row} - previous_sample->row) > half_height;
-            // A rise over more than half the picture between two columns is a steep slope
-            // only when the value midway lies between the two; otherwise a pole or a jump lies
-            // between them, and the curve breaks there.
-            if (!steep || lies_between(*optimizer.objective, samples.x[i - 1],
-                                       samples.values[i - 1], samples.x[i], v)) {
-                image.line_to(at.column, at.row);
-            }
-        }
-        // The line to the next sample leaves out its end pixel, which is this one's.
-        image.move_to(at.column, at.row);
-        image.set_pixel(at.column, at.row, graph_curve);
-        previous_sample = at;
-    }
+    graph_picture graph{blank_graph(area), graph_frame(samples, optimizer.rectangle, path.values)};
+    raster_surface& image = graph.image;
+    draw_curve(image, area, objective, samples, graph.frame);
 
     // The approximations on the curve; a marker repeated at the pixel before is drawn once.
     std::optional<pixel> previous;
@@ -159,7 +178,7 @@ graph_picture compose_graph(const plot_area& area, const optimization& optimizer
         std::optional<pixel> at;
         if (drawn_on_graph(path.values[k])) {
             at = point_to_pixel(area, std::array<double, 2>{path.x[k], path.values[k]},
-                                frame.corners);
+                                graph.frame.corners);
             if (at != previous) {
                 draw_marker(image, *at, 4, graph_point);
             }
@@ -177,7 +196,7 @@ graph_picture compose_graph(const plot_area& area, const optimization& optimizer
     if (end) {
         draw_marker(image, *end, end_marker_size, graph_end);
     }
-    return {std::move(image), std::move(frame)};
+    return graph;
 }
 
 }  // namespace lumora

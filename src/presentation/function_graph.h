@@ -56,6 +56,12 @@ struct graph_picture {
     picture_frame frame;
 };
 
+// The curve alone, as compose_graph draws it for a path whose values are all drawn among the
+// samples: the graph of objective over the interval that rectangle's one-coordinate corners
+// give, on white.
+graph_picture compose_function_graph(const plot_area& area, const function& objective,
+                                     const std::array<RealVector, 2>& rectangle);
+
 // The whole picture of a one-variable result in a W x H image: a white background; the curve
 // through the samples, column by column, one straight line from each drawn sample to the next
 // (a sample left out breaks it, and so does a rise over more than half the picture's height

@@ -61,15 +61,25 @@ picture_frame slice_frame(const std::array<RealVector, 2>& rectangle, slice_axes
             coordinate_name(axes.second)};
 }
 
-std::string slice_title(const RealVector& through, slice_axes axes) {
-    std::ostringstream title = text_stream();
-    title << "slice through the result";
+std::vector<std::string> slice_title_pieces(const RealVector& through, slice_axes axes) {
+    std::vector<std::string> pieces{"slice through the result"};
     for (std::size_t i = 0; i < through.size(); ++i) {
         if (i != axes.first && i != axes.second) {
-            title << ", " << coordinate_name(i) << " = " << through[i];
+            pieces.back() += ",";
+            std::ostringstream piece = text_stream();
+            piece << coordinate_name(i) << " = " << through[i];
+            pieces.push_back(piece.str());
         }
     }
-    return title.str();
+    return pieces;
+}
+
+std::string slice_title(const RealVector& through, slice_axes axes) {
+    std::string title;
+    for (const std::string& piece : slice_title_pieces(through, axes)) {
+        title += title.empty() ? piece : " " + piece;
+    }
+    return title;
 }
 
 colour_cache& kept_slice_map::for_slice(std::uint64_t map_revision, const RealVector& through,

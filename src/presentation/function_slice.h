@@ -5,6 +5,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
@@ -50,6 +51,10 @@ picture_frame slice_frame(const std::array<RealVector, 2>& rectangle, slice_axes
 // The slice's title: "slice through the result, " followed by every other coordinate of
 // through with its value in the report's number format, "x_3 = 0.52, x_4 = 1".
 std::string slice_title(const RealVector& through, slice_axes axes);
+
+// The same title in the pieces a line may end after, each with its comma: "slice through the
+// result,", "x_3 = 0.52,", "x_4 = 1". Joined with one blank between them they are the title.
+std::vector<std::string> slice_title_pieces(const RealVector& through, slice_axes axes);
 
 // The colour map of the slice kept from one paint to the next, with what it was made for: the
 // settings' map revision, the point the slice goes through and the axes.

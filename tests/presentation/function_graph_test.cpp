@@ -225,6 +225,29 @@ TEST(ComposeGraph, ASingleApproximationIsMarkedAsTheEnd) {
               graph_end);
 }
 
+TEST(ComposeFunctionGraph, IsTheGraphWithoutThePath) {
+    // A path of the interval's first end alone, whose value is the first column's sample: the
+    // two pictures have one frame and differ only in that end's marker.
+    const auto problem = graph_problem("sin(3*x)+x", -2, 2, {});
+    const graph_picture with_path = compose_graph(view_plot_area, *problem);
+    const graph_picture curve =
+        compose_function_graph(view_plot_area, *problem->objective, problem->rectangle);
+    EXPECT_EQ(curve.frame.corners, with_path.frame.corners);
+    for (std::int32_t r = 0; r < 500; ++r) {
+        for (std::int32_t i = 3; i < 500; ++i) {
+            ASSERT_EQ(curve.image.pixel_at(i, r), with_path.image.pixel_at(i, r)) << i << " " << r;
+        }
+    }
+    int end_marker_pixels = 0;
+    for (std::int32_t r = 0; r < 500; ++r) {
+        for (std::int32_t i = 0; i < 3; ++i) {
+            EXPECT_NE(curve.image.pixel_at(i, r), graph_end);
+            end_marker_pixels += with_path.image.pixel_at(i, r) == graph_end ? 1 : 0;
+        }
+    }
+    EXPECT_EQ(end_marker_pixels, 3 * 6);
+}
+
 TEST(ComposeGraph, NothingButTheBackgroundWhereNoValueIsDrawn) {
     const auto problem = graph_problem("sqrt(-1-x^2)", -2, 2, {{1}});
     const graph_picture graph = compose_graph(view_plot_area, *problem);

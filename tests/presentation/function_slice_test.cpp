@@ -141,6 +141,9 @@ TEST(SliceTitle, NamesEveryFixedCoordinateWithItsValue) {
     for (const auto& c : cases) {
         EXPECT_EQ(slice_title(c.through, c.axes), c.title);
     }
+    // The pieces a line may end after.
+    EXPECT_EQ(slice_title_pieces({0.3, -1, 0.52, 1}, {0, 1}),
+              (std::vector<std::string>{"slice through the result,", "x_3 = 0.52,", "x_4 = 1"}));
 }
 
 TEST(SliceFrame, TheAxesCoordinatesOfTheCornersAndTheirNames) {
