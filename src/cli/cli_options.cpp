@@ -195,8 +195,9 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                    "in order; the outputs show the final run")
         ->allow_extra_args(false);
     add_text_option(app, "--image", "PATH", options.image_path,
-                    "the 500 x 500 plot (colour map with the path) as a PNG, pixel for pixel what "
-                    "the window shows there; only for a two-variable problem");
+                    "the 500 x 500 plot as a PNG, pixel for pixel what the window shows there: the "
+                    "colour map with the path for two variables, the graph of the function for "
+                    "one, the slice through the result along x_1 and x_2 for more");
     add_text_option(app, "--save", "PATH", options.save_path,
                     "the problem as given (after --open and every other option) as a problem "
                     "document, with the final run's result under \"last_result\"; --open of it "
