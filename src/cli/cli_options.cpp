@@ -196,12 +196,14 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
         ->allow_extra_args(false);
     CLI::Option* image = add_text_option(
         app, "--image", "PATH", options.image_path,
-        "the 500 x 500 plot (colour map with the path) as a PNG, pixel for pixel what "
-        "the window shows there; only for a two-variable problem");
+        "the 500 x 500 plot as a PNG, pixel for pixel what the window shows there: the "
+        "colour map with the path for two variables, the graph of the function for "
+        "one, the slice through the result along x_1 and x_2 for more");
     // The blank option text keeps CLI11 from listing the need, which the description says.
     app.add_flag("--markers", options.markers,
                  wrapped("--image also marks the start of the path with a white ring and its end "
-                         "with a black one, as the window's View > Mark Start and End does"))
+                         "with a black one, as the window's View > Mark Start and End does; only "
+                         "for a two-variable problem"))
         ->needs(image)
         ->option_text(" ");
     add_text_option(app, "--save", "PATH", options.save_path,

@@ -2,30 +2,26 @@
 
 #include <new>
 
-#include "presentation/colour_map.h"
 #include "presentation/path_markers.h"
-#include "presentation/plot_composition.h"
 #include "presentation/png_export.h"
+#include "presentation/result_picture.h"
 #include "problem/clumora_doc.h"
 
 namespace lumora {
 
 std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers) {
-    if (!doc.optimizer || doc.two_dimensional == 0) {
-        return std::nullopt;
-    }
     // A fresh cache holds the same colours as the window's: a restart changes neither the
-    // rectangle nor the objective.
-    kept_colour_map cache;
-    std::optional<raster_surface> plot = paint_plot(doc, cache, view_plot_area);
+    // rectangle nor the objective. A slice is the window's first one, along x_1 and x_2.
+    kept_pictures cache;
+    std::optional<result_picture> plot = paint_result_picture(doc, cache, view_plot_area);
     if (!plot) {
         return std::nullopt;
     }
-    if (markers) {
-        draw_path_ends(*plot, doc.optimizer->approximations, view_plot_area,
+    if (markers && plot->kind == picture_kind::map) {
+        draw_path_ends(plot->image, doc.optimizer->approximations, view_plot_area,
                        doc.optimizer->rectangle);
     }
-    std::optional<std::vector<unsigned char>> png = encode_png(*plot);
+    std::optional<std::vector<unsigned char>> png = encode_png(plot->image);
     if (!png) {
         // The encoder fails on a picture of this size only when it gets no memory.
         throw std::bad_alloc();

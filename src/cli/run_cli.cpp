@@ -24,16 +24,17 @@ namespace lumora {
 
 namespace {
 
-// What would make the command line fail after the run, found before it: the outputs' places,
-// and a plot asked of a problem that has none.
+// What would make the command line fail after the run, found before it: the outputs' places
+// and the problem document's.
 std::optional<std::string> check_before_run(const Function_Method& settings,
                                             const cli_options& options) {
     if (std::optional<std::string> problem = check_outputs(output_files(options))) {
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
-    if (options.image_path && n != 2) {
-        return "--image needs a problem of two variables; this one has " + std::to_string(n) + ".";
+    if (options.markers && n != 2) {
+        return "--markers needs a problem of two variables; this one has " + std::to_string(n) +
+               ".";
     }
     if (options.save_path) {
         if (std::optional<std::string> reason =

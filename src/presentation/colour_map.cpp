@@ -52,6 +52,11 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
 
 void colour_cache::fill(const plot_area& area, const optimization& optimizer,
                         unsigned thread_count) {
+    fill(area, *optimizer.objective, optimizer.rectangle, thread_count);
+}
+
+void colour_cache::fill(const plot_area& area, const function& objective,
+                        const std::array<RealVector, 2>& rectangle, unsigned thread_count) {
     clear();
     const std::int64_t W = area.width();
     const std::int64_t H = area.height();
@@ -59,7 +64,6 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
         H > std::numeric_limits<std::int32_t>::max()) {
         return;
     }
-    const function& objective = *optimizer.objective;
     if (!objective.allows_concurrent_evaluation()) {
         thread_count = 1;  // sampled in order, on this thread
     }
@@ -73,11 +77,11 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
     std::vector<double> row_y(rows);
     std::array<double, 2> point{};
     for (std::size_t i = 0; i < columns; ++i) {
-        pixel_to_point(area, static_cast<std::int64_t>(i), H, optimizer.rectangle, point);
+        pixel_to_point(area, static_cast<std::int64_t>(i), H, rectangle, point);
         column_x[i] = point[0];
     }
     for (std::size_t r = 0; r < rows; ++r) {
-        pixel_to_point(area, 0, H - static_cast<std::int64_t>(r), optimizer.rectangle, point);
+        pixel_to_point(area, 0, H - static_cast<std::int64_t>(r), rectangle, point);
         row_y[r] = point[1];
     }
 
@@ -147,6 +151,14 @@ void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_a
                       const optimization& optimizer) {
     if (cache.empty()) {
         cache.fill(area, optimizer);
+    }
+    cache.paint(surface);
+}
+
+void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_area& area,
+                      const function& objective, const std::array<RealVector, 2>& rectangle) {
+    if (cache.empty()) {
+        cache.fill(area, objective, rectangle, hardware_thread_count());
     }
     cache.paint(surface);
 }

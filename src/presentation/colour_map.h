@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -29,6 +30,11 @@ class colour_cache {
     // The same on at most thread_count threads (0 counts as 1).
     void fill(const plot_area& area, const optimization& optimizer, unsigned thread_count);
 
+    // The same for any objective of two variables over rectangle (of which coordinates 0 and 1
+    // are read), such as a slice through a point of more variables.
+    void fill(const plot_area& area, const function& objective,
+              const std::array<RealVector, 2>& rectangle, unsigned thread_count);
+
     // Sets every stored pixel (column i, row r) of surface to its colour.
     void paint(raster_surface& surface) const;
 
@@ -53,5 +59,9 @@ class colour_cache {
 // corner), filling the cache first when it is empty.
 void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_area& area,
                       const optimization& optimizer);
+
+// The same for any objective of two variables over rectangle.
+void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_area& area,
+                      const function& objective, const std::array<RealVector, 2>& rectangle);
 
 }  // namespace lumora

@@ -29,8 +29,25 @@ std::size_t step_hash(pixel from, pixel to) {
 
 }  // namespace
 
-path_composer::path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle)
-    : area_(area), rectangle_(rectangle) {}
+path_composer::path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle,
+                             slice_axes axes)
+    : area_(area), rectangle_(rectangle), axes_(axes) {
+    if (axes_ != slice_axes{}) {
+        for (RealVector& corner : rectangle_) {
+            const bool has_axes = axes_.first < corner.size() && axes_.second < corner.size();
+            corner =
+                has_axes ? RealVector{corner[axes_.first], corner[axes_.second]} : RealVector{};
+        }
+    }
+}
+
+pixel path_composer::pixel_of(std::span<const double> point) const {
+    if (axes_ == slice_axes{}) {
+        return point_to_pixel(area_, point, rectangle_);
+    }
+    const std::array<double, 2> projected{point[axes_.first], point[axes_.second]};
+    return point_to_pixel(area_, projected, rectangle_);
+}
 
 bool path_composer::seen_before(pixel from, pixel to) {
     step& slot = steps_[step_hash(from, to) % remembered_steps];
@@ -46,21 +63,22 @@ void path_composer::draw_up_to(raster_surface& surface, const path_store& path, 
         return;
     }
     const std::size_t n = path.dimension();
-    // The plot shows two coordinates; a path of fewer has nothing to draw.
-    if (n < 2) {
+    // The plot shows two coordinates; a path without both of them has nothing to draw.
+    if (n < 2 || axes_.first >= n || axes_.second >= n || rectangle_[0].size() < 2 ||
+        rectangle_[1].size() < 2) {
         drawn_ = count;
         return;
     }
     surface.set_pen(black_rgb32);
     if (drawn_ == 0) {
-        last_ = point_to_pixel(area_, path[0], rectangle_);
+        last_ = pixel_of(path[0]);
         draw_marker(surface, last_, red_rgb32);
         drawn_ = 1;
     }
     while (drawn_ < count) {
         const std::span<const double> run = path.consecutive(drawn_, count);
         for (std::size_t at = 0; at < run.size(); at += n, ++drawn_) {
-            const pixel next = point_to_pixel(area_, run.subspan(at, n), rectangle_);
+            const pixel next = pixel_of(run.subspan(at, n));
             // A step that stays on its pixel only repeats the black marker already there
             // (from the second element on, the marker there is black). Any other step is
             // skipped when drawn before; the first black step never is, as nothing was drawn

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "numeric/real_vector.h"
 #include "optimization/path_store.h"
@@ -22,12 +23,16 @@ namespace lumora {
 //
 // It may draw a path in several calls, each continuing from the last drawn element, for
 // example from counts published by a running path.
+//
+// A path of more than two variables may be drawn as its projection onto two of its coordinates,
+// axes.first across and axes.second up, over the rectangle's same two coordinates.
 class path_composer {
   public:
-    path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle);
+    path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle,
+                  slice_axes axes = {});
 
-    // Draws elements [drawn(), count) of path, which must hold at least count elements of at
-    // least two coordinates.
+    // Draws elements [drawn(), count) of path, which must hold at least count elements with
+    // both of the axes' coordinates; a path with fewer coordinates draws nothing.
     void draw_up_to(raster_surface& surface, const path_store& path, std::size_t count);
 
     // How many elements have been drawn.
@@ -43,9 +48,12 @@ class path_composer {
     static constexpr std::size_t remembered_steps = 256;
 
     bool seen_before(pixel from, pixel to);
+    // The pixel of the path's element that starts at point.
+    [[nodiscard]] pixel pixel_of(std::span<const double> point) const;
 
     plot_area area_;
-    std::array<RealVector, 2> rectangle_;
+    std::array<RealVector, 2> rectangle_;  // the axes' two coordinates of each corner
+    slice_axes axes_;
     std::size_t drawn_ = 0;
     pixel last_;
     std::array<step, remembered_steps> steps_{};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 
@@ -22,6 +23,14 @@ struct plot_area {
 
 // The view's plot: 500 x 500 pixels at the top-left corner of the client area.
 inline constexpr plot_area view_plot_area{0, 0, 500, 500};
+
+// The two coordinates of a point that a plot shows across and up, counted from 0: coordinates
+// 0 and 1 (x_1 and x_2) unless a slice through more variables chooses others.
+struct slice_axes {
+    std::size_t first = 0;
+    std::size_t second = 1;
+    friend bool operator==(const slice_axes&, const slice_axes&) = default;
+};
 
 // A pixel position: column counted right, row counted down.
 struct pixel {

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "presentation/live_run.h"
+#include "ui/slice_dialog.h"
 #include "ui/view_exports.h"
 
 namespace lumora {
@@ -60,6 +61,11 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
     value_scale_action_->setStatusTip(QStringLiteral("Chart the function value at each step"));
     distance_scale_action_->setStatusTip(QStringLiteral(
         "Chart the distance of each value to the best value on a log scale, |f - f_best|"));
+
+    slice_action_ = new QAction(QStringLiteral("Slice Coordinates…"), this);
+    connect(slice_action_, &QAction::triggered, this, &ClumoraView::choose_slice_coordinates);
+    slice_action_->setStatusTip(
+        QStringLiteral("Choose the two coordinates of the slice through the result"));
 }
 
 void ClumoraView::set_chart_scale(chart_scale scale) {
@@ -167,8 +173,8 @@ void ClumoraView::show_readout(const QString& text) {
 }
 
 void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
-    // The menu opens wherever a result is shown; over the plot of a two-variable result it
-    // also offers the plot's picture.
+    // The menu opens wherever a result is shown; over its picture it also offers the picture,
+    // and for two variables a study. A slice's coordinates can be chosen anywhere.
     if (!drawing_.shows_result()) {
         event->ignore();
         return;
@@ -179,11 +185,26 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
         items << copy_picture_action_ << save_picture_action_;
     }
     items << copy_results_action_ << copy_chart_action_ << save_chart_action_;
-    if (over_plot) {
+    if (over_plot && shows_plot()) {
         items << study_action_;
+    }
+    if (drawing_.shows_slice()) {
+        items << slice_action_;
     }
     items << scale_separator_ << value_scale_action_ << distance_scale_action_;
     QMenu::exec(items, event->globalPos(), nullptr, this);
+}
+
+void ClumoraView::choose_slice_coordinates() {
+    if (!drawing_.shows_slice()) {
+        return;
+    }
+    const std::optional<slice_axes> axes =
+        ask_slice_axes(drawing_.result_dimension(), drawing_.shown_slice_axes(), this);
+    if (axes) {
+        drawing_.set_slice_axes(*axes);
+        drawing_changed();
+    }
 }
 
 void ClumoraView::copy_picture() {

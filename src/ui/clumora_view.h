@@ -7,6 +7,7 @@
 
 #include "presentation/convergence_chart.h"
 #include "presentation/finished_run.h"
+#include "presentation/picture_frame.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
 #include "ui/study_display.h"
@@ -41,9 +42,10 @@ class ClumoraView : public QWidget {
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return drawing_.plot_rectangle(); }
 
-    // Where the convergence chart of the current result or run stands: for two variables right
-    // of the plot and below the results block, from x = 500 to the right edge (at least 380
-    // wide) and from y = 160 to 500; for any other number of variables the plot's place.
+    // Where the convergence chart of the current result or run stands: right of the result's
+    // picture (or of a two-variable run's plot) and below the results block, from x = 500 to
+    // the right edge (at least 380 wide) and from y = 160 to 500; for a run of other than two
+    // variables the plot's place.
     [[nodiscard]] QRect chart_area() const { return drawing_.chart_area(width()); }
     // The convergence chart as it stands: during a run the one growing with the path, else the
     // kept chart of the document's result; none while that is not computed yet.
@@ -53,8 +55,9 @@ class ClumoraView : public QWidget {
     // and chart are made again at the next paint.
     void result_changed();
 
-    // A run of optimizer is about to start: the colour map its path is drawn over, for two
-    // variables the map the result will show; none for any other number of variables.
+    // A run of optimizer is about to start: the picture its path is drawn over, for two
+    // variables the colour map the result will show, for one the graph of the function; none
+    // for any other number of variables.
     [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization& optimizer);
     // While a run goes on in another thread the view leaves the document alone and shows run,
     // which the run's owner keeps, grows (repainting the view when it changed) and hands back
@@ -63,12 +66,20 @@ class ClumoraView : public QWidget {
     // during the run becomes the result's when run carries it.
     void begin_run(const live_run& run);
     void end_run(finished_run run);
-    // Whether the view shows a plot now (a two-variable result or run).
+    // Whether the view shows a plot now (a two-variable result, or a run of two variables or
+    // of one).
     [[nodiscard]] bool shows_plot() const { return drawing_.shows_plot(); }
 
-    // The plot of the document's two-variable result as painted (map and path); none for any
-    // other result and during a run.
+    // The picture of the document's result as painted (the map and path of two variables, the
+    // graph of one, the slice of more); none while there is no result and during a run.
     [[nodiscard]] std::optional<raster_surface> result_plot() { return drawing_.result_plot(); }
+    // What that picture stands for along its edges; none while there is no result and during
+    // a run.
+    [[nodiscard]] std::optional<picture_frame> result_frame() { return drawing_.result_frame(); }
+
+    // "Slice Coordinates…": asks which two coordinates the slice of a result of three or more
+    // variables shows, and shows that slice.
+    void choose_slice_coordinates();
 
     // The readout under the pointer follows the mouse while enabled; disabling clears it.
     // Runs switch it off while they change the result.
@@ -144,6 +155,7 @@ class ClumoraView : public QWidget {
     QAction* scale_separator_ = nullptr;
     QAction* value_scale_action_ = nullptr;
     QAction* distance_scale_action_ = nullptr;
+    QAction* slice_action_ = nullptr;
 };
 
 }  // namespace lumora

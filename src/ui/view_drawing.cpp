@@ -11,6 +11,8 @@
 
 #include "numeric/checked_conversion.h"
 #include "presentation/colour_map.h"
+#include "presentation/function_graph.h"
+#include "presentation/function_slice.h"
 #include "presentation/live_run.h"
 #include "presentation/path_markers.h"
 #include "presentation/plot_axes.h"
@@ -26,6 +28,25 @@ namespace {
 
 // The details block: its lines stand as far apart as the results block's.
 constexpr int details_line_spacing = 20;
+
+// Where a picture's title begins: in the second row below the plot, under the first corner's
+// label.
+constexpr QPoint picture_title_origin{0, 520};
+constexpr int title_line_spacing = 20;
+
+// Where the convergence chart stands in a view of this width: right of the plot area, below the
+// results block.
+QRect chart_area_at_width(int view_width) {
+    constexpr int left = 500;
+    constexpr int top = 160;
+    constexpr int smallest_width = 380;
+    return {left, top, std::max(view_width - left, smallest_width), 500 - top};
+}
+
+// Where the run details' first line stands: below the chart.
+QPoint details_origin() {
+    return {500, chart_area_at_width(0).bottom() + 1 + 10};
+}
 
 // Writes text with its top-left corner at (x, y) in the painter's font and pen. A glyph that
 // reaches left of its origin (an underscore often does) is cut at x, so that a text never
@@ -73,32 +94,35 @@ QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
     if (!doc_.optimizer) {
         return {0, 0};
     }
-    QRect extent;
+    QRect extent = plot_extent(metrics, plot_area_, label_corners());
     if (doc_.two_dimensional != 0) {
-        extent = plot_extent(metrics, plot_area_, doc_.optimizer->rectangle);
         extent |= plot_guides_extent(metrics, guides_of(metrics, doc_.optimizer->rectangle));
+    }
+    for (const results_block_line& line : picture_title(metrics)) {
+        extent |= text_extent(metrics, line.x, line.y, line.text);
     }
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         extent |= text_extent(metrics, line.x, line.y, line.text);
     }
     // The chart stretches to the right edge; it needs its smallest width.
-    extent |= chart_area_at_width(0, doc_.two_dimensional != 0);
+    extent |= chart_area_at_width(0);
     // Positions are fixed from the top-left corner, so the extent starts there.
     return {extent.right() + 1, extent.bottom() + 1};
 }
 
 QSize view_drawing::run_extent(const QFontMetrics& metrics) const {
-    QRect extent = chart_area_at_width(0, run_->plotted());
+    QRect extent = chart_area_at_width(0);
     if (run_->plotted()) {
         extent |= plot_extent(metrics, plot_area_, run_->rectangle());
+    }
+    if (run_shows_map()) {
         extent |= plot_guides_extent(metrics, guides_of(metrics, run_->rectangle()));
     }
     return {extent.right() + 1, extent.bottom() + 1};
 }
 
-QRect view_drawing::chart_area(int view_width) const {
-    return chart_area_at_width(view_width,
-                               run_ != nullptr ? run_->plotted() : doc_.two_dimensional != 0);
+QRect view_drawing::chart_area(int view_width) {
+    return chart_area_at_width(view_width);
 }
 
 const convergence_chart* view_drawing::shown_chart() const {
@@ -106,17 +130,6 @@ const convergence_chart* view_drawing::shown_chart() const {
         return &run_->chart();
     }
     return chart_ ? &*chart_ : nullptr;
-}
-
-QRect view_drawing::chart_area_at_width(int view_width, bool beside_plot) const {
-    if (beside_plot) {
-        constexpr int left = 500;
-        constexpr int top = 160;
-        constexpr int smallest_width = 380;
-        return {left, top, std::max(view_width - left, smallest_width), 500 - top};
-    }
-    return {plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
-            clamp_to_int32(plot_area_.height())};
 }
 
 const convergence_chart& view_drawing::current_chart() {
@@ -135,15 +148,79 @@ bool view_drawing::shows_result() const {
 }
 
 bool view_drawing::over_result_plot(QPoint point) const {
-    return doc_.two_dimensional != 0 && plot_area_.left <= point.x() &&
-           point.x() < plot_area_.right && plot_area_.top <= point.y() &&
-           point.y() < plot_area_.bottom;
+    return shows_result() && plot_area_.left <= point.x() && point.x() < plot_area_.right &&
+           plot_area_.top <= point.y() && point.y() < plot_area_.bottom;
+}
+
+bool view_drawing::shows_slice() const {
+    return shows_result() && doc_.two_dimensional == 0 &&
+           picture_kind_for(result_dimension()) == picture_kind::slice;
+}
+
+std::size_t view_drawing::result_dimension() const {
+    return doc_.optimizer ? doc_.optimizer->rectangle[1].size() : 0;
+}
+
+slice_axes view_drawing::shown_slice_axes() const {
+    const std::size_t n = result_dimension();
+    return slice_dimension_ == n && valid_slice_axes(slice_axes_, n) ? slice_axes_ : slice_axes{};
+}
+
+void view_drawing::set_slice_axes(slice_axes axes) {
+    const std::size_t n = result_dimension();
+    if (!valid_slice_axes(axes, n) || axes == shown_slice_axes()) {
+        return;
+    }
+    slice_axes_ = axes;
+    slice_dimension_ = n;
+    composed_.reset();
+}
+
+std::array<RealVector, 2> view_drawing::label_corners() const {
+    const std::array<RealVector, 2>& rectangle = doc_.optimizer->rectangle;
+    return shows_slice() ? slice_rectangle(rectangle, shown_slice_axes()) : rectangle;
+}
+
+std::vector<results_block_line> view_drawing::picture_title(const QFontMetrics& metrics) const {
+    std::vector<results_block_line> lines;
+    if (!shows_slice() || doc_.optimizer->approximations.empty()) {
+        return lines;
+    }
+    // The pieces go on a line while it stays within the plot's width, so that the title keeps
+    // clear of the run details right of it; a piece wider than that stands on a line of its own.
+    const int room = clamp_to_int32(plot_area_.width());
+    int y = picture_title_origin.y();
+    for (const std::string& piece :
+         slice_title_pieces(doc_.optimizer->approximations.back(), shown_slice_axes())) {
+        if (!lines.empty()) {
+            const std::string longer = lines.back().text + " " + piece;
+            if (metrics.horizontalAdvance(QString::fromStdString(longer)) <= room) {
+                lines.back().text = longer;
+                continue;
+            }
+            y += title_line_spacing;
+        }
+        lines.push_back({picture_title_origin.x(), y, piece});
+    }
+    return lines;
+}
+
+std::optional<picture_frame> view_drawing::result_frame() {
+    if (!shows_result()) {
+        return std::nullopt;
+    }
+    return composed_picture().frame;
 }
 
 void view_drawing::result_changed(const QFontMetrics& metrics) {
     study_.reset();
     chart_.reset();
     composed_.reset();
+    // The slice's coordinates hold for problems of one number of variables.
+    if (result_dimension() != slice_dimension_) {
+        slice_axes_ = {};
+        slice_dimension_ = 0;
+    }
     // The legend's levels are measured with the rest: the colour map is made here rather than
     // at the paint that follows.
     if (doc_.two_dimensional != 0 && doc_.optimizer) {
@@ -159,6 +236,10 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
 }
 
 std::optional<raster_surface> view_drawing::map_for_run(const optimization& optimizer) {
+    // One variable: the graph of the function; the result adds the path to it.
+    if (optimizer.rectangle[0].size() == 1 && optimizer.rectangle[1].size() == 1) {
+        return compose_function_graph(plot_area_, *optimizer.objective, optimizer.rectangle).image;
+    }
     if (!is_plotted_run(optimizer)) {
         return std::nullopt;
     }
@@ -206,6 +287,8 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         // published path is drawn.
         if (run_->plotted()) {
             draw_plot(painter, run_->plot(), run_->rectangle());
+        }
+        if (run_shows_map()) {
             draw_plot_guides(painter, guides_of(QFontMetrics(painter.font()), run_->rectangle()));
         }
         draw_convergence_chart(painter, chart_area(client.width()), run_->chart(), chart_scale_);
@@ -224,10 +307,13 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         draw_study_table(painter, study_->table);
         return;
     }
+    draw_plot(painter, composed_picture().image, label_corners());
     if (doc_.two_dimensional != 0) {
-        draw_plot(painter, composed_plot(), doc_.optimizer->rectangle);
         draw_plot_guides(painter,
                          guides_of(QFontMetrics(painter.font()), doc_.optimizer->rectangle));
+    }
+    for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
+        text_out(painter, line.x, line.y, line.text);
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
     draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_);
@@ -238,12 +324,6 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
     for (const results_block_line& line : details_block()) {
         text_out(painter, line.x, line.y, line.text);
     }
-}
-
-QPoint view_drawing::details_origin() const {
-    // Below the chart when it stands beside the plot, else below the results block's last line.
-    const bool beside_plot = doc_.two_dimensional != 0;
-    return {500, beside_plot ? chart_area_at_width(0, true).bottom() + 1 + 10 : 160};
 }
 
 std::vector<results_block_line> view_drawing::details_block() {
@@ -260,17 +340,21 @@ std::vector<results_block_line> view_drawing::details_block() {
     return block;
 }
 
-const raster_surface& view_drawing::composed_plot() {
-    // A changed problem empties the colour map's cache, and so the kept plot too.
+const result_picture& view_drawing::composed_picture() {
+    // A changed problem empties the colour map's cache, and so the kept picture too.
     if (composed_revision_ != doc_.settings.map_revision) {
         composed_.reset();
     }
     if (!composed_) {
-        filled_colour_map(*doc_.optimizer);
-        composed_ = paint_plot(doc_, colour_map_, plot_area_);
+        if (doc_.two_dimensional != 0 && doc_.optimizer) {
+            filled_colour_map(*doc_.optimizer);
+        }
+        // Every result has a picture; an empty one stands in should the document hold none.
+        composed_ = paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes())
+                        .value_or(result_picture{});
         composed_revision_ = doc_.settings.map_revision;
-        if (path_ends_marked_) {
-            draw_path_ends(*composed_, doc_.optimizer->approximations, plot_area_,
+        if (path_ends_marked_ && composed_->kind == picture_kind::map) {
+            draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,
                            doc_.optimizer->rectangle);
         }
     }
@@ -278,12 +362,17 @@ const raster_surface& view_drawing::composed_plot() {
 }
 
 colour_cache& view_drawing::filled_colour_map(const optimization& optimizer) {
-    colour_cache& cache = colour_map_.for_revision(doc_.settings.map_revision);
+    colour_cache& cache = pictures_.map.for_revision(doc_.settings.map_revision);
     if (cache.empty()) {
         cache.fill(plot_area_, optimizer);
     }
     legend_ = legend_of(cache);
     return cache;
+}
+
+bool view_drawing::run_shows_map() const {
+    return run_ != nullptr && run_->plotted() && run_->rectangle()[0].size() == 2 &&
+           run_->rectangle()[1].size() == 2;
 }
 
 plot_guides view_drawing::guides_of(const QFontMetrics& metrics,
@@ -300,7 +389,7 @@ plot_guides view_drawing::guides_of(const QFontMetrics& metrics,
 
 std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) const {
     if (run_ != nullptr) {
-        return run_->plotted() ? std::optional(guides_of(metrics, run_->rectangle()))
+        return run_shows_map() ? std::optional(guides_of(metrics, run_->rectangle()))
                                : std::nullopt;
     }
     if (doc_.two_dimensional == 0 || !doc_.optimizer) {
@@ -317,13 +406,13 @@ void view_drawing::set_path_ends_marked(bool marked) {
 }
 
 std::optional<raster_surface> view_drawing::result_plot() {
-    if (run_ != nullptr || doc_.two_dimensional == 0 || !doc_.optimizer) {
+    if (!shows_result()) {
         return std::nullopt;
     }
     if (study_) {
         return study_->picture;
     }
-    return composed_plot();
+    return composed_picture().image;
 }
 
 QImage view_drawing::chart_image(int view_width, const QFont& font, const QColor& background) {

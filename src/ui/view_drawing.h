@@ -4,6 +4,7 @@
 #include <QRect>
 #include <QSize>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,9 +14,11 @@
 #include "presentation/colour_legend.h"
 #include "presentation/convergence_chart.h"
 #include "presentation/finished_run.h"
+#include "presentation/picture_frame.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
+#include "presentation/result_picture.h"
 #include "presentation/results_report.h"
 #include "ui/plot_guides_painter.h"
 #include "ui/study_display.h"
@@ -32,13 +35,14 @@ class ClumoraDoc;
 class live_run;
 class optimization;
 
-// What the view draws, and the caches that make a repaint cheap: for a two-variable result the
-// composed plot (colour map and path) with its two corner labels; for every result the results
-// block, the run details and the convergence chart; a study's picture and table; a running
-// run's plot and chart as its owner grows them; before the first result how to begin. The
-// composed plot and the chart are kept between paints and made again only when the result or
-// the map changes. Drawing reads the document and writes nothing to it; it rewrites
-// "results.txt" on each paint of a result.
+// What the view draws, and the caches that make a repaint cheap: for every result a picture in
+// the plot area with its two corner labels (for two variables the composed plot, colour map and
+// path; for one the graph of the function; for more the slice through the result, titled with
+// the coordinates it fixes), the results block, the run details and the convergence chart; a
+// study's picture and table; a running run's plot and chart as its owner grows them; before the
+// first result how to begin. The composed plot and the chart are kept between paints and made again
+// only when the result or the map changes. Drawing reads the document and writes nothing to it; it
+// rewrites "results.txt" on each paint of a result.
 class view_drawing {
   public:
     explicit view_drawing(const ClumoraDoc& doc);
@@ -51,10 +55,10 @@ class view_drawing {
     [[nodiscard]] QSize extent() const { return extent_; }
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return plot_area_; }
-    // Where the convergence chart stands in a view of this width: for a plotted result or run
-    // right of the plot and below the results block, from x = 500 to the right edge (at least
-    // 380 wide) and from y = 160 to 500; for any other the plot's place.
-    [[nodiscard]] QRect chart_area(int view_width) const;
+    // Where the convergence chart stands in a view of this width: beside the plot area, right
+    // of it and below the results block, from x = 500 to the right edge (at least 380 wide) and
+    // from y = 160 to 500.
+    [[nodiscard]] static QRect chart_area(int view_width);
     // The convergence chart as it stands: during a run the one growing with the path, else the
     // kept chart of the document's result; none while that is not computed yet.
     [[nodiscard]] const convergence_chart* shown_chart() const;
@@ -63,21 +67,38 @@ class view_drawing {
     [[nodiscard]] chart_scale shown_scale() const { return chart_scale_; }
     void set_chart_scale(chart_scale scale) { chart_scale_ = scale; }
 
-    // Whether a plot is shown (a two-variable result or run), a run, a study, a result of the
-    // document (and no run).
+    // Whether a plot is shown (a two-variable result, or a run of two variables or of one, whose
+    // graph shows from its start), a run, a study, a result of the document (and no run).
     [[nodiscard]] bool shows_plot() const;
     [[nodiscard]] bool shows_run() const { return run_ != nullptr; }
     [[nodiscard]] bool shows_study() const { return study_.has_value(); }
     [[nodiscard]] bool shows_result() const;
-    // Whether point lies on the plot of the document's two-variable result.
+    // Whether point lies on the picture of the document's result.
     [[nodiscard]] bool over_result_plot(QPoint point) const;
+    // Whether the document's result is shown as a slice (three or more variables, no run).
+    [[nodiscard]] bool shows_slice() const;
+
+    // The two coordinates the slice shows: those last chosen for a problem of the result's
+    // number of variables, else x_1 and x_2.
+    [[nodiscard]] slice_axes shown_slice_axes() const;
+    // Chooses the coordinates of the slice for problems of the result's number of variables;
+    // they are kept until a result of another number is shown. Axes that do not fit it are
+    // ignored.
+    void set_slice_axes(slice_axes axes);
+    // The number of variables of the document's result; 0 while there is none.
+    [[nodiscard]] std::size_t result_dimension() const;
+    // What the picture of the document's result stands for along its edges (the values at its
+    // corners and the names of its axes), for axes and a legend drawn around it; none while
+    // no result is shown.
+    [[nodiscard]] std::optional<picture_frame> result_frame();
 
     // The document's result has changed: the kept plot and chart are made again at the next
     // paint, a study's picture is dropped, and the extent is measured in metrics again.
     void result_changed(const QFontMetrics& metrics);
 
-    // The colour map a run of optimizer draws its path over: for a plotted run the map the
-    // result will show, made again when the problem has changed since; none for any other.
+    // The picture a run of optimizer draws its path over: for a run of two variables the colour
+    // map the result will show, made again when the problem has changed since; for one the
+    // graph of the function without the path; none for any other.
     [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization& optimizer);
     // Shows run, which its owner keeps and grows, until end_run; the extent takes in its plot
     // and chart.
@@ -90,8 +111,8 @@ class view_drawing {
     // chart, until the document's result changes.
     void show_study(study_display study);
 
-    // The plot of the document's two-variable result as painted (map and path, or a study's
-    // picture); none for any other result and during a run.
+    // The picture of the document's result as painted (map and path or a study's picture, the
+    // graph, the slice); none while there is no result and during a run.
     [[nodiscard]] std::optional<raster_surface> result_plot();
     // The convergence chart of the document's result as a picture of chart_area's size on
     // background, in the shown scale; a null image while there is no result or a run goes on.
@@ -102,52 +123,62 @@ class view_drawing {
     // The readout for the point under (x, y): none off the plot and during a run.
     [[nodiscard]] std::optional<std::string> readout_at(int x, int y) const;
 
-    // The axes around the plot shown (x_1 below it, x_2 left of it, reaching left of the client
-    // area) and the legend of its colour map below them; none without a plot. metrics are
-    // those of the font the corner labels are written in.
+    // The axes around the colour map of two variables shown (x_1 below it, x_2 left of it,
+    // reaching left of the client area) and the legend of its colours below them; none for any
+    // other picture. metrics are those of the font the corner labels are written in.
     [[nodiscard]] std::optional<plot_guides> guides(const QFontMetrics& metrics) const;
 
-    // Whether the plot of a result rings the start and the end of its path (path_markers);
-    // kept from one result to the next. A run's plot shows the path as it grows, unmarked.
+    // Whether the colour map of a two-variable result rings the start and the end of its path
+    // (path_markers); kept from one result to the next. A run's plot shows the path as it
+    // grows, unmarked.
     void set_path_ends_marked(bool marked);
     [[nodiscard]] bool path_ends_marked() const { return path_ends_marked_; }
 
   private:
     // The chart of the document's result, computed when the result is new.
     const convergence_chart& current_chart();
-    // chart_area for a view of this width, beside a plot or in its place.
-    [[nodiscard]] QRect chart_area_at_width(int view_width, bool beside_plot) const;
     // Extent of everything draw shows for the document's result.
     [[nodiscard]] QSize drawn_extent(const QFontMetrics& metrics) const;
     // The same for the run shown: its plot with the corner labels, and its chart.
     [[nodiscard]] QSize run_extent(const QFontMetrics& metrics) const;
 
-    // The run details' lines with their top-left corners: at x = 500, below the chart where
-    // it stands beside the plot, else below the results block; 20 pixels apart.
+    // The run details' lines with their top-left corners: at x = 500, below the chart, 20 pixels
+    // apart.
     [[nodiscard]] std::vector<results_block_line> details_block();
-    // Where details_block's first line stands.
-    [[nodiscard]] QPoint details_origin() const;
 
     // The plot and its two corner labels.
     void draw_plot(QPainter& painter, const raster_surface& plot,
                    const std::array<RealVector, 2>& rectangle) const;
-    // The plot of the document's two-variable result, built when it is missing or stale.
-    const raster_surface& composed_plot();
+    // The picture of the document's result, built when it is missing or stale.
+    const result_picture& composed_picture();
     // The colour map's cache for the current map revision, filled for optimizer when empty,
     // and its legend taken.
     colour_cache& filled_colour_map(const optimization& optimizer);
-    // The guides around a plot of rectangle.
+    // The guides around a colour map of rectangle.
     [[nodiscard]] plot_guides guides_of(const QFontMetrics& metrics,
                                         const std::array<RealVector, 2>& rectangle) const;
+    // Whether the run shown draws a colour map of two variables.
+    [[nodiscard]] bool run_shows_map() const;
+    // The corners the labels of the result's picture show: the rectangle's, or for a slice its
+    // two coordinates of them.
+    [[nodiscard]] std::array<RealVector, 2> label_corners() const;
+    // The title of the result's picture with the top-left corner of each of its lines: for a
+    // slice the coordinates it fixes, from the second row below the plot (under the first
+    // corner's label) down, 20 pixels apart, each line as long as fits the plot's width; no
+    // lines for any other picture.
+    [[nodiscard]] std::vector<results_block_line> picture_title(const QFontMetrics& metrics) const;
 
     const ClumoraDoc& doc_;
-    kept_colour_map colour_map_;
+    kept_pictures pictures_;
     // The chart's values are computed once per result: dropped whenever the result changes.
     std::optional<convergence_chart> chart_;
     plot_area plot_area_ = view_plot_area;
-    std::optional<raster_surface> composed_;
+    std::optional<result_picture> composed_;
     std::uint64_t composed_revision_ = 0;  // the settings' map revision composed_ shows
-    const live_run* run_ = nullptr;        // the run's owner keeps it until end_run
+    // The slice's coordinates as last chosen, and the number of variables they were chosen for.
+    slice_axes slice_axes_;
+    std::size_t slice_dimension_ = 0;
+    const live_run* run_ = nullptr;  // the run's owner keeps it until end_run
     std::optional<study_display> study_;
     chart_scale chart_scale_ = chart_scale::value;
     QSize extent_;                         // of the current result, and of the run shown

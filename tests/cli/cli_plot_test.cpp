@@ -15,6 +15,7 @@
 #include "presentation/png_export.h"
 #include "presentation/png_reading.h"
 #include "presentation/restart.h"
+#include "presentation/result_picture.h"
 #include "problem/clumora_doc.h"
 
 namespace lumora {
@@ -115,10 +116,54 @@ TEST(CliPlot, MarkersRingTheStartAndTheEndOnlyWhenAsked) {
         }
     }
 
-    // Without --image there is nothing to mark.
+    // Without --image there is nothing to mark; the graph and the slice have no rings.
     const testing::cli_run alone = cli.run({"--seed", "1", "--markers"});
     EXPECT_EQ(alone.status, 2);
     EXPECT_NE(alone.err.find("--markers requires --image"), std::string::npos) << alone.err;
+    const testing::cli_workspace other;
+    const testing::cli_run graph = other.run({"--first-corner", "-1", "--second-corner", "1",
+                                              "--initial", "0", "--image", "g.png", "--markers"});
+    EXPECT_EQ(graph.status, 2);
+    EXPECT_NE(graph.err.find("--markers needs a problem of two variables; this one has 1."),
+              std::string::npos)
+        << graph.err;
+    EXPECT_TRUE(other.files().empty());
+}
+
+// --image for one variable draws the graph of the function, for three or more the slice through
+// the result along x_1 and x_2: each pixel for pixel what the window shows first.
+TEST(CliPlot, ImageOfOneOrOfThreeVariablesIsTheGraphOrTheSliceTheViewShows) {
+    const struct {
+        const char* label;
+        const char* first;
+        const char* second;
+        const char* initial;
+        const char* formula;
+        picture_kind kind;
+    } cases[] = {
+        {"one variable", "-2", "3", "-1", "x^3-2*x", picture_kind::graph},
+        {"a pole", "-1", "1", "-0.5", "1/x", picture_kind::graph},
+        {"three variables", "-2 -2 -2", "2 2 2", "-1 -1 -1", "x_1*x_2-x_3^2", picture_kind::slice},
+    };
+    for (const auto& c : cases) {
+        const testing::cli_workspace cli;
+        const testing::cli_run result =
+            cli.run({"--seed", "1", "--first-corner", c.first, "--second-corner", c.second,
+                     "--initial", c.initial, "--formula", c.formula, "--image", "plot.png"});
+        ASSERT_EQ(result.status, 0) << c.label << result.err;
+        const std::optional<raster_surface> image = testing::read_png(cli.file("plot.png"));
+        ASSERT_TRUE(image.has_value()) << c.label;
+
+        ClumoraDoc doc;
+        doc.settings.commit_settings(c.first, c.second, c.initial, c.formula);
+        doc.run_committed_settings();
+        kept_pictures kept;
+        const std::optional<result_picture> shown = paint_result_picture(doc, kept, view_plot_area);
+        ASSERT_TRUE(shown.has_value()) << c.label;
+        EXPECT_EQ(shown->kind, c.kind) << c.label;
+        EXPECT_TRUE(testing::same_pixels(*image, shown->image)) << c.label;
+        EXPECT_EQ(cli.files(), (std::vector<std::string>{"plot.png", "results.txt"})) << c.label;
+    }
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "optimization/run_control.h"
 #include "presentation/colour_map.h"
 #include "presentation/convergence_chart.h"
+#include "presentation/function_graph.h"
 #include "presentation/plot_composition.h"
 #include "presentation/restart.h"
 #include "presentation/results_report.h"
@@ -268,9 +269,12 @@ void run_test::the_chart_grows_with_the_path_data() {
     QTest::newRow("two variables, beside the plot") << "-2 -2"
                                                     << "2 2"
                                                     << "-1 -1";
-    QTest::newRow("three variables, in the plot's place") << "-2 -2 -2"
-                                                          << "2 2 2"
-                                                          << "-1 -1 -1";
+    QTest::newRow("three variables, beside the plot area") << "-2 -2 -2"
+                                                           << "2 2 2"
+                                                           << "-1 -1 -1";
+    QTest::newRow("one variable, beside its graph") << "-2"
+                                                    << "2"
+                                                    << "-1";
 }
 
 void run_test::the_chart_grows_with_the_path() {
@@ -294,7 +298,7 @@ void run_test::the_chart_grows_with_the_path() {
     QVERIFY(frame_->runs().running());
     const QImage live_view = frame_->view().grab().toImage();
     const QRect area = frame_->view().chart_area();
-    QCOMPARE(area.top(), first_corner.count(' ') == 1 ? 160 : 0);
+    QCOMPARE(area.top(), 160);
     // The view takes in the whole chart, so that it scrolls to all of it.
     QVERIFY(live_view.rect().contains(area));
     int value_pixels = 0;
@@ -304,6 +308,16 @@ void run_test::the_chart_grows_with_the_path() {
         }
     }
     QVERIFY(value_pixels > 0);
+    // The graph of a function of one variable shows while the run goes on.
+    if (!first_corner.contains(' ')) {
+        int curve_pixels = 0;
+        for (int y = 0; y < 500; ++y) {
+            for (int x = 0; x < 500; ++x) {
+                curve_pixels += live_view.pixel(x, y) == graph_curve ? 1 : 0;
+            }
+        }
+        QVERIFY(curve_pixels > 500);
+    }
     // On until the path is long enough to be sampled, with the stride growing under the run.
     QVERIFY(QTest::qWaitFor([this] { return frame_->view().shown_chart()->values().sampled(); },
                             120000));

@@ -48,7 +48,7 @@ class view_test : public testing::main_window_test {
     void cleanup();
     void paints_nothing_before_the_first_run();
     void a_confirmed_setup_runs_and_paints_the_plot();
-    void a_result_of_three_variables_shows_the_block_and_the_chart_in_the_plot_place();
+    void a_result_of_three_variables_shows_the_slice_with_the_chart_beside();
     void a_repaint_computes_no_chart_values();
     void cancel_keeps_the_result_and_asks_for_no_repaint();
     void a_double_click_inside_the_plot_restarts_data();
@@ -296,24 +296,23 @@ void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
     QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->optimizer)));
 }
 
-void view_test::a_result_of_three_variables_shows_the_block_and_the_chart_in_the_plot_place() {
+void view_test::a_result_of_three_variables_shows_the_slice_with_the_chart_beside() {
     run_command({"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"});
     QCOMPARE(doc_->two_dimensional, 0);
     const QImage image = painted_view();
     const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
-    QCOMPARE(frame_->view().chart_area(), QRect(0, 0, 500, 500));
-    // The chart fills the place of the plot; nothing else is drawn left of x = 500.
-    QVERIFY(ink_in(image, QRect(0, 0, 500, 500), background) > 1000);
-    QVERIFY(has_colour(image, QRect(0, 0, 500, 500), value_line_colour));
-    QCOMPARE(ink_in(image, QRect(0, 500, 500, image.height() - 500), background), 0);
-    // The block stands where it always does, and nothing else right of it.
-    QCOMPARE(ink_in(image, QRect(500, 0, 300, 20), background), 0);
+    // The slice fills the plot's place (picture_view_test compares its pixels), and the chart
+    // stands beside it, as for two variables.
+    QVERIFY(ink_in(image, QRect(0, 0, 500, 500), background) > 100000);
+    QCOMPARE(frame_->view().chart_area().topLeft(), QPoint(500, 160));
+    QVERIFY(has_colour(image, frame_->view().chart_area(), value_line_colour));
+    // The block stands where it always does.
     QVERIFY(ink_in(image, QRect(500, 20, 300, 140), background) > 0);
-    // Below it the run details, six lines 20 pixels apart, and nothing further down.
-    QVERIFY(ink_in(image, QRect(500, 160, 300, 120), background) > 0);
-    QCOMPARE(ink_in(image, QRect(500, 280, image.width() - 500, image.height() - 280), background),
-             0);
+    // Below the chart the run details, six lines 20 pixels apart, and nothing further down.
+    QVERIFY(ink_in(image, QRect(500, 510, 300, 120), background) > 0);
+    QCOMPARE(ink_in(image, QRect(0, 630, image.width(), image.height() - 630), background), 0);
     QVERIFY(report().contains("Hyper rectangle: (-1 -1 -1 )\n"));
+    // The slice's map leaves the settings' flag alone, as the map of two variables does.
     QCOMPARE(doc_->settings.map_outdated, 1);
 }
 
@@ -474,8 +473,11 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
     }
     const QSize needed = frame_->view().minimumSizeHint();
     QCOMPARE(needed.width(), 500 + longest);
-    // The convergence chart takes the plot's place, 500 high.
-    QCOMPARE(needed.height(), std::max(500, 140 + frame_->view().fontMetrics().height()));
+    // The slice in the plot's place, the chart beside it and the run details below the chart:
+    // their last line is the lowest.
+    const int details = static_cast<int>(
+        run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer)).size());
+    QCOMPARE(needed.height(), 510 + (details - 1) * 20 + frame_->view().fontMetrics().height());
     QTRY_COMPARE(frame_->view().width(), needed.width());
     QVERIFY(scrolled.width() > plot_and_block.width());
     // Its right end can be scrolled into sight.
@@ -575,8 +577,8 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     // picture too, and a study from many starts.
     // The chart's scale comes last, after a separator.
     const QStringList scales = {"", "Value", "Distance to the Best (log)"};
-    const QStringList anywhere =
-        QStringList{"Copy Results", "Copy Chart", "Save Chart As…"} + scales;
+    const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
+    const QStringList anywhere = taken + scales;
     const QStringList items =
         QStringList{"Copy Picture", "Save Picture As…", "Copy Results",
                     "Copy Chart",   "Save Chart As…",   "Study from Many Starts…"} +
@@ -586,8 +588,16 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     QTest::newRow("plot's last pixel") << default_fields << QPoint(499, 499) << items;
     QTest::newRow("first corner's label") << default_fields << QPoint(10, 505) << anywhere;
     QTest::newRow("results block") << default_fields << QPoint(520, 60) << anywhere;
-    QTest::newRow("three variables")
-        << QStringList{"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"} << QPoint(250, 250) << anywhere;
+    // The graph and the slice offer their pictures too; the slice its coordinates anywhere.
+    const QStringList picture = {"Copy Picture", "Save Picture As…"};
+    const QStringList three = {"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"};
+    QTest::newRow("three variables, over the slice")
+        << three << QPoint(250, 250)
+        << picture + taken + QStringList{"Slice Coordinates…"} + scales;
+    QTest::newRow("three variables, off the slice")
+        << three << QPoint(700, 60) << taken + QStringList{"Slice Coordinates…"} + scales;
+    QTest::newRow("one variable, over the graph")
+        << QStringList{"-1", "1", "0.5"} << QPoint(250, 250) << picture + anywhere;
     QTest::newRow("one variable") << QStringList{"-1", "1", "0.5"} << QPoint(700, 60) << anywhere;
     QTest::newRow("no result yet") << QStringList{} << QPoint(250, 250) << QStringList{};
 }
