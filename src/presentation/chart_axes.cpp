@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "numeric/checked_conversion.h"
 #include "optimization/run_control.h"
 #include "presentation/chart_series.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

@@ -5,12 +5,12 @@
 #include <limits>
 #include <utility>
 
-#include "numeric/checked_conversion.h"
 #include "numeric/objective_functions.h"
 #include "numeric/random_source.h"
 #include "optimization/cauchy_optimization.h"
 #include "optimization/random_optimization.h"
 #include "problem/function_formula.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 
