@@ -9,8 +9,8 @@
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
 #include "presentation/colour_map.h"
-#include "presentation/parallel_blocks.h"
 #include "presentation/plot_mapping.h"
+#include "support/parallel_blocks.h"
 
 namespace {
 

@@ -12,11 +12,11 @@
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
 #include "presentation/colour_map.h"
-#include "presentation/parallel_blocks.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/png_export.h"
 #include "problem/clumora_doc.h"
+#include "support/parallel_blocks.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
-# The code is built in layers: numeric → optimization → problem → study → presentation, then
-# the two front ends, cli and ui. Each layer is a library of its own that links only the layer
-# below.
+# The code is built in layers: support → numeric → optimization → problem → study →
+# presentation, then the two front ends, cli and ui. Each layer is a library of its own that
+# links only the layer below. support holds what is generic (the checked conversions, the
+# splitting of work over threads, fresh buffers) and knows nothing of the layers above.
 #
 # Sources include headers as "<layer>/<file>.h". A target does not see src/ as a whole: each
 # layer has an include root of its own in the build tree that holds only that layer's folder,

@@ -20,25 +20,6 @@ double squared_norm(std::span<const double, extent> x) {
     return s;
 }
 
-template <std::size_t extent>
-double dome_formula(std::span<const double, extent> x) {
-    return squared_norm(x);
-}
-
-template <std::size_t extent>
-double formula_1(std::span<const double, extent> x) {
-    assert(!x.empty());
-    const double s = squared_norm(x);
-    return x[0] * std::exp(-s);
-}
-
-template <std::size_t extent>
-double formula_2(std::span<const double, extent> x) {
-    assert(!x.empty());
-    const double s = squared_norm(x);
-    return x[0] * std::exp(-s) + std::sin(10.0 * s);
-}
-
 // formula(x), with a point of two components, the plot's and the common problem's, evaluated
 // as such.
 template <typename Formula>
@@ -63,6 +44,35 @@ void evaluate_column(double x, std::span<const double> ys, std::span<double> val
 
 }  // namespace
 
+// Each formula at a point of any extent; one of fixed extent is evaluated as such.
+struct dome_formula {
+    static constexpr const char* name = "|x|^2";
+    template <std::size_t extent>
+    static double at(std::span<const double, extent> x) {
+        return squared_norm(x);
+    }
+};
+
+struct formula_1 {
+    static constexpr const char* name = "x_0*exp(-|x|^2)";
+    template <std::size_t extent>
+    static double at(std::span<const double, extent> x) {
+        assert(!x.empty());
+        const double s = squared_norm(x);
+        return x[0] * std::exp(-s);
+    }
+};
+
+struct formula_2 {
+    static constexpr const char* name = "x_0*exp(-|x|^2)+sin(10*|x|^2)";
+    template <std::size_t extent>
+    static double at(std::span<const double, extent> x) {
+        assert(!x.empty());
+        const double s = squared_norm(x);
+        return x[0] * std::exp(-s) + std::sin(10.0 * s);
+    }
+};
+
 double function::value_at(std::span<const double> x) const {
     RealVector point;
     point.reserve(x.size());
@@ -77,56 +87,30 @@ void function::column_values(double x, std::span<const double> ys, std::span<dou
                     [this](std::span<const double> point) { return value_at(point); });
 }
 
-dome_function::dome_function(std::int32_t n) : function(n) {
-    name = "|x|^2";
+template <typename Formula>
+builtin_function<Formula>::builtin_function(std::int32_t n) : function(n) {
+    name = Formula::name;
 }
 
-double dome_function::value(const RealVector& x) const {
+template <typename Formula>
+double builtin_function<Formula>::value(const RealVector& x) const {
     return value_at(x.components());
 }
 
-double dome_function::value_at(std::span<const double> x) const {
-    return evaluate_one(x, [](auto point) { return dome_formula(point); });
+template <typename Formula>
+double builtin_function<Formula>::value_at(std::span<const double> x) const {
+    return evaluate_one(x, [](auto point) { return Formula::at(point); });
 }
 
-void dome_function::column_values(double x, std::span<const double> ys,
-                                  std::span<double> values) const {
-    evaluate_column(x, ys, values, [](auto point) { return dome_formula(point); });
+template <typename Formula>
+void builtin_function<Formula>::column_values(double x, std::span<const double> ys,
+                                              std::span<double> values) const {
+    evaluate_column(x, ys, values, [](auto point) { return Formula::at(point); });
 }
 
-my_function_1::my_function_1(std::int32_t n) : function(n) {
-    name = "x_0*exp(-|x|^2)";
-}
-
-double my_function_1::value(const RealVector& x) const {
-    return value_at(x.components());
-}
-
-double my_function_1::value_at(std::span<const double> x) const {
-    return evaluate_one(x, [](auto point) { return formula_1(point); });
-}
-
-void my_function_1::column_values(double x, std::span<const double> ys,
-                                  std::span<double> values) const {
-    evaluate_column(x, ys, values, [](auto point) { return formula_1(point); });
-}
-
-my_function_2::my_function_2(std::int32_t n) : function(n) {
-    name = "x_0*exp(-|x|^2)+sin(10*|x|^2)";
-}
-
-double my_function_2::value(const RealVector& x) const {
-    return value_at(x.components());
-}
-
-double my_function_2::value_at(std::span<const double> x) const {
-    return evaluate_one(x, [](auto point) { return formula_2(point); });
-}
-
-void my_function_2::column_values(double x, std::span<const double> ys,
-                                  std::span<double> values) const {
-    evaluate_column(x, ys, values, [](auto point) { return formula_2(point); });
-}
+template class builtin_function<dome_formula>;
+template class builtin_function<formula_1>;
+template class builtin_function<formula_2>;
 
 RealVector gradient(const function& f, const RealVector& x) {
     gradient_finder finder;

@@ -41,37 +41,43 @@ class function {
     std::string name = "no_name";
 };
 
-// |x|^2
-class dome_function final : public function {
+// The formulas of the built-in functions, written where they are evaluated.
+struct dome_formula;
+struct formula_1;
+struct formula_2;
+
+// A built-in function: its formula evaluated in place, a column of the plot's points in one
+// loop. The evaluation changes nothing, so it may run on several threads at once.
+template <typename Formula>
+class builtin_function : public function {
   public:
-    explicit dome_function(std::int32_t n);
-    [[nodiscard]] double value(const RealVector& x) const override;
-    [[nodiscard]] double value_at(std::span<const double> x) const override;
-    void column_values(double x, std::span<const double> ys,
-                       std::span<double> values) const override;
-    [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
+    explicit builtin_function(std::int32_t n);
+    [[nodiscard]] double value(const RealVector& x) const final;
+    [[nodiscard]] double value_at(std::span<const double> x) const final;
+    void column_values(double x, std::span<const double> ys, std::span<double> values) const final;
+    [[nodiscard]] bool allows_concurrent_evaluation() const final { return true; }
+};
+
+extern template class builtin_function<dome_formula>;
+extern template class builtin_function<formula_1>;
+extern template class builtin_function<formula_2>;
+
+// |x|^2
+class dome_function final : public builtin_function<dome_formula> {
+  public:
+    using builtin_function::builtin_function;
 };
 
 // x_0 * exp(-|x|^2)
-class my_function_1 final : public function {
+class my_function_1 final : public builtin_function<formula_1> {
   public:
-    explicit my_function_1(std::int32_t n);
-    [[nodiscard]] double value(const RealVector& x) const override;
-    [[nodiscard]] double value_at(std::span<const double> x) const override;
-    void column_values(double x, std::span<const double> ys,
-                       std::span<double> values) const override;
-    [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
+    using builtin_function::builtin_function;
 };
 
 // x_0 * exp(-|x|^2) + sin(10 * |x|^2)
-class my_function_2 final : public function {
+class my_function_2 final : public builtin_function<formula_2> {
   public:
-    explicit my_function_2(std::int32_t n);
-    [[nodiscard]] double value(const RealVector& x) const override;
-    [[nodiscard]] double value_at(std::span<const double> x) const override;
-    void column_values(double x, std::span<const double> ys,
-                       std::span<double> values) const override;
-    [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
+    using builtin_function::builtin_function;
 };
 
 // Central differences with the fixed step 1e-5, evaluated at x + h e_0, x - h e_0, x + h e_1,

@@ -22,7 +22,7 @@ RealVector componentwise(const RealVector& a, Operation operation) {
 
 RealVector filled_vector(std::int32_t n, double x) {
     if (n == 0) {
-        std::exit(1);
+        std::exit(1);  // NOLINT(concurrency-mt-unsafe): ends the whole program on purpose
     }
     RealVector result;
     for (std::int32_t i = 0; i < n; ++i) {

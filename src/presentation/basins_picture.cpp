@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

@@ -6,10 +6,10 @@
 #include <cmath>
 #include <limits>
 
-#include "numeric/checked_conversion.h"
 #include "optimization/run_control.h"
 #include "presentation/axis_labels.h"
 #include "presentation/chart_series.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

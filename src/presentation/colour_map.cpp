@@ -10,9 +10,9 @@
 #include <span>
 #include <utility>
 
-#include "presentation/fresh_buffer.h"
-#include "presentation/parallel_blocks.h"
 #include "presentation/sample_range.h"
+#include "support/fresh_buffer.h"
+#include "support/parallel_blocks.h"
 
 namespace lumora {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "optimization/optimization.h"
 #include "presentation/colour_scale.h"
-#include "presentation/fresh_buffer.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
+#include "support/fresh_buffer.h"
 
 namespace lumora {
 

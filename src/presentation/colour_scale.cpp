@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 namespace {

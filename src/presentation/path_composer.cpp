@@ -1,6 +1,6 @@
 #include "presentation/path_composer.h"
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

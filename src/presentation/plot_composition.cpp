@@ -1,9 +1,9 @@
 #include "presentation/plot_composition.h"
 
-#include "numeric/checked_conversion.h"
 #include "presentation/known_minima_marks.h"
 #include "presentation/path_composer.h"
 #include "problem/clumora_doc.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 void draw_approximations(raster_surface& surface, const optimization& optimizer,

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <span>
 
-#include "presentation/fresh_buffer.h"
 #include "presentation/plot_mapping.h"
+#include "support/fresh_buffer.h"
 
 namespace lumora {
 

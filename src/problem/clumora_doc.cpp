@@ -5,12 +5,12 @@
 #include <limits>
 #include <utility>
 
-#include "numeric/checked_conversion.h"
 #include "numeric/objective_functions.h"
 #include "numeric/random_source.h"
 #include "optimization/cauchy_optimization.h"
 #include "optimization/random_optimization.h"
 #include "problem/function_formula.h"
+#include "problem/method_properties.h"
 
 namespace lumora {
 
@@ -33,18 +33,12 @@ std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
     if (settings.method_index == 0) {
         auto method = std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start,
                                                             maximize, source);
-        method->parameters.gradient_tolerance = settings.cauchy_dialog.gradient_tolerance;
-        method->parameters.min_distance = settings.cauchy_dialog.min_distance;
-        method->parameters.max_iterations =
-            truncate_to_int32(settings.cauchy_dialog.max_iterations);
+        method->parameters = method_parameters(settings.cauchy_dialog);
         return method;
     }
     auto method = std::make_unique<random_optimization>(std::move(objective), c0, c1, start,
                                                         maximize, source);
-    method->parameters.radius = settings.random_dialog.radius;
-    method->parameters.max_unsuccessful =
-        truncate_to_int32(settings.random_dialog.max_unsuccessful);
-    method->parameters.mixture = settings.random_dialog.mixture;
+    method->parameters = method_parameters(settings.random_dialog);
     return method;
 }
 

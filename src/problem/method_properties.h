@@ -24,4 +24,9 @@ struct random_properties {
     bool operator==(const random_properties&) const = default;
 };
 
+// The parameters a method runs with: the values as entered, the counts truncated toward zero
+// into 32-bit integers (saturating, and 0 for a value that is not a number).
+Cauchy_parameters method_parameters(const Cauchy_properties& properties);
+random_parameters method_parameters(const random_properties& properties);
+
 }  // namespace lumora

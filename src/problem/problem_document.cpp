@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "optimization/optimization.h"
+#include "problem/parameter_field.h"
 
 namespace lumora {
 
@@ -183,6 +184,18 @@ class object_reader {
     std::string prefix_;
 };
 
+// Refuses a method's parameters, read from object, that its property dialog would refuse: a
+// value outside the range the method's parameters give it.
+template <typename Properties>
+void refuse_what_the_dialog_would(const object_reader& object, const Properties& properties) {
+    if (const std::optional<parameter_problem> refused =
+            method_parameters(properties).first_problem()) {
+        object.refuse(refused->parameter, "a number from " +
+                                              format_parameter_field(refused->minimum) + " to " +
+                                              format_parameter_field(refused->maximum));
+    }
+}
+
 // The fields of a document whose format and version have been checked.
 problem_document read_fields(const object_reader& document) {
     problem_document problem;
@@ -211,15 +224,13 @@ problem_document read_fields(const object_reader& document) {
         cauchy->read_parameter("gradient_tolerance", problem.cauchy.gradient_tolerance);
         cauchy->read_parameter("min_distance", problem.cauchy.min_distance);
         cauchy->read_parameter("max_iterations", problem.cauchy.max_iterations);
+        refuse_what_the_dialog_would(*cauchy, problem.cauchy);
     }
     if (const std::optional<object_reader> random = document.object("random")) {
         random->read_parameter("mixture", problem.random.mixture);
         random->read_parameter("max_unsuccessful", problem.random.max_unsuccessful);
         random->read_parameter("radius", problem.random.radius);
-        // The property dialog accepts no mixture outside [0, 1].
-        if (!(problem.random.mixture >= 0.0 && problem.random.mixture <= 1.0)) {
-            random->refuse("mixture", "a number from 0 to 1");
-        }
+        refuse_what_the_dialog_would(*random, problem.random);
     }
 
     if (document.find("seed") != nullptr) {

@@ -7,7 +7,7 @@
 #include <map>
 #include <numeric>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

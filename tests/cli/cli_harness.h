@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "support/temporary_directory.h"
+#include "helpers/temporary_directory.h"
 
 namespace lumora::testing {
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <csignal>
 #include <regex>
@@ -125,7 +126,9 @@ TEST(CliInterrupt, ATerminalShowsProgressAndItIsClearedAtTheEnd) {
     const testing::cli_workspace cli;
     testing::cli_invocation invocation;
     invocation.arguments = long_run;
-    invocation.standard_error = ttyname(program_side);
+    std::array<char, 256> terminal_name{};
+    ASSERT_EQ(ttyname_r(program_side, terminal_name.data(), terminal_name.size()), 0);
+    invocation.standard_error = terminal_name.data();
     const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
     std::this_thread::sleep_for(before_interrupt);
     process->send_signal(SIGINT);

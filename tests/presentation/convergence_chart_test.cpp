@@ -10,10 +10,10 @@
 #include <set>
 #include <vector>
 
+#include "helpers/chart_comparison.h"
 #include "optimization/path_store.h"
 #include "presentation/chart_series.h"
 #include "presentation/growing_chart.h"
-#include "support/chart_comparison.h"
 #include "test_problems.h"
 
 namespace lumora {

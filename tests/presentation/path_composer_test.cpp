@@ -8,8 +8,8 @@
 #include <random>
 #include <vector>
 
-#include "numeric/checked_conversion.h"
 #include "presentation/plot_composition.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 namespace {

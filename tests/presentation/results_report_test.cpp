@@ -8,8 +8,8 @@
 #include <sstream>
 #include <string>
 
+#include "helpers/temporary_directory.h"
 #include "numeric/objective_functions.h"
-#include "support/temporary_directory.h"
 
 namespace lumora {
 namespace {

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "helpers/temporary_directory.h"
 #include "problem/problem_file.h"
-#include "support/temporary_directory.h"
 
 namespace lumora {
 namespace {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "helpers/temporary_directory.h"
 #include "problem/clumora_doc.h"
-#include "support/temporary_directory.h"
 
 namespace lumora {
 namespace {

@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <sstream>
 
+#include "helpers/chart_comparison.h"
 #include "numeric/random_source.h"
 #include "optimization/cauchy_optimization.h"
 #include "optimization/path_store.h"
@@ -31,7 +32,6 @@
 #include "presentation/restart.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
-#include "support/chart_comparison.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"

@@ -1,4 +1,4 @@
-#include "presentation/fresh_buffer.h"
+#include "support/fresh_buffer.h"
 
 #include <gtest/gtest.h>
 

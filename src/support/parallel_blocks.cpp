@@ -1,4 +1,4 @@
-#include "presentation/parallel_blocks.h"
+#include "support/parallel_blocks.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,4 +1,4 @@
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 
 #include <gtest/gtest.h>
 
