@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

@@ -9,7 +9,7 @@
 #include <span>
 #include <utility>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <utility>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 #include "presentation/path_composer.h"
 #include "presentation/results_report.h"
 

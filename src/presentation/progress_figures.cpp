@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 #include "optimization/run_control.h"
 
 namespace lumora {

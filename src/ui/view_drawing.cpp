@@ -9,7 +9,7 @@
 #include <sstream>
 #include <utility>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 #include "presentation/colour_map.h"
 #include "presentation/function_graph.h"
 #include "presentation/function_slice.h"

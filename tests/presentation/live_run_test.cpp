@@ -11,7 +11,7 @@
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
 #include "presentation/convergence_chart.h"
-#include "support/chart_comparison.h"
+#include "helpers/chart_comparison.h"
 
 namespace lumora {
 namespace {
