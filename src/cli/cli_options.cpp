@@ -194,10 +194,18 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                    "the view handles it (a refused click changes nothing); repeatable, applied "
                    "in order; the outputs show the final run")
         ->allow_extra_args(false);
-    add_text_option(app, "--image", "PATH", options.image_path,
-                    "the 500 x 500 plot as a PNG, pixel for pixel what the window shows there: the "
-                    "colour map with the path for two variables, the graph of the function for "
-                    "one, the slice through the result along x_1 and x_2 for more");
+    CLI::Option* image = add_text_option(
+        app, "--image", "PATH", options.image_path,
+        "the 500 x 500 plot as a PNG, pixel for pixel what the window shows there: the "
+        "colour map with the path for two variables, the graph of the function for "
+        "one, the slice through the result along x_1 and x_2 for more");
+    // The blank option text keeps CLI11 from listing the need, which the description says.
+    app.add_flag("--markers", options.markers,
+                 wrapped("--image also marks the start of the path with a white ring and its end "
+                         "with a black one, as the window's View > Mark Start and End does; only "
+                         "for a two-variable problem"))
+        ->needs(image)
+        ->option_text(" ");
     add_text_option(app, "--save", "PATH", options.save_path,
                     "the problem as given (after --open and every other option) as a problem "
                     "document, with the final run's result under \"last_result\"; --open of it "

@@ -72,6 +72,7 @@ struct cli_options {
     // Double-clicks on the view after the run, in order.
     std::vector<client_point> restarts;
     std::optional<std::string> image_path;
+    bool markers = false;  // --markers: rings at the path's start and end in --image
     std::optional<std::string> json_path;  // "-" for standard output
 
     std::size_t memory_limit = default_memory_limit;  // bytes the stored path may hold

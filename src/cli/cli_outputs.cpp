@@ -39,7 +39,7 @@ void write_contents(std::ostream& stream, const std::string& option, ClumoraDoc&
     } else if (option == "--values") {
         write_values(stream, result);
     } else if (option == "--image") {
-        const std::optional<std::vector<unsigned char>> png = plot_png(doc);
+        const std::optional<std::vector<unsigned char>> png = plot_png(doc, options.markers);
         if (png) {
             stream.write(reinterpret_cast<const char*>(png->data()),
                          static_cast<std::streamsize>(png->size()));

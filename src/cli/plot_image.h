@@ -9,8 +9,10 @@ class ClumoraDoc;
 
 // The picture the view shows in its plot area for the document's result, pixel for pixel, as
 // the bytes of a PNG file: the colour map with the path for two variables, the graph for one,
-// the slice along x_1 and x_2 for more. Nothing when the document holds no result;
-// std::bad_alloc when the memory for the picture or its encoding runs out.
-std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc);
+// the slice along x_1 and x_2 for more; with markers, for two variables the rings at the start
+// and the end of the path drawn over it, as the view draws them when asked to. Nothing when the
+// document holds no result; std::bad_alloc when the memory for the picture or its encoding runs
+// out.
+std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers = false);
 
 }  // namespace lumora

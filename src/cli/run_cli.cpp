@@ -31,6 +31,11 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
     if (std::optional<std::string> problem = check_outputs(output_files(options))) {
         return problem;
     }
+    const std::size_t n = settings.second_corner.size();
+    if (options.markers && n != 2) {
+        return "--markers needs a problem of two variables; this one has " + std::to_string(n) +
+               ".";
+    }
     if (options.save_path) {
         if (std::optional<std::string> reason =
                 unwritable_problem(problem_of(settings, options.seed))) {

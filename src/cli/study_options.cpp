@@ -189,7 +189,8 @@ std::optional<std::string> finish_study_options(cli_options& options,
     const std::pair<bool, const char*> single_run_only[] = {
         {options.trace_path.has_value(), "--trace"},
         {options.values_path.has_value(), "--values"},
-        {!options.restarts.empty(), "--restart"}};
+        {!options.restarts.empty(), "--restart"},
+        {options.markers, "--markers"}};
     for (const auto& [given, name] : single_run_only) {
         if (given) {
             return std::string(name) + " is for a single run, not a study.";

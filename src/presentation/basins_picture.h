@@ -19,7 +19,6 @@ inline constexpr std::array<rgb32, 8> optimum_palette = {
     make_rgb32(230, 159, 0),   make_rgb32(86, 180, 233), make_rgb32(0, 158, 115),
     make_rgb32(240, 228, 66),  make_rgb32(0, 114, 178),  make_rgb32(213, 94, 0),
     make_rgb32(204, 121, 167), make_rgb32(0, 0, 0)};
-inline constexpr rgb32 white_rgb32 = make_rgb32(255, 255, 255);
 
 rgb32 optimum_colour(std::uint32_t optimum);
 

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
+#include <cmath>
 #include <cstddef>
 #include <limits>
+#include <numeric>
 #include <span>
 #include <utility>
 
@@ -40,6 +42,8 @@ void colour_cache::clear() {
     width_ = 0;
     height_ = 0;
     colours_.reset();
+    scale_.reset();
+    non_finite_ = 0;
 }
 
 void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
@@ -87,12 +91,17 @@ void colour_cache::fill(const plot_area& area, const function& objective,
     // not cleared first; nor is the colours' buffer below.
     const fresh_buffer<double> samples(columns * rows);
     std::vector<block_range> block_ranges(blocks.count);
+    // The samples that are not finite, for the legend's note on black.
+    std::vector<std::uint64_t> block_non_finite(blocks.count, 0);
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
         block_range& block = block_ranges[b];
         for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
             const auto column_samples = samples.values().subspan(i * rows, rows);
             objective.column_values(column_x[i], row_y, column_samples);
             include_samples(block, column_samples);
+            block_non_finite[b] += static_cast<std::uint64_t>(
+                std::count_if(column_samples.begin(), column_samples.end(),
+                              [](double v) { return !std::isfinite(v); }));
         }
     });
     const sample_range range = combine_blocks(samples[0], block_ranges);
@@ -118,6 +127,9 @@ void colour_cache::fill(const plot_area& area, const function& objective,
         }
     });
     colours_ = std::move(colours);
+    scale_ = scale;
+    non_finite_ =
+        std::accumulate(block_non_finite.begin(), block_non_finite.end(), std::uint64_t{0});
     width_ = static_cast<std::int32_t>(W);
     height_ = static_cast<std::int32_t>(H);
 }

@@ -41,11 +41,18 @@ class colour_cache {
     // The stored colour of column i, row r; the cache must be filled.
     [[nodiscard]] rgb32 colour_at(std::int32_t i, std::int32_t r) const;
 
+    // The scale that coloured the stored samples (the range of the samples with its
+    // thresholds), and how many of the samples were not finite; none while empty.
+    [[nodiscard]] const colour_scale* scale() const { return scale_ ? &*scale_ : nullptr; }
+    [[nodiscard]] std::uint64_t non_finite_samples() const { return non_finite_; }
+
   private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     // Row by row from the top, columns from the left; none while empty.
     std::optional<fresh_buffer<rgb32>> colours_;
+    std::optional<colour_scale> scale_;
+    std::uint64_t non_finite_ = 0;
 };
 
 // Paints the colour map of optimizer into surface (whose origin is the area's top-left

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "presentation/raster_surface.h"
 
@@ -34,7 +35,26 @@ rgb32 to_rgb32(const scale_colour& colour);
 // scale's own arithmetic.
 class colour_scale {
   public:
+    // The levels of a side run from 0 at its end to top_level at 0.
+    static constexpr unsigned top_level = 17;
+
+    // Where the levels of one side of the scale end: level_end[j], j = 1 ... 17, is the smallest
+    // distance from 0 whose level is below j, so level k holds the distances d with
+    // level_end[k + 1] <= d < level_end[k]; level_end[0] is infinity and level_end[18] minus
+    // infinity. A level whose two ends are equal holds no distance.
+    using level_ends = std::array<double, top_level + 2>;
+
     colour_scale(double largest, double smallest);
+
+    [[nodiscard]] double largest() const { return largest_; }
+    [[nodiscard]] double smallest() const { return smallest_; }
+
+    // The thresholds that colour_of uses for the samples from 0 up to largest (above) or from 0
+    // down to smallest (below 0, by their distance -v). None for a side whose end is 0, infinite,
+    // not a number or on the other side of 0: its samples take the scale's arithmetic.
+    [[nodiscard]] std::optional<level_ends> thresholds(bool above) const {
+        return (above ? above_ : below_).thresholds();
+    }
 
     [[nodiscard]] rgb32 colour_of(double v) const {
         if (0 <= v) {
@@ -48,8 +68,6 @@ class colour_scale {
     }
 
   private:
-    static constexpr unsigned top_level = 17;
-
     // One side of the scale: the samples from 0 to its end, by their distance from 0.
     class side {
       public:
@@ -72,6 +90,13 @@ class colour_scale {
             return colours_[k];
         }
 
+        [[nodiscard]] std::optional<level_ends> thresholds() const {
+            if (reach_ < 0.0) {
+                return std::nullopt;
+            }
+            return level_end_;
+        }
+
       private:
         [[nodiscard]] unsigned estimate(double d) const {
             const double k = top_level - d * levels_per_unit_;
@@ -83,9 +108,7 @@ class colour_scale {
 
         double reach_ = -1.0;  // the largest distance covered; -1 covers none
         double levels_per_unit_ = 0.0;
-        // level_end_[j], j = 1 ... 17: the smallest distance whose level is below j; level 0
-        // ends at infinity and level 17 begins at minus infinity.
-        std::array<double, top_level + 2> level_end_{};
+        level_ends level_end_{};
         std::array<rgb32, top_level + 1> colours_{};  // of each level
     };
 

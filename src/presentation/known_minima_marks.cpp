@@ -7,18 +7,7 @@
 namespace lumora {
 
 void draw_ring(raster_surface& surface, pixel centre) {
-    constexpr std::int32_t r = known_minimum_ring_radius;
-    // Distances d with r - 1/2 <= d < r + 1/2, in whole numbers: 4 d^2 against (2r -+ 1)^2.
-    constexpr std::int32_t inner = (2 * r - 1) * (2 * r - 1);
-    constexpr std::int32_t outer = (2 * r + 1) * (2 * r + 1);
-    for (std::int32_t dy = -r; dy <= r; ++dy) {
-        for (std::int32_t dx = -r; dx <= r; ++dx) {
-            const std::int32_t four_d2 = 4 * (dx * dx + dy * dy);
-            if (inner <= four_d2 && four_d2 < outer) {
-                surface.set_pixel(centre.column + dx, centre.row + dy, white_rgb32);
-            }
-        }
-    }
+    surface.draw_ring(centre.column, centre.row, known_minimum_ring_radius, white_rgb32);
 }
 
 void draw_known_minima(raster_surface& surface, const optimization& optimizer,

@@ -6,8 +6,6 @@
 
 namespace lumora {
 
-inline constexpr rgb32 white_rgb32 = make_rgb32(255, 255, 255);
-
 // The radius of the ring that marks a known minimum, in pixels.
 inline constexpr std::int32_t known_minimum_ring_radius = 5;
 

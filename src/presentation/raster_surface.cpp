@@ -157,4 +157,20 @@ void raster_surface::fill_solid_rect(std::int32_t x, std::int32_t y, std::int32_
     }
 }
 
+void raster_surface::draw_ring(std::int32_t x, std::int32_t y, std::int32_t radius, rgb32 colour) {
+    assert(0 <= radius && radius <= 1000);
+    const std::int64_t r = radius;
+    // 4 d^2 against (2r -+ 1)^2, in whole numbers.
+    const std::int64_t inner = (2 * r - 1) * (2 * r - 1);
+    const std::int64_t outer = (2 * r + 1) * (2 * r + 1);
+    for (std::int64_t dy = -r; dy <= r; ++dy) {
+        for (std::int64_t dx = -r; dx <= r; ++dx) {
+            const std::int64_t four_d2 = 4 * (dx * dx + dy * dy);
+            if ((r == 0 || inner <= four_d2) && four_d2 < outer) {
+                put(std::int64_t{x} + dx, std::int64_t{y} + dy, colour);
+            }
+        }
+    }
+}
+
 }  // namespace lumora

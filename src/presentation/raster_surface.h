@@ -19,6 +19,7 @@ constexpr rgb32 make_rgb32(std::uint8_t red, std::uint8_t green, std::uint8_t bl
 
 inline constexpr rgb32 black_rgb32 = make_rgb32(0, 0, 0);
 inline constexpr rgb32 red_rgb32 = make_rgb32(255, 0, 0);
+inline constexpr rgb32 white_rgb32 = make_rgb32(255, 255, 255);
 
 // A width x height image of 32-bit colours, rows from the top, with the few drawing operations
 // the plot needs. Every operation is clipped to the image: any 32-bit coordinates are accepted,
@@ -63,6 +64,10 @@ class raster_surface {
     // Fills columns x ... x + w - 1 of rows y ... y + h - 1; nothing when w or h is below 1.
     void fill_solid_rect(std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
                          rgb32 colour);
+
+    // A ring one pixel wide around (x, y): the pixels whose distance d from it rounds to the
+    // radius, radius - 1/2 <= d < radius + 1/2. radius is 0 ... 1000; 0 sets the centre alone.
+    void draw_ring(std::int32_t x, std::int32_t y, std::int32_t radius, rgb32 colour);
 
     void set_pen(rgb32 colour) { pen_ = colour; }
     [[nodiscard]] pixel current_position() const { return position_; }

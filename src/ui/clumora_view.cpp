@@ -87,6 +87,7 @@ QSize ClumoraView::minimumSizeHint() const {
 void ClumoraView::drawing_changed() {
     updateGeometry();
     update();
+    emit guides_changed();
 }
 
 void ClumoraView::result_changed() {
@@ -104,6 +105,7 @@ void ClumoraView::begin_run(const live_run& run) {
     // The readout is off while the run changes the result.
     set_readout_enabled(false);
     update();
+    emit guides_changed();
 }
 
 void ClumoraView::end_run(finished_run run) {
@@ -114,6 +116,11 @@ void ClumoraView::end_run(finished_run run) {
 
 void ClumoraView::show_study(study_display study) {
     drawing_.show_study(std::move(study));
+    update();
+}
+
+void ClumoraView::set_path_ends_marked(bool marked) {
+    drawing_.set_path_ends_marked(marked);
     update();
 }
 

@@ -104,6 +104,18 @@ class ClumoraView : public QWidget {
     // The convergence chart of the document's result as a picture of chart_area's size, in the
     // shown scale; a null image while there is no result or a run goes on.
     [[nodiscard]] QImage chart_image();
+    // The axes and the colour legend around the plot shown, in the view's coordinates (the
+    // vertical axis lies left of its left edge, where the strip of with_guides_margin shows
+    // it); none without a plot.
+    [[nodiscard]] std::optional<plot_guides> shown_guides() const {
+        return drawing_.guides(fontMetrics());
+    }
+
+    // Whether the plot of a result rings the start and the end of its path; off at first, and
+    // kept from one run to the next. Off, the plot is exactly the map with the path.
+    void set_path_ends_marked(bool marked);
+    [[nodiscard]] bool path_ends_marked() const { return drawing_.path_ends_marked(); }
+
     // What Copy Results copies: the study's table while a study is shown, else the results
     // report and the run details; none while there is no result or a run goes on.
     [[nodiscard]] std::optional<std::string> results_text() { return drawing_.results_text(); }
@@ -115,6 +127,8 @@ class ClumoraView : public QWidget {
     void readout_changed(const QString& text);
     // "Study from Many Starts…" was chosen in the plot's context menu.
     void study_requested();
+    // What shown_guides gives may have changed.
+    void guides_changed();
 
   protected:
     void paintEvent(QPaintEvent* event) override;

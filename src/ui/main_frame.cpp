@@ -30,6 +30,7 @@
 #include "ui/command_table.h"
 #include "ui/examples_menu.h"
 #include "ui/function_method_dialog.h"
+#include "ui/guides_margin.h"
 #include "ui/lock_key_panes.h"
 #include "ui/message_box_sink.h"
 #include "ui/qt_text.h"
@@ -77,7 +78,7 @@ class view_scroll_area final : public QScrollArea {
 CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), doc_(doc) {
     setWindowIcon(application_icon());
     view_ = new ClumoraView(doc_);
-    setCentralWidget(new view_scroll_area(view_));
+    setCentralWidget(new view_scroll_area(with_guides_margin(*view_)));
     runs_ = std::make_unique<run_controller>(doc_, *view_, *this);
     connect(view_, &ClumoraView::restart_requested, runs_.get(), &run_controller::restart_at);
     studies_ = std::make_unique<study_controller>(doc_, *view_, *this);
@@ -186,6 +187,12 @@ void CMainFrame::create_view_actions() {
     actions_.view_toolbar->setCheckable(true);
     actions_.view_status_bar = make_action(command::view_status_bar, "&Status Bar", {});
     actions_.view_status_bar->setCheckable(true);
+    // Off at first; the view keeps the choice for every later result.
+    actions_.mark_path_ends = new QAction(QStringLiteral("Mark Start and End"), this);
+    actions_.mark_path_ends->setCheckable(true);
+    actions_.mark_path_ends->setStatusTip(QStringLiteral(
+        "Ring the start of the path in white and its end in black, in the plot and its pictures"));
+    connect(actions_.mark_path_ends, &QAction::toggled, view_, &ClumoraView::set_path_ends_marked);
 }
 
 void CMainFrame::create_command_actions() {
@@ -262,6 +269,8 @@ void CMainFrame::create_menus() {
     QMenu* view = menuBar()->addMenu(QStringLiteral("&View"));
     view->addAction(actions_.view_toolbar);
     view->addAction(actions_.view_status_bar);
+    view->addSeparator();
+    view->addAction(actions_.mark_path_ends);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(actions_.quick_guide);

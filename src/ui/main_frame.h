@@ -124,6 +124,7 @@ class CMainFrame : public QMainWindow {
         QAction* edit_paste = nullptr;
         QAction* view_toolbar = nullptr;
         QAction* view_status_bar = nullptr;
+        QAction* mark_path_ends = nullptr;
         QAction* app_about = nullptr;
         QAction* quick_guide = nullptr;
         QAction* function_and_method = nullptr;

@@ -14,6 +14,8 @@
 #include "presentation/function_graph.h"
 #include "presentation/function_slice.h"
 #include "presentation/live_run.h"
+#include "presentation/path_markers.h"
+#include "presentation/plot_axes.h"
 #include "presentation/restart.h"
 #include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
@@ -93,6 +95,9 @@ QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
         return {0, 0};
     }
     QRect extent = plot_extent(metrics, plot_area_, label_corners());
+    if (doc_.two_dimensional != 0) {
+        extent |= plot_guides_extent(metrics, guides_of(metrics, doc_.optimizer->rectangle));
+    }
     for (const results_block_line& line : picture_title(metrics)) {
         extent |= text_extent(metrics, line.x, line.y, line.text);
     }
@@ -109,6 +114,9 @@ QSize view_drawing::run_extent(const QFontMetrics& metrics) const {
     QRect extent = chart_area_at_width(0);
     if (run_->plotted()) {
         extent |= plot_extent(metrics, plot_area_, run_->rectangle());
+    }
+    if (run_shows_map()) {
+        extent |= plot_guides_extent(metrics, guides_of(metrics, run_->rectangle()));
     }
     return {extent.right() + 1, extent.bottom() + 1};
 }
@@ -213,6 +221,11 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
         slice_axes_ = {};
         slice_dimension_ = 0;
     }
+    // The legend's levels are measured with the rest: the colour map is made here rather than
+    // at the paint that follows.
+    if (doc_.two_dimensional != 0 && doc_.optimizer) {
+        filled_colour_map(*doc_.optimizer);
+    }
     // Measured once per result: the block's last line evaluates the objective.
     extent_ = drawn_extent(metrics);
     // The details read the chart's values, computed here once for the paints to come.
@@ -231,8 +244,7 @@ std::optional<raster_surface> view_drawing::map_for_run(const optimization& opti
         return std::nullopt;
     }
     raster_surface map(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height()));
-    paint_colour_map(map, pictures_.map.for_revision(doc_.settings.map_revision), plot_area_,
-                     optimizer);
+    filled_colour_map(optimizer).paint(map);
     return map;
 }
 
@@ -276,6 +288,9 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         if (run_->plotted()) {
             draw_plot(painter, run_->plot(), run_->rectangle());
         }
+        if (run_shows_map()) {
+            draw_plot_guides(painter, guides_of(QFontMetrics(painter.font()), run_->rectangle()));
+        }
         draw_convergence_chart(painter, chart_area(client.width()), run_->chart(), chart_scale_);
         return;
     }
@@ -286,11 +301,17 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
     }
     if (study_ && doc_.two_dimensional != 0) {
         draw_plot(painter, study_->picture, doc_.optimizer->rectangle);
+        draw_plot_guides(painter,
+                         guides_of(QFontMetrics(painter.font()), doc_.optimizer->rectangle));
         write_results_file(*doc_.optimizer);
         draw_study_table(painter, study_->table);
         return;
     }
     draw_plot(painter, composed_picture().image, label_corners());
+    if (doc_.two_dimensional != 0) {
+        draw_plot_guides(painter,
+                         guides_of(QFontMetrics(painter.font()), doc_.optimizer->rectangle));
+    }
     for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
         text_out(painter, line.x, line.y, line.text);
     }
@@ -325,12 +346,63 @@ const result_picture& view_drawing::composed_picture() {
         composed_.reset();
     }
     if (!composed_) {
+        if (doc_.two_dimensional != 0 && doc_.optimizer) {
+            filled_colour_map(*doc_.optimizer);
+        }
         // Every result has a picture; an empty one stands in should the document hold none.
         composed_ = paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes())
                         .value_or(result_picture{});
         composed_revision_ = doc_.settings.map_revision;
+        if (path_ends_marked_ && composed_->kind == picture_kind::map) {
+            draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,
+                           doc_.optimizer->rectangle);
+        }
     }
     return *composed_;
+}
+
+colour_cache& view_drawing::filled_colour_map(const optimization& optimizer) {
+    colour_cache& cache = pictures_.map.for_revision(doc_.settings.map_revision);
+    if (cache.empty()) {
+        cache.fill(plot_area_, optimizer);
+    }
+    legend_ = legend_of(cache);
+    return cache;
+}
+
+bool view_drawing::run_shows_map() const {
+    return run_ != nullptr && run_->plotted() && run_->rectangle()[0].size() == 2 &&
+           run_->rectangle()[1].size() == 2;
+}
+
+plot_guides view_drawing::guides_of(const QFontMetrics& metrics,
+                                    const std::array<RealVector, 2>& rectangle) const {
+    const std::array<plot_axis, 2> axes = map_axes(rectangle);
+    // Below the row of the first corner's label, which starts at the plot's bottom edge.
+    return {.plot = QRect(plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
+                          clamp_to_int32(plot_area_.height())),
+            .across = axes[0],
+            .upward = axes[1],
+            .below = plot_area_.bottom + metrics.height() + 2,
+            .legend = legend_};
+}
+
+std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) const {
+    if (run_ != nullptr) {
+        return run_shows_map() ? std::optional(guides_of(metrics, run_->rectangle()))
+                               : std::nullopt;
+    }
+    if (doc_.two_dimensional == 0 || !doc_.optimizer) {
+        return std::nullopt;
+    }
+    return guides_of(metrics, doc_.optimizer->rectangle);
+}
+
+void view_drawing::set_path_ends_marked(bool marked) {
+    if (marked != path_ends_marked_) {
+        path_ends_marked_ = marked;
+        composed_.reset();
+    }
 }
 
 std::optional<raster_surface> view_drawing::result_plot() {

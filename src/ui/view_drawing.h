@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "numeric/real_vector.h"
+#include "presentation/colour_legend.h"
 #include "presentation/convergence_chart.h"
 #include "presentation/finished_run.h"
 #include "presentation/picture_frame.h"
@@ -19,6 +20,7 @@
 #include "presentation/raster_surface.h"
 #include "presentation/result_picture.h"
 #include "presentation/results_report.h"
+#include "ui/plot_guides_painter.h"
 #include "ui/study_display.h"
 
 class QColor;
@@ -121,6 +123,17 @@ class view_drawing {
     // The readout for the point under (x, y): none off the plot and during a run.
     [[nodiscard]] std::optional<std::string> readout_at(int x, int y) const;
 
+    // The axes around the colour map of two variables shown (x_1 below it, x_2 left of it,
+    // reaching left of the client area) and the legend of its colours below them; none for any
+    // other picture. metrics are those of the font the corner labels are written in.
+    [[nodiscard]] std::optional<plot_guides> guides(const QFontMetrics& metrics) const;
+
+    // Whether the colour map of a two-variable result rings the start and the end of its path
+    // (path_markers); kept from one result to the next. A run's plot shows the path as it
+    // grows, unmarked.
+    void set_path_ends_marked(bool marked);
+    [[nodiscard]] bool path_ends_marked() const { return path_ends_marked_; }
+
   private:
     // The chart of the document's result, computed when the result is new.
     const convergence_chart& current_chart();
@@ -138,6 +151,14 @@ class view_drawing {
                    const std::array<RealVector, 2>& rectangle) const;
     // The picture of the document's result, built when it is missing or stale.
     const result_picture& composed_picture();
+    // The colour map's cache for the current map revision, filled for optimizer when empty,
+    // and its legend taken.
+    colour_cache& filled_colour_map(const optimization& optimizer);
+    // The guides around a colour map of rectangle.
+    [[nodiscard]] plot_guides guides_of(const QFontMetrics& metrics,
+                                        const std::array<RealVector, 2>& rectangle) const;
+    // Whether the run shown draws a colour map of two variables.
+    [[nodiscard]] bool run_shows_map() const;
     // The corners the labels of the result's picture show: the rectangle's, or for a slice its
     // two coordinates of them.
     [[nodiscard]] std::array<RealVector, 2> label_corners() const;
@@ -160,7 +181,9 @@ class view_drawing {
     const live_run* run_ = nullptr;  // the run's owner keeps it until end_run
     std::optional<study_display> study_;
     chart_scale chart_scale_ = chart_scale::value;
-    QSize extent_;  // of the current result, and of the run shown
+    QSize extent_;                         // of the current result, and of the run shown
+    std::optional<colour_legend> legend_;  // of the colour map last filled or used
+    bool path_ends_marked_ = false;
 };
 
 }  // namespace lumora

@@ -2,6 +2,7 @@
 // the plot the view paints for the same document.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,7 +10,9 @@
 #include "cli/client_point.h"
 #include "cli_harness.h"
 #include "presentation/colour_map.h"
+#include "presentation/path_markers.h"
 #include "presentation/plot_composition.h"
+#include "presentation/png_export.h"
 #include "presentation/png_reading.h"
 #include "presentation/restart.h"
 #include "presentation/result_picture.h"
@@ -72,6 +75,59 @@ TEST(CliPlot, RestartsApplyInOrderAndTheOutputShowsTheLastRun) {
     const std::string expected(first_line.data());
     EXPECT_EQ(read_file(cli.file("trace.txt")).substr(0, expected.size()), expected);
     EXPECT_NE(read_file(cli.file("results.txt")).find("Extremum at: (2 2 )"), std::string::npos);
+}
+
+// --markers rings the path's start and end in the image, as the view's "Mark Start and End"
+// does; without it the image is the plot's, byte for byte.
+TEST(CliPlot, MarkersRingTheStartAndTheEndOnlyWhenAsked) {
+    const testing::cli_workspace cli;
+    const testing::cli_run plain = cli.run({"--seed", "1", "--image", "plain.png"});
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const testing::cli_run marked = cli.run({"--seed", "1", "--image", "marked.png", "--markers"});
+    ASSERT_EQ(marked.status, 0) << marked.err;
+
+    const raster_surface plot = default_plot({});
+    const std::optional<std::vector<std::uint8_t>> plot_png = encode_png(plot);
+    ASSERT_TRUE(plot_png.has_value());
+    EXPECT_EQ(read_file(cli.file("plain.png")), std::string(plot_png->begin(), plot_png->end()));
+
+    ClumoraDoc doc;
+    doc.run_committed_settings();
+    raster_surface with_rings = plot;
+    draw_path_ends(with_rings, doc.optimizer->approximations, view_plot_area,
+                   doc.optimizer->rectangle);
+    const std::optional<raster_surface> image = testing::read_png(cli.file("marked.png"));
+    ASSERT_TRUE(image.has_value());
+    EXPECT_TRUE(testing::same_pixels(*image, with_rings));
+    // The start (-1, -1) at pixel (125, 375): its white ring; the end, the corner (-2, -2) at
+    // (0, 500): the part of its black ring inside the plot.
+    EXPECT_EQ(image->pixel_at(125 + path_marker_radius, 375), white_rgb32);
+    EXPECT_EQ(image->pixel_at(125 + path_marker_radius + 1, 375), black_rgb32);
+    EXPECT_EQ(image->pixel_at(path_marker_radius, 499), black_rgb32);
+    EXPECT_EQ(image->pixel_at(path_marker_radius + 1, 499), white_rgb32);
+    // The rings only: every pixel further from both ends is the plot's.
+    for (std::int32_t y = 0; y < 500; ++y) {
+        for (std::int32_t x = 0; x < 500; ++x) {
+            const bool near_an_end = std::hypot(x - 125, y - 375) < path_marker_radius + 2 ||
+                                     std::hypot(x, y - 500) < path_marker_radius + 2;
+            if (!near_an_end) {
+                ASSERT_EQ(image->pixel_at(x, y), plot.pixel_at(x, y)) << x << ", " << y;
+            }
+        }
+    }
+
+    // Without --image there is nothing to mark; the graph and the slice have no rings.
+    const testing::cli_run alone = cli.run({"--seed", "1", "--markers"});
+    EXPECT_EQ(alone.status, 2);
+    EXPECT_NE(alone.err.find("--markers requires --image"), std::string::npos) << alone.err;
+    const testing::cli_workspace other;
+    const testing::cli_run graph = other.run({"--first-corner", "-1", "--second-corner", "1",
+                                              "--initial", "0", "--image", "g.png", "--markers"});
+    EXPECT_EQ(graph.status, 2);
+    EXPECT_NE(graph.err.find("--markers needs a problem of two variables; this one has 1."),
+              std::string::npos)
+        << graph.err;
+    EXPECT_TRUE(other.files().empty());
 }
 
 // --image for one variable draws the graph of the function, for three or more the slice through

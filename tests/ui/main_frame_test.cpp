@@ -109,8 +109,9 @@ void main_frame_test::menus_hold_their_items_data() {
                           << QStringList{"&Undo\tCtrl+Z", "|", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                                          "&Paste\tCtrl+V"}
                           << QList<bool>{false, true, false, false, false};
-    QTest::newRow("View") << "&View" << QStringList{"&Toolbar", "&Status Bar"}
-                          << QList<bool>{true, true};
+    QTest::newRow("View") << "&View"
+                          << QStringList{"&Toolbar", "&Status Bar", "|", "Mark Start and End"}
+                          << QList<bool>{true, true, true, true};
     QTest::newRow("Help") << "&Help" << QStringList{"&Quick Guide", "&About lumora..."}
                           << QList<bool>{true, true};
 }
@@ -232,8 +233,8 @@ void main_frame_test::the_quick_guide_shows_its_page() {
     });
     action_with_text(started.frame(), "&Quick Guide")->trigger();
     // The page is the program's own, loaded from its resources.
-    for (const char* part :
-         {"Cauchy method", "Random search", "Double-click", "results.txt", "convergence chart"}) {
+    for (const char* part : {"Cauchy method", "Random search", "Double-click", "results.txt",
+                             "convergence chart", "legend"}) {
         QVERIFY2(text.contains(part), part);
     }
 }

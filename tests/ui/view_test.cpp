@@ -32,6 +32,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
+#include "ui/plot_guides_painter.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -265,7 +266,18 @@ void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
     QVERIFY(ink_in(image, QRect(0, 500, 60, 20), background) > 0);
     QVERIFY(ink_in(image, QRect(500, 0, 60, 15), background) > 0);
     QVERIFY(ink_in(image, QRect(500, 20, 200, 140), background) > 0);
-    QCOMPARE(ink_in(image, QRect(0, 525, 500, image.height() - 525), background), 0);
+    // Below the lower label, left of the block's column, only the axis and the legend
+    // (plot_guides_test).
+    const QRect guides =
+        plot_guides_extent(frame_->view().fontMetrics(), *frame_->view().shown_guides());
+    QCOMPARE(
+        ink_in(image, QRect(0, 500 + frame_->view().fontMetrics().height(), 500, 2), background),
+        0);
+    for (int y = 525; y < image.height(); ++y) {
+        for (int x = 0; x < 500; ++x) {
+            QVERIFY(image.pixel(x, y) == background || guides.contains(x, y));
+        }
+    }
 
     // The chart stands right of the plot, below the block, and the plot is unchanged with it.
     const QRect chart = frame_->view().chart_area();
@@ -381,7 +393,8 @@ void view_test::a_double_click_inside_the_plot_restarts() {
 // The whole window after a run of the third function, with the readout of a point of the
 // plot in the status bar. With LUMORA_SCREENSHOT set the picture is also saved there, taken from
 // the screen so that a window manager's frame shows (scripts/screenshot makes
-// docs/screenshot.png so).
+// docs/screenshot.png so); the window is then as large as what it shows asks, as far as the
+// screen allows, so that the axes, the legend and the run details show too.
 void view_test::the_window_after_a_run_can_be_captured() {
     when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
         dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(2);
@@ -391,6 +404,17 @@ void view_test::the_window_after_a_run_can_be_captured() {
     trigger_setup_command();
     QVERIFY(testing::wait_for_run_end(*frame_));
     QVERIFY(doc_->optimizer->approximations.size() > 2);
+    const QString target_file = qEnvironmentVariable("LUMORA_SCREENSHOT");
+    if (!target_file.isEmpty()) {
+        // What the scroll area asks for beyond what it has; room for the window manager's frame
+        // is left.
+        const QRect available = frame_->screen()->availableGeometry();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        const QSize wanted = frame_->size() + scroll_area().sizeHint() - scroll_area().size();
+        frame_->setGeometry(QRect(available.topLeft() + QPoint(10, 30),
+                                  wanted.boundedTo(available.size() - QSize(20, 40))));
+        QTest::qWait(500);
+    }
     const QPoint target(330, 170);
     QCursor::setPos(frame_->view().mapToGlobal(target));
     move_pointer(target);
@@ -398,7 +422,6 @@ void view_test::the_window_after_a_run_can_be_captured() {
     QVERIFY(readout.contains("  f = "));
     QVERIFY(frame_->screen()->availableGeometry().contains(frame_->frameGeometry()));
 
-    const QString target_file = qEnvironmentVariable("LUMORA_SCREENSHOT");
     if (target_file.isEmpty()) {
         return;
     }
@@ -423,9 +446,13 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
 
     run_command(default_fields);
     QCoreApplication::processEvents();
-    const QSize plot_and_block = frame_->view().size();
+    // The scroll area holds the view with the strip of the plot's vertical axis left of it;
+    // the two take in the new extent in two steps of the event loop.
+    QTRY_VERIFY(frame_->view().height() >= frame_->view().minimumSizeHint().height());
+    const QWidget& scrolled = *scroll_area().widget();
+    const QSize plot_and_block = scrolled.size();
     QVERIFY(plot_and_block.height() >= 500 + frame_->view().fontMetrics().height());
-    QVERIFY(plot_and_block.width() > 600);
+    QVERIFY(plot_and_block.width() > 600 + frame_->view().x());
     QCOMPARE(scroll_area().horizontalScrollBar()->maximum(),
              plot_and_block.width() - scroll_area().viewport()->width());
     QCOMPARE(scroll_area().verticalScrollBar()->maximum(),
@@ -451,11 +478,11 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
     const int details = static_cast<int>(
         run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer)).size());
     QCOMPARE(needed.height(), 510 + (details - 1) * 20 + frame_->view().fontMetrics().height());
-    QCOMPARE(frame_->view().width(), needed.width());
-    QVERIFY(frame_->view().width() > plot_and_block.width());
+    QTRY_COMPARE(frame_->view().width(), needed.width());
+    QVERIFY(scrolled.width() > plot_and_block.width());
     // Its right end can be scrolled into sight.
     QCOMPARE(scroll_area().horizontalScrollBar()->maximum(),
-             frame_->view().width() - scroll_area().viewport()->width());
+             frame_->view().x() + frame_->view().width() - scroll_area().viewport()->width());
 
     // A window large enough shows everything and scrolls no more.
     frame_->resize(frame_->sizeHint() + QSize(100, 100));
@@ -468,7 +495,8 @@ void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
     run_command(default_fields);
     frame_->resize(400, 300);
     QCoreApplication::processEvents();
-    scroll_area().horizontalScrollBar()->setValue(150);
+    // Scrolled past the strip left of the view and 150 pixels of the view.
+    scroll_area().horizontalScrollBar()->setValue(frame_->view().x() + 150);
     scroll_area().verticalScrollBar()->setValue(200);
     QCoreApplication::processEvents();
     // The plot's pixel (250, 250) now stands at (100, 50) of the visible part.
@@ -482,8 +510,9 @@ void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
     QCOMPARE(doc_->optimizer->start_point, (RealVector{0, 0}));
     QCOMPARE(doc_->optimizer->approximations.front(), (RealVector{0, 0}));
 
-    // One pixel step inside the first corner: pixel (1, 499), scrolled to the bottom.
-    scroll_area().verticalScrollBar()->setValue(scroll_area().verticalScrollBar()->maximum());
+    // One pixel step inside the first corner: pixel (1, 499), scrolled to the left end and
+    // down until that row stands near the bottom of the visible part.
+    scroll_area().verticalScrollBar()->setValue(499 + 20 - scroll_area().viewport()->height());
     scroll_area().horizontalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
     QTest::mouseDClick(frame_->windowHandle(), Qt::LeftButton, {},

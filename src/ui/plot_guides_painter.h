@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QRect>
+#include <optional>
+
+#include "presentation/colour_legend.h"
+#include "presentation/plot_axes.h"
+
+class QFontMetrics;
+class QPainter;
+
+namespace lumora {
+
+// What helps to read a picture in the plot area: its two axes and, for a colour map, the
+// legend of its colours. All positions are in the painter's coordinates.
+struct plot_guides {
+    QRect plot;        // the picture's pixels
+    plot_axis across;  // along the bottom edge, first at the left
+    plot_axis upward;  // along the left edge, first at the bottom
+    int below = 0;     // the first row free below the picture (under the lower corner label)
+    std::optional<colour_legend> legend;
+};
+
+// Draws the guides around the picture, never over it: the ticks of `upward` with their labels
+// and its name left of the picture; from row `below` down, a line with the ticks of `across`,
+// their labels and its name; below them the legend, a vertical bar of the colour levels from
+// the largest value down with the value at every border (written alternately right and left of
+// the bar, so that the bar stays short), a note beside the level that holds 0, and a black
+// swatch with what black stands for. A tick stands on the pixel whose sample is its value.
+void draw_plot_guides(QPainter& painter, const plot_guides& guides);
+
+// The rectangle draw_plot_guides paints into with this font; it reaches left of the picture.
+[[nodiscard]] QRect plot_guides_extent(const QFontMetrics& metrics, const plot_guides& guides);
+
+}  // namespace lumora

@@ -1,0 +1,216 @@
+#include <QAction>
+#include <QComboBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QProcess>
+#include <QScrollArea>
+#include <QTest>
+
+#include "presentation/colour_legend.h"
+#include "presentation/colour_map.h"
+#include "presentation/path_markers.h"
+#include "presentation/plot_composition.h"
+#include "problem/clumora_doc.h"
+#include "ui/clumora_view.h"
+#include "ui/dialog_builder.h"
+#include "ui/function_method_dialog.h"
+#include "ui/main_frame.h"
+#include "ui/plot_guides_painter.h"
+#include "ui_test_support.h"
+
+namespace lumora {
+
+using testing::when_shown;
+
+// The axes and the colour legend around the plot, and the rings of "Mark Start and End", in
+// the window: the plot's own pixels stay those of the map with the path.
+class plot_guides_test : public testing::main_window_test {
+    Q_OBJECT
+
+  private slots:
+    void init() {
+        open_window();
+        QFile::remove("results.txt");
+    }
+    void cleanup() { close_window(); }
+    void the_plot_has_axes_and_a_legend_around_it();
+    void marking_the_ends_rings_them_and_is_kept_between_runs();
+
+  private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
+    // The view with the strip left of it, as painted once the window has taken in its extent.
+    [[nodiscard]] QImage painted_view_and_strip() const {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        return qobject_cast<QScrollArea*>(frame_->centralWidget())->widget()->grab().toImage();
+    }
+    // The view's plot as painted: the 500 x 500 pixels right of the strip.
+    [[nodiscard]] QImage painted_plot() const {
+        return painted_view_and_strip().copy(frame_->view().x(), 0, 500, 500);
+    }
+    [[nodiscard]] QAction* mark_action() const;
+    // The pixels of the plot the view would compose for the document's result, with the rings
+    // when asked.
+    [[nodiscard]] int differing_pixels(const QImage& image, bool rings) const;
+};
+
+namespace {
+
+bool same_levels(const colour_legend& a, const colour_legend& b) {
+    if (a.levels.size() != b.levels.size() || a.black_for_non_finite != b.black_for_non_finite ||
+        a.black_for_zero != b.black_for_zero || a.black_for_all != b.black_for_all) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.levels.size(); ++i) {
+        const legend_level& x = a.levels[i];
+        const legend_level& y = b.levels[i];
+        if (x.colour != y.colour || x.low != y.low || x.high != y.high ||
+            x.holds_zero != y.holds_zero) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+QAction* plot_guides_test::mark_action() const {
+    for (QAction* menu : frame_->menuBar()->actions()) {
+        if (menu->text() == "&View") {
+            for (QAction* item : menu->menu()->actions()) {
+                if (item->text() == "Mark Start and End") {
+                    return item;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+int plot_guides_test::differing_pixels(const QImage& image, bool rings) const {
+    colour_cache cache;
+    raster_surface plot = compose_plot(view_plot_area, cache, *doc_->optimizer);
+    if (rings) {
+        draw_path_ends(plot, doc_->optimizer->approximations, view_plot_area,
+                       doc_->optimizer->rectangle);
+    }
+    int differing = 0;
+    for (int r = 0; r < 500; ++r) {
+        for (int i = 0; i < 500; ++i) {
+            differing += image.pixel(i, r) != plot.pixel_at(i, r) ? 1 : 0;
+        }
+    }
+    return differing;
+}
+
+void plot_guides_test::the_plot_has_axes_and_a_legend_around_it() {
+    // Before a result there are none, and the strip stays blank.
+    QVERIFY(!frame_->view().shown_guides().has_value());
+
+    // The third function, of both signs, over (-2, -2) ... (2, 2).
+    QVERIFY(run_function_from_setup(2));
+    const QImage image = painted_view_and_strip();
+    const int strip = frame_->view().x();
+    QVERIFY(strip > 0);
+    QCOMPARE(differing_pixels(image.copy(strip, 0, 500, 500), false), 0);
+
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value());
+    QCOMPARE(guides->plot, QRect(0, 0, 500, 500));
+    QCOMPARE(guides->across.name, std::string("x_1"));
+    QCOMPARE(guides->upward.name, std::string("x_2"));
+    // The legend is that of the map's own colour scale.
+    colour_cache cache;
+    cache.fill(view_plot_area, *doc_->optimizer);
+    QVERIFY(guides->legend.has_value());
+    QVERIFY(same_levels(*guides->legend, *legend_of(cache)));
+    QCOMPARE(guides->legend->levels.front().colour, make_rgb32(255, 0, 0));
+    QCOMPARE(guides->legend->levels.back().colour, make_rgb32(0, 0, 255));
+
+    // x_1 = 0 and x_2 = 0 lie in the middle: the ticks at column 250 below the lower label's
+    // row and at row 250 in the strip, left of the plot.
+    const QRgb black = qRgb(0, 0, 0);
+    QCOMPARE(image.pixel(strip + 250, guides->below + 2), black);
+    QCOMPARE(image.pixel(strip - 3, 250), black);
+    QVERIFY(guides->below >= 500 + frame_->view().fontMetrics().height());
+    // Every level's colour shows in the bar below the plot.
+    for (const legend_level& level : guides->legend->levels) {
+        bool shown = false;
+        for (int y = guides->below; y < image.height() && !shown; ++y) {
+            for (int x = strip; x < strip + 500 && !shown; ++x) {
+                shown = image.pixel(x, y) == QColor::fromRgb(level.colour).rgb();
+            }
+        }
+        QVERIFY(shown);
+    }
+
+    // Three variables: no plot, so no guides, and the strip is blank.
+    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
+        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(0);
+        const int ids[] = {1012, 1013, 1021};
+        const char* fields[] = {"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"};
+        for (int i = 0; i < 3; ++i) {
+            dialog.findChild<QLineEdit*>(control_name(ids[i]))->setText(fields[i]);
+        }
+        testing::button_with_text(dialog, "OK")->click();
+    });
+    trigger_setup_command();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QVERIFY(!frame_->view().shown_guides().has_value());
+    const QImage three = painted_view_and_strip();
+    const QRgb background = three.pixel(0, 0);
+    for (int y = 0; y < three.height(); ++y) {
+        for (int x = 0; x < frame_->view().x(); ++x) {
+            QCOMPARE(three.pixel(x, y), background);
+        }
+    }
+}
+
+void plot_guides_test::marking_the_ends_rings_them_and_is_kept_between_runs() {
+    QAction* mark = mark_action();
+    QVERIFY(mark != nullptr);
+    QVERIFY(mark->isCheckable());
+    QVERIFY(!mark->isChecked());
+    QVERIFY(!mark->statusTip().isEmpty());
+    QVERIFY(run_function_from_setup(2));
+    QCOMPARE(differing_pixels(painted_plot(), false), 0);
+
+    mark->trigger();
+    QVERIFY(frame_->view().path_ends_marked());
+    QCOMPARE(differing_pixels(painted_plot(), true), 0);
+    QVERIFY(differing_pixels(painted_plot(), false) > 0);
+
+    // A restart keeps the rings, around the new path's ends.
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(differing_pixels(painted_plot(), true), 0);
+
+    // The saved picture is what lumora-cli draws with --markers.
+    const QString saved = directory_->file("saved.png");
+    when_shown<QFileDialog>(
+        [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
+    frame_->view().save_picture_as();
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    QProcess cli;
+    cli.setWorkingDirectory(directory_->path());
+    cli.start(LUMORA_CLI_PATH, {"--function", "2", "--restart", "300,120", "--image", "cli.png",
+                                "--markers", "--report", "cli_results.txt"});
+    QVERIFY(cli.waitForFinished(60000));
+    QCOMPARE(cli.exitCode(), 0);
+    QFile from_window(saved);
+    QFile from_cli(directory_->file("cli.png"));
+    QVERIFY(from_window.open(QIODevice::ReadOnly));
+    QVERIFY(from_cli.open(QIODevice::ReadOnly));
+    QCOMPARE(from_window.readAll(), from_cli.readAll());
+
+    // Off again, the plot is the map with the path.
+    mark->trigger();
+    QCOMPARE(differing_pixels(painted_plot(), false), 0);
+}
+
+}  // namespace lumora
+
+LUMORA_QTEST_MAIN(lumora::plot_guides_test)
+#include "plot_guides_test.moc"
