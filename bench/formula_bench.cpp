@@ -38,7 +38,7 @@ void BM_formula_value(benchmark::State& state) {
 BENCHMARK(BM_formula_value);
 
 // The formula over the default rectangle, run once by the Cauchy method.
-std::unique_ptr<lumora::Cauchy_optimization> formula_problem() {
+std::unique_ptr<lumora::Cauchy_optimization> cauchy_on_formula() {
     auto problem = std::make_unique<lumora::Cauchy_optimization>(
         std::make_unique<lumora::formula_function>(function_2_formula, 2), RealVector{-2, -2},
         RealVector{2, 2}, RealVector{-1, -1}, true);
@@ -48,7 +48,7 @@ std::unique_ptr<lumora::Cauchy_optimization> formula_problem() {
 
 // The map of the formula on all hardware threads, as BM_map_fill fills that of function 2.
 void BM_map_fill_formula(benchmark::State& state) {
-    const auto problem = formula_problem();
+    const auto problem = cauchy_on_formula();
     lumora::colour_cache cache;
     for (auto _ : state) {
         cache.fill(lumora::view_plot_area, *problem);
@@ -60,7 +60,7 @@ BENCHMARK(BM_map_fill_formula)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The same map on one thread, as BM_map_fill_one_thread/2 fills that of function 2.
 void BM_map_fill_formula_one_thread(benchmark::State& state) {
-    const auto problem = formula_problem();
+    const auto problem = cauchy_on_formula();
     lumora::colour_cache cache;
     for (auto _ : state) {
         cache.fill(lumora::view_plot_area, *problem, 1);
