@@ -37,13 +37,18 @@ void BM_formula_value(benchmark::State& state) {
 }
 BENCHMARK(BM_formula_value);
 
-// The map of the formula over the default rectangle on all hardware threads, as BM_map_fill
-// fills that of function 2.
-void BM_map_fill_formula(benchmark::State& state) {
+// The formula over the default rectangle, run once by the Cauchy method.
+std::unique_ptr<lumora::Cauchy_optimization> cauchy_on_formula() {
     auto problem = std::make_unique<lumora::Cauchy_optimization>(
         std::make_unique<lumora::formula_function>(function_2_formula, 2), RealVector{-2, -2},
         RealVector{2, 2}, RealVector{-1, -1}, true);
     static_cast<void>(problem->run());
+    return problem;
+}
+
+// The map of the formula on all hardware threads, as BM_map_fill fills that of function 2.
+void BM_map_fill_formula(benchmark::State& state) {
+    const auto problem = cauchy_on_formula();
     lumora::colour_cache cache;
     for (auto _ : state) {
         cache.fill(lumora::view_plot_area, *problem);
@@ -52,5 +57,16 @@ void BM_map_fill_formula(benchmark::State& state) {
     state.counters["threads"] = lumora::hardware_thread_count();
 }
 BENCHMARK(BM_map_fill_formula)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same map on one thread, as BM_map_fill_one_thread/2 fills that of function 2.
+void BM_map_fill_formula_one_thread(benchmark::State& state) {
+    const auto problem = cauchy_on_formula();
+    lumora::colour_cache cache;
+    for (auto _ : state) {
+        cache.fill(lumora::view_plot_area, *problem, 1);
+        benchmark::DoNotOptimize(cache.colour_at(0, 0));
+    }
+}
+BENCHMARK(BM_map_fill_formula_one_thread)->Unit(benchmark::kMillisecond);
 
 }  // namespace

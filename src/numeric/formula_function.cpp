@@ -196,21 +196,32 @@ class formula_function::evaluator {
     }
 
     double at(std::span<const double> x) {
-        for (std::size_t i = 0; i < variables_.size(); ++i) {
-            variables_[i] = i < x.size() ? x[i] : std::numeric_limits<double>::quiet_NaN();
-        }
+        set_variables(x);
         return parser_.Eval();
     }
 
-    // values[r] is the value at (x, ys[r]) for each r in order.
+    // values[r] is the value at (x, ys[r]) for each r in order. The variables other than the
+    // second keep their values down the column.
     void column(double x, std::span<const double> ys, std::span<double> values) {
+        const double first[] = {x};
+        set_variables(first);
+        double* const y = variables_.size() >= 2 ? &variables_[1] : nullptr;
         for (std::size_t r = 0; r < ys.size(); ++r) {
-            const double point[] = {x, ys[r]};
-            values[r] = at(point);
+            if (y != nullptr) {
+                *y = ys[r];
+            }
+            values[r] = parser_.Eval();
         }
     }
 
   private:
+    // The point's components, in order; the variables it has no component for are not a number.
+    void set_variables(std::span<const double> x) {
+        for (std::size_t i = 0; i < variables_.size(); ++i) {
+            variables_[i] = i < x.size() ? x[i] : std::numeric_limits<double>::quiet_NaN();
+        }
+    }
+
     mu::Parser parser_;
     std::vector<double> variables_;
 };

@@ -166,14 +166,29 @@ TEST(FormulaFunction, TheBuiltInFunctionsAsFormulasAgreeBitForBit) {
     }
 }
 
+// A column's values are those of its points (x, y) one by one: with one variable y is left out,
+// with three the third is missing and not a number.
 TEST(FormulaFunction, ColumnValuesEqualValueAtEachPoint) {
-    const formula_function f("x_1*exp(-(x_1^2+x_2^2))+sin(10*(x_1^2+x_2^2))", 2);
+    const struct {
+        const char* text;
+        std::int32_t n;
+    } cases[] = {
+        {"x_1*exp(-(x_1^2+x_2^2))+sin(10*(x_1^2+x_2^2))", 2},
+        {"y-x", 2},
+        {"3*x-1", 1},
+        {"x_1+x_2*x_3", 3},
+        {"x_1*x_2+1", 3},
+    };
     const std::vector<double> ys{-2, -0.0, 0.0, 0.5, 1e-300, 2};
-    for (const double x : {-2.0, -0.0, 0.75}) {
-        std::vector<double> values(ys.size());
-        f.column_values(x, ys, values);
-        for (std::size_t r = 0; r < ys.size(); ++r) {
-            EXPECT_TRUE(same_bits(values[r], f.value(RealVector{x, ys[r]})));
+    for (const auto& c : cases) {
+        const formula_function f(c.text, c.n);
+        for (const double x : {-2.0, -0.0, 0.75}) {
+            std::vector<double> values(ys.size());
+            f.column_values(x, ys, values);
+            for (std::size_t r = 0; r < ys.size(); ++r) {
+                EXPECT_TRUE(same_bits(values[r], f.value_at(std::vector<double>{x, ys[r]})))
+                    << c.text << " at " << x << ", " << ys[r] << ": " << values[r];
+            }
         }
     }
 }
