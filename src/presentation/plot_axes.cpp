@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "numeric/checked_conversion.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 
