@@ -7,9 +7,9 @@
 #include <sstream>
 #include <utility>
 
-#include "support/checked_conversion.h"
 #include "presentation/path_composer.h"
 #include "presentation/results_report.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

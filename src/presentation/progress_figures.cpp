@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "support/checked_conversion.h"
 #include "optimization/run_control.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 

@@ -9,7 +9,6 @@
 #include <sstream>
 #include <utility>
 
-#include "support/checked_conversion.h"
 #include "presentation/colour_map.h"
 #include "presentation/function_graph.h"
 #include "presentation/function_slice.h"
@@ -19,6 +18,7 @@
 #include "presentation/restart.h"
 #include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
+#include "support/checked_conversion.h"
 #include "ui/chart_painter.h"
 #include "ui/empty_view_text.h"
 

@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
+#include "helpers/chart_comparison.h"
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
 #include "presentation/convergence_chart.h"
-#include "helpers/chart_comparison.h"
 
 namespace lumora {
 namespace {
