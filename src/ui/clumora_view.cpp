@@ -101,11 +101,9 @@ std::optional<raster_surface> ClumoraView::map_for_run(const optimization& optim
 
 void ClumoraView::begin_run(const live_run& run) {
     drawing_.begin_run(run, fontMetrics());
-    updateGeometry();
     // The readout is off while the run changes the result.
     set_readout_enabled(false);
-    update();
-    emit guides_changed();
+    drawing_changed();
 }
 
 void ClumoraView::end_run(finished_run run) {

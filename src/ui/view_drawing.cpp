@@ -95,8 +95,8 @@ QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
         return {0, 0};
     }
     QRect extent = plot_extent(metrics, plot_area_, label_corners());
-    if (doc_.two_dimensional != 0) {
-        extent |= plot_guides_extent(metrics, guides_of(metrics, doc_.optimizer->rectangle));
+    if (const std::optional<plot_guides> shown = guides(metrics)) {
+        extent |= plot_guides_extent(metrics, *shown);
     }
     for (const results_block_line& line : picture_title(metrics)) {
         extent |= text_extent(metrics, line.x, line.y, line.text);
@@ -115,8 +115,8 @@ QSize view_drawing::run_extent(const QFontMetrics& metrics) const {
     if (run_->plotted()) {
         extent |= plot_extent(metrics, plot_area_, run_->rectangle());
     }
-    if (run_shows_map()) {
-        extent |= plot_guides_extent(metrics, guides_of(metrics, run_->rectangle()));
+    if (const std::optional<plot_guides> shown = guides(metrics)) {
+        extent |= plot_guides_extent(metrics, *shown);
     }
     return {extent.right() + 1, extent.bottom() + 1};
 }
@@ -288,9 +288,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         if (run_->plotted()) {
             draw_plot(painter, run_->plot(), run_->rectangle());
         }
-        if (run_shows_map()) {
-            draw_plot_guides(painter, guides_of(QFontMetrics(painter.font()), run_->rectangle()));
-        }
+        draw_guides(painter);
         draw_convergence_chart(painter, chart_area(client.width()), run_->chart(), chart_scale_);
         return;
     }
@@ -301,17 +299,13 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
     }
     if (study_ && doc_.two_dimensional != 0) {
         draw_plot(painter, study_->picture, doc_.optimizer->rectangle);
-        draw_plot_guides(painter,
-                         guides_of(QFontMetrics(painter.font()), doc_.optimizer->rectangle));
+        draw_guides(painter);
         write_results_file(*doc_.optimizer);
         draw_study_table(painter, study_->table);
         return;
     }
     draw_plot(painter, composed_picture().image, label_corners());
-    if (doc_.two_dimensional != 0) {
-        draw_plot_guides(painter,
-                         guides_of(QFontMetrics(painter.font()), doc_.optimizer->rectangle));
-    }
+    draw_guides(painter);
     for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
         text_out(painter, line.x, line.y, line.text);
     }
@@ -396,6 +390,12 @@ std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) con
         return std::nullopt;
     }
     return guides_of(metrics, doc_.optimizer->rectangle);
+}
+
+void view_drawing::draw_guides(QPainter& painter) const {
+    if (const std::optional<plot_guides> shown = guides(QFontMetrics(painter.font()))) {
+        draw_plot_guides(painter, *shown);
+    }
 }
 
 void view_drawing::set_path_ends_marked(bool marked) {

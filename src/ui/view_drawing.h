@@ -149,6 +149,8 @@ class view_drawing {
     // The plot and its two corner labels.
     void draw_plot(QPainter& painter, const raster_surface& plot,
                    const std::array<RealVector, 2>& rectangle) const;
+    // The axes and the legend around the picture shown, where it has them.
+    void draw_guides(QPainter& painter) const;
     // The picture of the document's result, built when it is missing or stale.
     const result_picture& composed_picture();
     // The colour map's cache for the current map revision, filled for optimizer when empty,
