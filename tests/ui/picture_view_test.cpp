@@ -9,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "image_ink.h"
 #include "presentation/function_graph.h"
 #include "presentation/function_slice.h"
 #include "presentation/result_picture.h"
@@ -51,6 +52,8 @@ class picture_view_test : public testing::main_window_test {
 
 namespace {
 
+using testing::ink_in;
+
 // How many of the plot area's pixels of image differ from picture.
 int differing_pixels(const QImage& image, const raster_surface& picture) {
     int differing = 0;
@@ -60,17 +63,6 @@ int differing_pixels(const QImage& image, const raster_surface& picture) {
         }
     }
     return differing;
-}
-
-int ink_in(const QImage& image, const QRect& rect, QRgb background) {
-    const QRect inside = rect & image.rect();
-    int ink = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            ink += image.pixel(x, y) != background ? 1 : 0;
-        }
-    }
-    return ink;
 }
 
 // The chart's line of values.

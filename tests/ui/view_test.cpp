@@ -19,6 +19,7 @@
 #include <QTest>
 #include <sstream>
 
+#include "image_ink.h"
 #include "presentation/colour_map.h"
 #include "presentation/convergence_chart.h"
 #include "presentation/known_minima_marks.h"
@@ -91,22 +92,11 @@ class view_test : public testing::main_window_test {
 
 namespace {
 
+using testing::ink_in;
+
 // The default problem: the dome over the square of corners (-2, -2) and (2, 2), maximised by
 // the Cauchy method from (-1, -1).
 const QStringList default_fields = {"-2 -2", "2 2", "-1 -1"};
-
-// Pixels of image inside rect that differ from the background; the part of rect beyond the
-// image counts as background.
-int ink_in(const QImage& image, const QRect& rect, QRgb background) {
-    const QRect inside = rect & image.rect();
-    int ink = 0;
-    for (int y = inside.top(); y <= inside.bottom(); ++y) {
-        for (int x = inside.left(); x <= inside.right(); ++x) {
-            ink += image.pixel(x, y) != background ? 1 : 0;
-        }
-    }
-    return ink;
-}
 
 // Whether some pixel of image inside rect has this colour.
 bool has_colour(const QImage& image, const QRect& rect, QRgb colour) {
