@@ -166,6 +166,10 @@ std::string message_of(const mu::ParserError& error, std::string_view text, std:
     return "Cannot read the function: " + reason_of(error, text.size()) + ".";
 }
 
+// A byte of each thread's own: its address tells the threads that run at one time apart, and
+// is found without a call.
+thread_local const char this_thread_mark = 0;
+
 }  // namespace
 
 // A parser with its own variables x_1 ... x_n (the short names alias the first three). The
@@ -248,10 +252,9 @@ double formula_function::value(const RealVector& x) const {
 
 template <typename Use>
 void formula_function::with_evaluator(Use use) const {
-    const std::thread::id me = std::this_thread::get_id();
-    std::thread::id owner = owner_.load(std::memory_order_acquire);
-    if (owner == std::thread::id{} &&
-        owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel)) {
+    const void* const me = &this_thread_mark;
+    const void* owner = owner_.load(std::memory_order_acquire);
+    if (owner == nullptr && owner_.compare_exchange_strong(owner, me, std::memory_order_acq_rel)) {
         owner = me;
     }
     if (owner == me) {

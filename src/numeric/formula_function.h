@@ -9,7 +9,6 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "numeric/objective_functions.h"
@@ -56,7 +55,7 @@ class formula_function final : public function {
     // The evaluator of the first thread that evaluates, the common case of one thread; it
     // stays that thread's, so that thread takes it without a locked instruction.
     std::unique_ptr<evaluator> own_;
-    mutable std::atomic<std::thread::id> owner_{};
+    mutable std::atomic<const void*> owner_{nullptr};
     // Evaluators for the threads that find own_ busy, each used by one thread at a time.
     mutable std::mutex spares_mutex_;
     mutable std::vector<std::unique_ptr<evaluator>> spares_;
