@@ -194,7 +194,7 @@ void write_contents(std::ostream& stream, const std::string& option, const study
                           : (results.settings.method_index == 0 ? study_method::cauchy
                                                                 : study_method::random));
         if (png) {
-            // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): bytes as chars
+            // The stream writes chars; the picture is bytes.
             stream.write(reinterpret_cast<const char*>(png->data()),
                          static_cast<std::streamsize>(png->size()));
         } else {

@@ -113,7 +113,7 @@ void fresh_memory::release::operator()(void* block) const {
     if (huge_size > 0) {
         block = kept().keep(block, huge_size);
     }
-    std::free(block);  // NOLINT(cppcoreguidelines-no-malloc): aligned_alloc's memory
+    std::free(block);  // aligned_alloc's memory
 }
 
 }  // namespace lumora

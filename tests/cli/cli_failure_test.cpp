@@ -246,7 +246,7 @@ bool make_file(const fs::path& path, const std::string& contents, std::vector<fs
         }
         std::copy(path.native().begin(), path.native().end(), address.sun_path);
         const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
-        // NOLINTNEXTLINE(cppcoreguidelines-pro-type-reinterpret-cast): the socket API's type
+        // bind takes the address as the socket API's generic type.
         const bool bound =
             bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
         close(fd);
