@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QProcess>
 #include <QTest>
 #include <QUrl>
 
+#include "cli_process.h"
 #include "problem/clumora_doc.h"
 #include "problem/problem_document.h"
 #include "ui/clumora_view.h"
@@ -73,14 +73,13 @@ class document_test : public testing::main_window_test {
     }
     // The report lumora-cli prints for these arguments, run in the test's directory.
     [[nodiscard]] QByteArray cli_report(const QStringList& arguments) const {
-        QProcess cli;
-        cli.setWorkingDirectory(directory_->path());
-        cli.start(LUMORA_CLI_PATH, arguments + QStringList{"--report", "cli_results.txt"});
-        if (!cli.waitForFinished(60000) || cli.exitCode() != 0) {
-            return "(lumora-cli failed: " + cli.readAllStandardError() + ")";
+        const testing::cli_outcome cli = testing::run_cli(
+            directory_->path(), arguments + QStringList{"--report", "cli_results.txt"});
+        if (!cli.succeeded) {
+            return "(lumora-cli failed: " + cli.errors + ")";
         }
-        QFile file(directory_->file("cli_results.txt"));
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
+        const QByteArray report = testing::file_bytes(directory_->file("cli_results.txt"));
+        return report.isEmpty() ? QByteArray("(no file)") : report;
     }
     [[nodiscard]] QString title_of(const QString& name) const { return name + " - lumora"; }
     static void write(const QString& path, const QByteArray& contents) {

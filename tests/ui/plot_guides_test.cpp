@@ -6,10 +6,10 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
-#include <QProcess>
 #include <QScrollArea>
 #include <QTest>
 
+#include "cli_process.h"
 #include "presentation/colour_legend.h"
 #include "presentation/colour_map.h"
 #include "presentation/path_markers.h"
@@ -193,17 +193,13 @@ void plot_guides_test::marking_the_ends_rings_them_and_is_kept_between_runs() {
         [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
     frame_->view().save_picture_as();
     LUMORA_SKIP_CLI_UNDER_TSAN();
-    QProcess cli;
-    cli.setWorkingDirectory(directory_->path());
-    cli.start(LUMORA_CLI_PATH, {"--function", "2", "--restart", "300,120", "--image", "cli.png",
-                                "--markers", "--report", "cli_results.txt"});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
-    QFile from_window(saved);
-    QFile from_cli(directory_->file("cli.png"));
-    QVERIFY(from_window.open(QIODevice::ReadOnly));
-    QVERIFY(from_cli.open(QIODevice::ReadOnly));
-    QCOMPARE(from_window.readAll(), from_cli.readAll());
+    const testing::cli_outcome cli = testing::run_cli(
+        directory_->path(), {"--function", "2", "--restart", "300,120", "--image", "cli.png",
+                             "--markers", "--report", "cli_results.txt"});
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    const QByteArray from_window = testing::file_bytes(saved);
+    QVERIFY(!from_window.isEmpty());
+    QCOMPARE(from_window, testing::file_bytes(directory_->file("cli.png")));
 
     // Off again, the plot is the map with the path.
     mark->trigger();

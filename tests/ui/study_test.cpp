@@ -3,13 +3,13 @@
 #include <QAction>
 #include <QClipboard>
 #include <QImage>
-#include <QProcess>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
+#include "cli_process.h"
 #include "ui/clumora_view.h"
 #include "ui/main_frame.h"
 #include "ui/study_controller.h"
@@ -57,14 +57,14 @@ void study_test::the_picture_and_the_table_are_those_of_the_cli() {
     QVERIFY(wait_for_study_end(ended));
     QVERIFY(frame_->view().shows_study());
 
-    QProcess cli;
-    cli.setWorkingDirectory(directory_->path());
-    cli.start(LUMORA_CLI_PATH, {"--function", "1", "--starts", "40", "--method", "both", "--seed",
-                                "5", "--image", "cli.png", "--report", "cli.txt"});
-    QVERIFY(cli.waitForFinished(120000));
-    QCOMPARE(cli.exitCode(), 0);
+    const testing::cli_outcome cli =
+        testing::run_cli(directory_->path(),
+                         {"--function", "1", "--starts", "40", "--method", "both", "--seed", "5",
+                          "--image", "cli.png", "--report", "cli.txt"},
+                         120000);
+    QVERIFY2(cli.succeeded, cli.errors.constData());
 
-    QCOMPARE(copied_results(), QString::fromUtf8(cli.readAllStandardOutput()));
+    QCOMPARE(copied_results(), QString::fromUtf8(cli.output));
     plot_menu_action("Copy Picture")->trigger();
     const QImage copied =
         QGuiApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);

@@ -10,7 +10,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
-#include <QProcess>
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -19,6 +18,7 @@
 #include <QTest>
 #include <sstream>
 
+#include "cli_process.h"
 #include "image_ink.h"
 #include "presentation/colour_map.h"
 #include "presentation/convergence_chart.h"
@@ -691,19 +691,13 @@ void view_test::the_plot_menu_saves_the_picture_as_the_cli_does() {
     plot_menu_action("Save Picture As…")->trigger();
 
     LUMORA_SKIP_CLI_UNDER_TSAN();
-    QProcess cli;
-    cli.setWorkingDirectory(directory_->path());
-    cli.start(LUMORA_CLI_PATH, {"--function", "2", "--restart", "300,120", "--image", "cli.png",
-                                "--report", "cli_results.txt"});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
-    QFile from_window(saved);
-    QFile from_cli(directory_->file("cli.png"));
-    QVERIFY(from_window.open(QIODevice::ReadOnly));
-    QVERIFY(from_cli.open(QIODevice::ReadOnly));
-    const QByteArray bytes = from_window.readAll();
+    const testing::cli_outcome cli =
+        testing::run_cli(directory_->path(), {"--function", "2", "--restart", "300,120", "--image",
+                                              "cli.png", "--report", "cli_results.txt"});
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    const QByteArray bytes = testing::file_bytes(saved);
     QVERIFY(bytes.startsWith("\x89PNG"));
-    QCOMPARE(bytes, from_cli.readAll());
+    QCOMPARE(bytes, testing::file_bytes(directory_->file("cli.png")));
 }
 
 // Rosenbrock's function typed into the function box, with Min: the picture equals the one
@@ -727,25 +721,21 @@ void view_test::a_typed_formula_runs_as_the_cli_runs_it() {
         [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
     plot_menu_action("Save Picture As…")->trigger();
 
-    QProcess cli;
-    cli.setWorkingDirectory(directory_->path());
-    cli.start(LUMORA_CLI_PATH, {"--formula", rosenbrock, "--min", "--image", "cli.png", "--report",
-                                "cli_results.txt"});
-    QVERIFY(cli.waitForFinished(60000));
-    QCOMPARE(cli.exitCode(), 0);
+    const testing::cli_outcome cli = testing::run_cli(
+        directory_->path(),
+        {"--formula", rosenbrock, "--min", "--image", "cli.png", "--report", "cli_results.txt"});
+    QVERIFY2(cli.succeeded, cli.errors.constData());
     const QImage from_window(saved);
     const QImage from_cli(directory_->file("cli.png"));
     QCOMPARE(from_window.size(), QSize(500, 500));
     QCOMPARE(from_window.convertToFormat(QImage::Format_RGB32),
              from_cli.convertToFormat(QImage::Format_RGB32));
-    QFile window_png(saved);
-    QFile cli_png(directory_->file("cli.png"));
-    QVERIFY(window_png.open(QIODevice::ReadOnly));
-    QVERIFY(cli_png.open(QIODevice::ReadOnly));
-    QCOMPARE(window_png.readAll(), cli_png.readAll());
-    QFile cli_report(directory_->file("cli_results.txt"));
-    QVERIFY(cli_report.open(QIODevice::ReadOnly));
-    QCOMPARE(report(), cli_report.readAll());
+    const QByteArray window_png = testing::file_bytes(saved);
+    QVERIFY(!window_png.isEmpty());
+    QCOMPARE(window_png, testing::file_bytes(directory_->file("cli.png")));
+    const QByteArray cli_report = testing::file_bytes(directory_->file("cli_results.txt"));
+    QVERIFY(!cli_report.isEmpty());
+    QCOMPARE(report(), cli_report);
 }
 
 void view_test::an_example_of_the_file_menu_runs_and_the_dialog_shows_it() {
