@@ -90,7 +90,12 @@ TEST(CliInterrupt, ASecondSignalAbandonsTheOutputs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    // The second signal follows once the first has been handled: sent at the same instant, the
+    // two can be handled at once on two of the program's threads, and then either one may be
+    // the second. The pause is short of the first write's 40 ms, so the outputs are still being
+    // written when the second comes.
     process->send_signal(SIGINT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
     process->send_signal(SIGTERM);
     const cli_run result = process->wait();
     EXPECT_EQ(result.status, 128 + SIGTERM);
