@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
@@ -72,20 +71,6 @@ class block_queue {
     std::exception_ptr failure_;
 };
 
-// How long a thread that has done its part of a call watches for what it waits on before it
-// sleeps: the next call (the colour map's second pass follows its first within microseconds),
-// or the helpers' end of this one. Waking a sleeping thread takes tens of microseconds on a
-// virtual machine, a tenth of a small map's fill.
-constexpr std::chrono::microseconds poll_time{50};
-
-// Returns once ready() holds or poll_time has passed.
-template <typename Ready>
-void poll_briefly(Ready ready) {
-    const auto until = std::chrono::steady_clock::now() + poll_time;
-    while (!ready() && std::chrono::steady_clock::now() < until) {
-    }
-}
-
 // Helper threads started on the first call and kept until the program ends, so that a call
 // costs no thread start: a map's fill makes two calls, each of a millisecond or two. One call
 // at a time uses them; a call made meanwhile on another thread starts threads of its own.
@@ -131,7 +116,6 @@ class helper_pool {
         }
         wake_.notify_all();
         queue.work_through(work, block_queue::end::front);
-        poll_briefly([this] { return working_ == 0; });
         std::unique_lock lock(mutex_);
         done_.wait(lock, [this] { return working_ == 0; });
         queue_ = nullptr;
@@ -143,11 +127,6 @@ class helper_pool {
         std::uint64_t seen = 0;
         std::unique_lock lock(mutex_);
         while (true) {
-            if (seen != 0) {
-                lock.unlock();
-                poll_briefly([&] { return generation_ != seen; });
-                lock.lock();
-            }
             wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
             if (stopping_) {
                 return;
@@ -168,16 +147,15 @@ class helper_pool {
     }
 
     std::atomic<bool> in_use_{false};
-    // Guards what follows, up to the helpers; the two counters are atomic as well, so that a
-    // polling thread may watch them without it.
+    // Guards what follows, up to the helpers.
     std::mutex mutex_;
     std::condition_variable wake_;
     std::condition_variable done_;
     block_queue* queue_ = nullptr;
     const std::function<void(std::size_t)>* work_ = nullptr;
-    std::size_t wanted_ = 0;                // helpers that take part in the current call
-    std::atomic<std::size_t> working_ = 0;  // of those, the ones not yet done
-    std::atomic<std::uint64_t> generation_ = 0;
+    std::size_t wanted_ = 0;   // helpers that take part in the current call
+    std::size_t working_ = 0;  // of those, the ones not yet done
+    std::uint64_t generation_ = 0;
     bool stopping_ = false;
     std::vector<std::jthread> helpers_;
 };
