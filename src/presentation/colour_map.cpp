@@ -3,10 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <cassert>
-#include <cmath>
 #include <cstddef>
 #include <limits>
-#include <numeric>
 #include <span>
 #include <utility>
 
@@ -91,17 +89,12 @@ void colour_cache::fill(const plot_area& area, const function& objective,
     // not cleared first; nor is the colours' buffer below.
     const fresh_buffer<double> samples(columns * rows);
     std::vector<block_range> block_ranges(blocks.count);
-    // The samples that are not finite, for the legend's note on black.
-    std::vector<std::uint64_t> block_non_finite(blocks.count, 0);
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
         block_range& block = block_ranges[b];
         for (std::size_t i = blocks.first(b); i < blocks.end(b); ++i) {
             const auto column_samples = samples.values().subspan(i * rows, rows);
             objective.column_values(column_x[i], row_y, column_samples);
             include_samples(block, column_samples);
-            block_non_finite[b] += static_cast<std::uint64_t>(
-                std::count_if(column_samples.begin(), column_samples.end(),
-                              [](double v) { return !std::isfinite(v); }));
         }
     });
     const sample_range range = combine_blocks(samples[0], block_ranges);
@@ -128,8 +121,7 @@ void colour_cache::fill(const plot_area& area, const function& objective,
     });
     colours_ = std::move(colours);
     scale_ = scale;
-    non_finite_ =
-        std::accumulate(block_non_finite.begin(), block_non_finite.end(), std::uint64_t{0});
+    non_finite_ = range.not_finite;  // for the legend's note on black
     width_ = static_cast<std::int32_t>(W);
     height_ = static_cast<std::int32_t>(H);
 }

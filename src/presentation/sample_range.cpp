@@ -16,9 +16,10 @@ void widen(double& largest, double& smallest, double v) {
 }  // namespace
 
 void include_sample(block_range& range, double v) {
+    range.not_finite += std::isfinite(v) ? 0U : 1U;
     if (!range.has_number) {
         if (!std::isnan(v)) {
-            range = block_range{true, v, v};
+            range = block_range{true, v, v, range.not_finite};
         }
         return;
     }
@@ -31,14 +32,17 @@ void include_samples(block_range& range, std::span<const double> samples) {
         include_sample(range, samples[next]);
         ++next;
     }
-    // The ends in locals, so that the loop keeps them in registers.
+    // The ends and the count in locals, so that the loop keeps them in registers.
     double largest = range.largest;
     double smallest = range.smallest;
+    std::uint64_t not_finite = range.not_finite;
     for (const double v : samples.subspan(next)) {
         widen(largest, smallest, v);
+        not_finite += std::isfinite(v) ? 0U : 1U;
     }
     range.largest = largest;
     range.smallest = smallest;
+    range.not_finite = not_finite;
 }
 
 block_range scan_block(std::span<const double> samples) {
@@ -53,6 +57,7 @@ block_range scan_block(std::span<const double> samples) {
 sample_range combine_blocks(double first_sample, std::span<const block_range> blocks) {
     sample_range range{first_sample, first_sample};
     for (const block_range& block : blocks) {
+        range.not_finite += block.not_finite;
         if (!block.has_number) {
             continue;
         }

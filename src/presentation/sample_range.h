@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <span>
 
 namespace lumora {
@@ -8,19 +9,22 @@ namespace lumora {
 // first sample; a later sample replaces the largest only when it is greater and the smallest
 // only when it is smaller. So a sample that is not a number changes neither end (and a first
 // sample that is not a number stays both ends), and of equal samples, such as -0 and +0, the
-// first one stays.
+// first one stays. The scan also counts the samples that are not finite.
 struct sample_range {
     double largest = 0.0;
     double smallest = 0.0;
+    std::uint64_t not_finite = 0;
 };
 
 // What one block of consecutive samples contributes to that scan, found without knowing the
 // samples before it: the ends of a scan that starts at the block's first sample that is a
-// number. A block with no such sample contributes nothing.
+// number, and its count of samples that are not finite. A block with no sample that is a
+// number contributes no ends.
 struct block_range {
     bool has_number = false;
     double largest = 0.0;
     double smallest = 0.0;
+    std::uint64_t not_finite = 0;
 };
 
 // Adds sample v, the next in order, to a block's range.

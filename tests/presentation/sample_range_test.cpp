@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <span>
@@ -66,7 +68,7 @@ const Case cases[] = {
     {"a single sample", {-0.0}, -0.0, -0.0},
 };
 
-TEST(SampleRange, EveryCutIntoBlocksGivesTheScanInOrder) {
+TEST(SampleRange, EveryCutIntoBlocksGivesTheScanInOrderAndItsCount) {
     for (const Case& c : cases) {
         const sample_range in_order = scan_in_order(c.samples);
         ASSERT_TRUE(same_bits(in_order.largest, c.largest)) << c.label;
@@ -87,8 +89,11 @@ TEST(SampleRange, EveryCutIntoBlocksGivesTheScanInOrder) {
         }
         cuttings.push_back(every);
 
+        const auto not_finite = static_cast<std::uint64_t>(std::count_if(
+            c.samples.begin(), c.samples.end(), [](double v) { return !std::isfinite(v); }));
         for (const auto& cuts : cuttings) {
             const sample_range blocks = range_of_blocks(c.samples, cuts);
+            EXPECT_EQ(blocks.not_finite, not_finite) << c.label << ", " << cuts.size() << " cuts";
             EXPECT_TRUE(same_bits(blocks.largest, c.largest))
                 << c.label << ", " << cuts.size() << " cuts, first at "
                 << (cuts.empty() ? 0 : cuts[0]);
