@@ -54,4 +54,64 @@ struct random_parameters {
     [[nodiscard]] bool valid() const { return !first_problem(); }
 };
 
+// Gradient descent or ascent with a fixed step: heavy-ball momentum, or Nesterov's variant
+// when nesterov is set.
+struct gradient_parameters {
+    double learning_rate = 0.01;
+    double momentum = 0.0;
+    bool nesterov = false;
+    double gradient_tolerance = 1e-7;
+    std::int32_t max_iterations = 100000;
+
+    static constexpr double momentum_minimum = 0.0;
+    static constexpr double momentum_maximum = 1.0;
+
+    // The first parameter with a value the method is not meant for: a momentum outside [0, 1]
+    // or not a number.
+    [[nodiscard]] std::optional<parameter_problem> first_problem() const {
+        if (!(momentum >= momentum_minimum && momentum <= momentum_maximum)) {
+            return parameter_problem{"momentum", momentum_minimum, momentum_maximum};
+        }
+        return std::nullopt;
+    }
+    [[nodiscard]] bool valid() const { return !first_problem(); }
+};
+
+// The textbook steepest descent or ascent with an exact line search and no step limit.
+struct steepest_parameters {
+    double gradient_tolerance = 1e-7;
+    double min_distance = 1e-10;
+    std::int32_t max_iterations = 100000;
+
+    [[nodiscard]] std::optional<parameter_problem> first_problem() const { return std::nullopt; }
+    [[nodiscard]] bool valid() const { return !first_problem(); }
+};
+
+// Newton's method with a finite-difference Hessian and a backtracking line search.
+struct newton_parameters {
+    double gradient_tolerance = 1e-7;
+    std::int32_t max_iterations = 1000;
+
+    [[nodiscard]] std::optional<parameter_problem> first_problem() const { return std::nullopt; }
+    [[nodiscard]] bool valid() const { return !first_problem(); }
+};
+
+// BFGS with a strong-Wolfe line search.
+struct bfgs_parameters {
+    double gradient_tolerance = 1e-7;
+    std::int32_t max_iterations = 1000;
+
+    [[nodiscard]] std::optional<parameter_problem> first_problem() const { return std::nullopt; }
+    [[nodiscard]] bool valid() const { return !first_problem(); }
+};
+
+// The Nelder-Mead simplex method; it also stops after 200 n iterations or 200 n evaluations.
+struct nelder_mead_parameters {
+    double x_tolerance = 1e-4;
+    double f_tolerance = 1e-4;
+
+    [[nodiscard]] std::optional<parameter_problem> first_problem() const { return std::nullopt; }
+    [[nodiscard]] bool valid() const { return !first_problem(); }
+};
+
 }  // namespace lumora
