@@ -47,7 +47,7 @@ RealVector bfgs_optimization::search_line(const RealVector& x, const RealVector&
     const double sign = seeks_maximum() ? -1.0 : 1.0;
     const double slope_0 = dot(g, p);
     const double extent = ray_extent(x, p, box);
-    const auto point = [&](double alpha) { return clamped(x + p * alpha, box); };
+    const auto point = [&](double alpha) { return ray_point(x, p, alpha, box); };
     const auto phi = [&](double alpha) { return sign * evaluated().value(point(alpha)); };
     const auto slope = [&](double alpha) {
         return dot(gradient_.at(evaluated(), point(alpha)) * sign, p);
@@ -184,6 +184,10 @@ bool bfgs_optimization::should_continue() {
     find_bounds(box.lo, box.hi);
     const double sign = seeks_maximum() ? -1.0 : 1.0;
     const RealVector g = gradient_.at(evaluated(), p) * sign;
+    if (!all_finite(g)) {
+        record_stop(run_end::not_finite);
+        return false;
+    }
     if (!(norm(projected_gradient(g, p, box)) > parameters.gradient_tolerance)) {
         record_stop(run_end::gradient_small);
         return false;

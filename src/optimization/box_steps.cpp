@@ -50,20 +50,54 @@ RealVector projected_gradient(const RealVector& g, const RealVector& x, const bo
     return p;
 }
 
+namespace {
+
+// The t >= 0 at which x + t d meets the face of coordinate i that d points to; infinite when
+// d_i is 0.
+double face_reach(const RealVector& x, const RealVector& d, const box_bounds& box,
+                  std::size_t i) {
+    if (d[i] > 0.0) {
+        return (box.hi[i] - x[i]) / d[i];
+    }
+    if (d[i] < 0.0) {
+        return (box.lo[i] - x[i]) / d[i];
+    }
+    return std::numeric_limits<double>::infinity();
+}
+
+}  // namespace
+
 double ray_extent(const RealVector& x, const RealVector& d, const box_bounds& box) {
     double extent = std::numeric_limits<double>::infinity();
     for (std::size_t i = 0; i < d.size(); ++i) {
-        double reach = extent;
-        if (d[i] > 0.0) {
-            reach = (box.hi[i] - x[i]) / d[i];
-        } else if (d[i] < 0.0) {
-            reach = (box.lo[i] - x[i]) / d[i];
-        }
+        const double reach = face_reach(x, d, box, i);
         if (reach < extent) {
             extent = reach;
         }
     }
     return extent > 0.0 ? extent : 0.0;
+}
+
+RealVector ray_point(const RealVector& x, const RealVector& d, double t, const box_bounds& box) {
+    RealVector y = clamped(x + d * t, box);
+    if (t < ray_extent(x, d, box)) {
+        return y;
+    }
+    for (std::size_t i = 0; i < y.size(); ++i) {
+        if (face_reach(x, d, box, i) <= t) {
+            y[i] = d[i] > 0.0 ? box.hi[i] : box.lo[i];
+        }
+    }
+    return y;
+}
+
+bool all_finite(const RealVector& v) {
+    for (const double component : v) {
+        if (!std::isfinite(component)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 double dot(const RealVector& a, const RealVector& b) {

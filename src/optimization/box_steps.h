@@ -34,6 +34,14 @@ RealVector projected_gradient(const RealVector& g, const RealVector& x, const bo
 // The largest t >= 0 with x + t d in the box, for x in it; infinite when d is 0.
 double ray_extent(const RealVector& x, const RealVector& d, const box_bounds& box);
 
+// The point x + t d of the ray in the box: at t = ray_extent(x, d, box) the coordinates whose
+// face the ray meets there lie exactly on it, so that the next step knows it stands on that
+// face; elsewhere x + t d cut back into the box.
+RealVector ray_point(const RealVector& x, const RealVector& d, double t, const box_bounds& box);
+
+// Whether every component of v is a finite number.
+bool all_finite(const RealVector& v);
+
 // The sum of a_i b_i in index order.
 double dot(const RealVector& a, const RealVector& b);
 

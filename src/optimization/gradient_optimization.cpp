@@ -17,6 +17,10 @@ RealVector gradient_optimization::next_approximation(const RealVector& x) {
     const RealVector probe =
         parameters.nesterov ? clamped(x + velocity_ * parameters.momentum, box) : x;
     const RealVector g = gradient_.at(evaluated(), probe) * sign;
+    if (!all_finite(g)) {
+        // No direction to follow: the point stays, and the run ends on the gradient test.
+        return x;
+    }
     const RealVector velocity = velocity_ * parameters.momentum - g * parameters.learning_rate;
     RealVector next = clamped(x + velocity, box);
     velocity_ = next - x;
@@ -29,6 +33,10 @@ bool gradient_optimization::should_continue() {
     find_bounds(box.lo, box.hi);
     const double sign = seeks_maximum() ? -1.0 : 1.0;
     const RealVector g = gradient_.at(evaluated(), p) * sign;
+    if (!all_finite(g)) {
+        record_stop(run_end::not_finite);
+        return false;
+    }
     if (!(norm(projected_gradient(g, p, box)) > parameters.gradient_tolerance)) {
         record_stop(run_end::gradient_small);
         return false;

@@ -40,14 +40,18 @@ RealVector steepest_optimization::next_approximation(const RealVector& x) {
     const RealVector d = descent / length;
     const double extent = ray_extent(x, d, box);
     const auto phi = [&](double t) {
-        return sign * evaluated().value(clamped(x + d * t, box));
+        return sign * evaluated().value(ray_point(x, d, t, box));
     };
     const double first = last_step_ > 0.0 ? last_step_ : 1e-3 * mean_side(box);
     const ray_bracket bracket = bracket_first_minimum(phi, first, extent);
-    const double t = golden_section_search(phi, {bracket.a, bracket.c}, parameters.min_distance,
-                                           smaller);
+    double t = golden_section_search(phi, {bracket.a, bracket.c}, parameters.min_distance,
+                                     smaller);
+    // Where the value still fell at the face, the face itself may be the best point of the ray.
+    if (bracket.at_face && !(phi(t) < bracket.face_value)) {
+        t = bracket.c;
+    }
     last_step_ = t;
-    return clamped(x + d * t, box);
+    return ray_point(x, d, t, box);
 }
 
 bool steepest_optimization::should_continue() {
@@ -57,6 +61,10 @@ bool steepest_optimization::should_continue() {
     find_bounds(box.lo, box.hi);
     const double sign = seeks_maximum() ? -1.0 : 1.0;
     const RealVector g = gradient_.at(evaluated(), p) * sign;
+    if (!all_finite(g)) {
+        record_stop(run_end::not_finite);
+        return false;
+    }
     if (!(norm(projected_gradient(g, p, box)) > parameters.gradient_tolerance)) {
         record_stop(run_end::gradient_small);
         return false;

@@ -35,6 +35,9 @@ class steepest_optimization final : public optimization {
 struct ray_bracket {
     double a = 0.0;
     double c = 0.0;
+    // phi still fell where the ray leaves the rectangle at c: phi(c) is then face_value.
+    bool at_face = false;
+    double face_value = 0.0;
 };
 template <typename Phi>
 ray_bracket bracket_first_minimum(const Phi& phi, double first, double extent);
@@ -57,8 +60,7 @@ ray_bracket bracket_first_minimum(const Phi& phi, double first, double extent) {
         b = c;
         f_b = f_c;
     }
-    // Still decreasing where the ray leaves the rectangle: the best point is on its face.
-    return {a, b};
+    return {a, b, true, f_b};
 }
 
 }  // namespace lumora
