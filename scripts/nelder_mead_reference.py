@@ -11,6 +11,8 @@ Run from the repository's root: /usr/bin/python3 scripts/nelder_mead_reference.p
 """
 
 import math
+import shutil
+import subprocess
 import sys
 
 import numpy
@@ -122,8 +124,13 @@ def main():
         out.extend("        " + c_list(point) + "," for point in iterates)
         out.append("    }},")
     out += ["};", "", "}  // namespace lumora::nelder_mead_reference", ""]
-    with open("tests/optimization/nelder_mead_reference.h", "w", encoding="utf-8") as header:
+    path = "tests/optimization/nelder_mead_reference.h"
+    with open(path, "w", encoding="utf-8") as header:
         header.write("\n".join(out))
+    # In the repository's own format, as the lint checks every header.
+    formatter = shutil.which("clang-format-14") or shutil.which("clang-format")
+    if formatter:
+        subprocess.run([formatter, "-i", path], check=True)
 
 
 if __name__ == "__main__":

@@ -1,5 +1,6 @@
 #include "optimization/box_steps.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
@@ -54,8 +55,7 @@ namespace {
 
 // The t >= 0 at which x + t d meets the face of coordinate i that d points to; infinite when
 // d_i is 0.
-double face_reach(const RealVector& x, const RealVector& d, const box_bounds& box,
-                  std::size_t i) {
+double face_reach(const RealVector& x, const RealVector& d, const box_bounds& box, std::size_t i) {
     if (d[i] > 0.0) {
         return (box.hi[i] - x[i]) / d[i];
     }
@@ -92,12 +92,7 @@ RealVector ray_point(const RealVector& x, const RealVector& d, double t, const b
 }
 
 bool all_finite(const RealVector& v) {
-    for (const double component : v) {
-        if (!std::isfinite(component)) {
-            return false;
-        }
-    }
-    return true;
+    return std::ranges::all_of(v, [](double component) { return std::isfinite(component); });
 }
 
 double dot(const RealVector& a, const RealVector& b) {

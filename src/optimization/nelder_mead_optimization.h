@@ -18,8 +18,8 @@ namespace lumora {
 // The run ends when the vertices differ from the best by at most x_tolerance in every
 // coordinate and their values by at most f_tolerance, or after 200 n iterations (the first
 // simplex counting as one) or 200 n evaluations; an iteration that would need an evaluation
-// beyond that bound is not made, and its step repeats the best vertex. A maximum is sought as the minimum of the
-// negated objective; values that are not numbers rank last.
+// beyond that bound is not made, and its step repeats the best vertex. A maximum is sought as the
+// minimum of the negated objective; values that are not numbers rank last.
 class nelder_mead_optimization final : public optimization {
   public:
     using optimization::optimization;

@@ -37,8 +37,7 @@ class newton_optimization final : public optimization {
 // The Hessian of f at x by central differences of values with the step
 // h_i = 1e-4 max(1, |x_i|): 1 + 2 n^2 evaluations, the first at x itself, whose value is
 // written into value_at_x.
-square_matrix finite_difference_hessian(const function& f, const RealVector& x,
-                                        double& value_at_x);
+square_matrix finite_difference_hessian(const function& f, const RealVector& x, double& value_at_x);
 
 // The Cholesky factor of A + shift I for the smallest shift of 0, beta, 2 beta, ... that makes
 // it positive definite (beta as newton_optimization says).

@@ -39,13 +39,10 @@ RealVector steepest_optimization::next_approximation(const RealVector& x) {
     }
     const RealVector d = descent / length;
     const double extent = ray_extent(x, d, box);
-    const auto phi = [&](double t) {
-        return sign * evaluated().value(ray_point(x, d, t, box));
-    };
+    const auto phi = [&](double t) { return sign * evaluated().value(ray_point(x, d, t, box)); };
     const double first = last_step_ > 0.0 ? last_step_ : 1e-3 * mean_side(box);
     const ray_bracket bracket = bracket_first_minimum(phi, first, extent);
-    double t = golden_section_search(phi, {bracket.a, bracket.c}, parameters.min_distance,
-                                     smaller);
+    double t = golden_section_search(phi, {bracket.a, bracket.c}, parameters.min_distance, smaller);
     // Where the value still fell at the face, the face itself may be the best point of the ray.
     if (bracket.at_face && !(phi(t) < bracket.face_value)) {
         t = bracket.c;

@@ -48,7 +48,10 @@ const std::vector<quadratic_case>& convex_quadratics() {
          {1.0, 2.0, -1.0},
          {-2.0, 0.0, 3.0}},
         {"four of condition 100",
-         {{1.0, 0.0, 0.0, 0.0}, {0.0, 10.0, 0.0, 0.0}, {0.0, 0.0, 40.0, 0.0}, {0.0, 0.0, 0.0, 100.0}},
+         {{1.0, 0.0, 0.0, 0.0},
+          {0.0, 10.0, 0.0, 0.0},
+          {0.0, 0.0, 40.0, 0.0},
+          {0.0, 0.0, 0.0, 100.0}},
          {0.0, 1.0, -1.0, 0.5},
          {3.0, -2.0, 2.0, -1.5}},
         {"five coupled",
@@ -67,9 +70,8 @@ TEST(KnownFacts, NewtonReachesTheMinimiserOfAConvexQuadraticInOneStep) {
     for (const quadratic_case& c : convex_quadratics()) {
         SCOPED_TRACE(c.label);
         const std::size_t n = c.start.size();
-        auto method = make_method<newton_optimization>(quadratic(c.A, c.minimiser),
-                                                       filled(n, -10.0), filled(n, 10.0),
-                                                       vector_of(c.start));
+        auto method = make_method<newton_optimization>(
+            quadratic(c.A, c.minimiser), filled(n, -10.0), filled(n, 10.0), vector_of(c.start));
         method->run();
         // The finite-difference Hessian of a quadratic is exact but for rounding, which grows
         // with the values over the squared difference step (about 1e-7 relative here).
@@ -138,8 +140,7 @@ TEST(KnownFacts, GradientConvergesAtTheOptimalRates) {
             {"fixed step", 2.0 / (L + mu), 0.0, (v.kappa - 1.0) / (v.kappa + 1.0), 1.0 - 1e-9,
              1.0 + 1e-9},
             {"momentum", 4.0 / std::pow(std::sqrt(L) + std::sqrt(mu), 2.0),
-             momentum_rate * momentum_rate, momentum_rate, 1.0 - 1e-3,
-             double_root_factor + 1e-3},
+             momentum_rate * momentum_rate, momentum_rate, 1.0 - 1e-3, double_root_factor + 1e-3},
         };
         for (const auto& c : cases) {
             SCOPED_TRACE(c.label);

@@ -79,23 +79,39 @@ const std::vector<problem_case>& problems() {
          [](std::span<const double> x) {
              return (x[0] - 5.0) * (x[0] - 5.0) + 2.0 * (x[1] + 5.0) * (x[1] + 5.0);
          },
-         {-3.0, -1.0}, {2.0, 1.0}, {0.0, 0.0}, false, {2.0, -1.0}},
+         {-3.0, -1.0},
+         {2.0, 1.0},
+         {0.0, 0.0},
+         false,
+         {2.0, -1.0}},
         // Only y is held back: the best point is on the face y = 1, at x = 0.5.
         {"minimum beyond one face",
          [](std::span<const double> x) {
              return (x[0] - 0.5) * (x[0] - 0.5) + (x[1] - 3.0) * (x[1] - 3.0);
          },
-         {-2.0, -2.0}, {2.0, 1.0}, {-1.0, -1.0}, false, {0.5, 1.0}},
+         {-2.0, -2.0},
+         {2.0, 1.0},
+         {-1.0, -1.0},
+         false,
+         {0.5, 1.0}},
         {"maximum of a concave bowl",
          [](std::span<const double> x) {
              return 3.0 - (x[0] - 1.0) * (x[0] - 1.0) - 2.0 * (x[1] + 0.5) * (x[1] + 0.5);
          },
-         {-3.0, -3.0}, {3.0, 3.0}, {-2.0, 2.0}, true, {1.0, -0.5}},
+         {-3.0, -3.0},
+         {3.0, 3.0},
+         {-2.0, 2.0},
+         true,
+         {1.0, -0.5}},
         {"maximum outside the rectangle",
          [](std::span<const double> x) {
              return -(x[0] - 4.0) * (x[0] - 4.0) - (x[1] - 4.0) * (x[1] - 4.0);
          },
-         {-1.0, -1.0}, {1.0, 2.0}, {0.0, 0.0}, true, {1.0, 2.0}},
+         {-1.0, -1.0},
+         {1.0, 2.0},
+         {0.0, 0.0},
+         true,
+         {1.0, 2.0}},
     };
     return cases;
 }
@@ -155,14 +171,14 @@ TEST(MethodRules, AnObjectiveThatIsNotANumberEndsEveryRun) {
     const RealVector hi{1.0, 1.0};
     for (const method_case& m : methods()) {
         SCOPED_TRACE(m.label);
-        auto method = m.make([](std::span<const double>) { return std::nan(""); }, lo, hi,
-                             {0.5, 0.5}, false);
+        auto method =
+            m.make([](std::span<const double>) { return std::nan(""); }, lo, hi, {0.5, 0.5}, false);
         method->run();
         for (std::size_t k = 0; k < method->approximations.size(); ++k) {
             ASSERT_TRUE(inside(method->approximations[k], lo, hi)) << "point " << k;
         }
-        const run_end expected = std::string(m.label) == "nelder-mead" ? run_end::evaluation_bound
-                                                                       : run_end::not_finite;
+        const run_end expected =
+            std::string(m.label) == "nelder-mead" ? run_end::evaluation_bound : run_end::not_finite;
         EXPECT_EQ(method->summary().reason, expected);
     }
 }

@@ -85,8 +85,8 @@ TEST(NelderMead, GivesTheReferenceIterates) {
         method->run();
         const path_store& path = method->approximations;
         const std::size_t iterates = p.iterates.size();
-        const bool repeated = method->summary().reason == run_end::evaluation_bound &&
-                              path.size() == iterates + 2;
+        const bool repeated =
+            method->summary().reason == run_end::evaluation_bound && path.size() == iterates + 2;
         ASSERT_EQ(path.size(), iterates + 1 + (repeated ? 1 : 0));
         EXPECT_EQ(path.front(), vector_of(p.start));
         for (std::size_t k = 0; k < iterates; ++k) {

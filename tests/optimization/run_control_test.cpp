@@ -299,7 +299,8 @@ TEST(RunSummary, MessagesSayHowTheRunEnded) {
          "Simplex converged after 85 steps, 159 evaluations."},
         {{141, 400, {}, run_end::evaluation_bound},
          "Evaluation bound reached after 141 steps, 400 evaluations."},
-        {{7, 90, {}, run_end::line_search_failed}, "Line search failed after 7 steps, 90 evaluations."},
+        {{7, 90, {}, run_end::line_search_failed},
+         "Line search failed after 7 steps, 90 evaluations."},
         {{1, 4, {}, run_end::not_finite}, "Gradient not finite after 1 step, 4 evaluations."},
     };
     for (const auto& c : cases) {
