@@ -17,12 +17,15 @@ RealVector gradient_optimization::next_approximation(const RealVector& x) {
     const RealVector probe =
         parameters.nesterov ? clamped(x + velocity_ * parameters.momentum, box) : x;
     const RealVector g = gradient_.at(evaluated(), probe) * sign;
-    if (!all_finite(g)) {
-        // No direction to follow: the point stays, and the run ends on the gradient test.
-        return x;
-    }
     const RealVector velocity = velocity_ * parameters.momentum - g * parameters.learning_rate;
     RealVector next = clamped(x + velocity, box);
+    if (!all_finite(next)) {
+        // A gradient, rate or momentum that is not a number gives no move: the point stays,
+        // and the run ends.
+        stalled_ = true;
+        return x;
+    }
+    stalled_ = false;
     velocity_ = next - x;
     return next;
 }
@@ -33,7 +36,7 @@ bool gradient_optimization::should_continue() {
     find_bounds(box.lo, box.hi);
     const double sign = seeks_maximum() ? -1.0 : 1.0;
     const RealVector g = gradient_.at(evaluated(), p) * sign;
-    if (!all_finite(g)) {
+    if (!all_finite(g) || stalled_) {
         record_stop(run_end::not_finite);
         return false;
     }

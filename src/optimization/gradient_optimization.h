@@ -13,7 +13,8 @@ namespace lumora {
 // coordinate, and the velocity becomes the move actually made, so that momentum does not keep
 // pressing against a face. The run ends when the gradient (without its components that point
 // out of the rectangle from a face the point lies on) is not longer than gradient_tolerance,
-// or at the iteration bound.
+// or at the iteration bound; a move that is not a number (from a gradient, rate or momentum that
+// is not one) ends it where it is, as "Gradient not finite".
 class gradient_optimization final : public optimization {
   public:
     using optimization::optimization;
@@ -26,6 +27,7 @@ class gradient_optimization final : public optimization {
   private:
     cached_gradient gradient_;
     RealVector velocity_;
+    bool stalled_ = false;  // the last step found no move that is a number
 };
 
 }  // namespace lumora

@@ -22,7 +22,7 @@ enum class run_end {
     simplex_converged,   // Nelder-Mead: the simplex is within both tolerances
     evaluation_bound,    // Nelder-Mead: the evaluations reached their bound
     line_search_failed,  // Newton, BFGS: no point along the direction was good enough
-    not_finite,          // a gradient method: the gradient is not a finite number
+    not_finite,          // a gradient method: the gradient (or a move) is not a finite number
     stop_requested,      // the stop token asked for it
     memory_limit,        // one more element would have taken the path past the limit
     out_of_memory,       // the path could not grow, though the limit allowed it

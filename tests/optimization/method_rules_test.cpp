@@ -183,5 +183,27 @@ TEST(MethodRules, AnObjectiveThatIsNotANumberEndsEveryRun) {
     }
 }
 
+// A rate or momentum that is not a number gives moves that are none: the run ends at once
+// where it started, in the rectangle, instead of wandering off it.
+TEST(MethodRules, AGradientStepThatIsNotANumberEndsTheRun) {
+    const struct {
+        const char* label;
+        gradient_parameters parameters;
+    } cases[] = {
+        {"learning rate", {.learning_rate = std::nan("")}},
+        {"momentum", {.learning_rate = 0.1, .momentum = std::nan("")}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        auto method = testing::make_method<gradient_optimization>(
+            [](std::span<const double> x) { return x[0] * x[0] + x[1] * x[1]; }, {-1.0, -1.0},
+            {1.0, 1.0}, {0.5, 0.5});
+        method->parameters = c.parameters;
+        method->run();
+        EXPECT_EQ(method->summary().reason, run_end::not_finite);
+        EXPECT_EQ(method->approximations.back(), (RealVector{0.5, 0.5}));
+    }
+}
+
 }  // namespace
 }  // namespace lumora
