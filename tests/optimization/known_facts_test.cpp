@@ -173,5 +173,54 @@ TEST(KnownFacts, SteepestZigzagsWithOrthogonalDirectionsOnANarrowValley) {
     }
 }
 
+// Where the Hessian is not positive definite, Newton's step uses H + tau I with the smallest
+// tau of 0, beta, 2 beta, ... (beta a thousandth of the largest diagonal magnitude) that is.
+TEST(KnownFacts, NewtonShiftsAHessianThatIsNotPositiveDefinite) {
+    const struct {
+        const char* label;
+        std::vector<std::vector<double>> A;
+        double shift;
+    } cases[] = {
+        {"positive definite", {{2.0, 1.0}, {1.0, 2.0}}, 0.0},
+        {"a saddle", {{1.0, 0.0}, {0.0, -1.0}}, 1.024},            // beta 1e-3, 2^10 beta > 1
+        {"singular", {{4.0, 2.0}, {2.0, 1.0}}, 0.004},             // beta 4e-3
+        {"zero", {{0.0, 0.0}, {0.0, 0.0}}, 1e-8},                  // the least beta
+        {"negative definite", {{-2.0, 0.0}, {0.0, -3.0}}, 3.072},  // beta 3e-3, 2^10 beta > 3
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        square_matrix A(2);
+        for (std::size_t i = 0; i < 2; ++i) {
+            for (std::size_t j = 0; j < 2; ++j) {
+                A(i, j) = c.A[i][j];
+            }
+        }
+        const shifted_cholesky shifted = positive_definite_factor(A);
+        EXPECT_NEAR(shifted.shift, c.shift, 1e-12);
+        const square_matrix& L = shifted.factor;
+        for (std::size_t i = 0; i < 2; ++i) {
+            for (std::size_t j = 0; j < 2; ++j) {
+                const double product = L(i, 0) * L(j, 0) + L(i, 1) * L(j, 1);
+                EXPECT_NEAR(product, A(i, j) + (i == j ? shifted.shift : 0.0), 1e-12);
+            }
+        }
+    }
+}
+
+// From where the function curves downward, the shifted step still descends, to a minimiser:
+// f = x^4 - 2 x^2 + y^2 has f_xx = 12 x^2 - 4 < 0 at x = 0.1, and its minima at (+-1, 0).
+TEST(KnownFacts, NewtonDescendsFromWhereTheFunctionCurvesDownward) {
+    auto method = make_method<newton_optimization>(
+        [](std::span<const double> x) {
+            return x[0] * x[0] * x[0] * x[0] - 2.0 * x[0] * x[0] + x[1] * x[1];
+        },
+        {-3.0, -3.0}, {3.0, 3.0}, {0.1, 0.5});
+    method->run();
+    const path_store& path = method->approximations;
+    EXPECT_LT(method->objective->value_at(path[1]), method->objective->value_at(path[0]));
+    EXPECT_EQ(method->summary().reason, run_end::gradient_small);
+    EXPECT_LT(distance(path.back().components(), std::vector<double>{1.0, 0.0}), 1e-6);
+}
+
 }  // namespace
 }  // namespace lumora

@@ -22,6 +22,7 @@ struct method_case {
     const char* label;
     method_maker make;
     double tolerance;  // how close the run ends to the optimum
+    bool monotone;     // every step improves the value or keeps it
 };
 
 template <typename Method>
@@ -41,22 +42,22 @@ const std::vector<method_case>& methods() {
         {"gradient", maker<gradient_optimization>([](gradient_optimization& m) {
              m.parameters.learning_rate = 0.1;
          }),
-         1e-6},
+         1e-6, false},
         {"gradient with momentum", maker<gradient_optimization>([](gradient_optimization& m) {
              m.parameters.learning_rate = 0.05;
              m.parameters.momentum = 0.8;
          }),
-         1e-6},
+         1e-6, false},
         {"gradient, Nesterov", maker<gradient_optimization>([](gradient_optimization& m) {
              m.parameters.learning_rate = 0.05;
              m.parameters.momentum = 0.8;
              m.parameters.nesterov = true;
          }),
-         1e-6},
-        {"steepest", maker<steepest_optimization>(), 1e-6},
-        {"newton", maker<newton_optimization>(), 1e-6},
-        {"bfgs", maker<bfgs_optimization>(), 1e-6},
-        {"nelder-mead", maker<nelder_mead_optimization>(), 1e-3},
+         1e-6, false},
+        {"steepest", maker<steepest_optimization>(), 1e-6, true},
+        {"newton", maker<newton_optimization>(), 1e-6, true},
+        {"bfgs", maker<bfgs_optimization>(), 1e-6, true},
+        {"nelder-mead", maker<nelder_mead_optimization>(), 1e-3, true},
     };
     return cases;
 }
@@ -131,8 +132,15 @@ TEST(MethodRules, EveryMethodStaysInTheRectangleAndFindsTheOptimum) {
             SCOPED_TRACE(std::string(m.label) + ", " + p.label);
             auto method = m.make(p.f, p.lo, p.hi, p.start, p.maximize);
             method->run();
-            for (std::size_t k = 0; k < method->approximations.size(); ++k) {
-                ASSERT_TRUE(inside(method->approximations[k], p.lo, p.hi)) << "point " << k;
+            const path_store& path = method->approximations;
+            for (std::size_t k = 0; k < path.size(); ++k) {
+                ASSERT_TRUE(inside(path[k], p.lo, p.hi)) << "point " << k;
+                // The line searches and the simplex accept no worse point.
+                if (m.monotone && k > 0) {
+                    const double before = method->objective->value_at(path[k - 1]);
+                    const double after = method->objective->value_at(path[k]);
+                    EXPECT_TRUE(p.maximize ? after >= before : after <= before) << "step " << k;
+                }
             }
             EXPECT_LT(distance(method->approximations.back().components(), p.optimum.components()),
                       m.tolerance);
