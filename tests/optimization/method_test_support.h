@@ -49,8 +49,7 @@ inline test_function::formula quadratic(std::vector<std::vector<double>> A, std:
     };
 }
 
-// One of the five methods of this kind over the box [lo, hi] with its default parameters;
-// `adjust` may change them before the run.
+// A method of this kind on f over the box [lo, hi] from start, with its default parameters.
 template <typename Method>
 std::unique_ptr<Method> make_method(test_function::formula f, const RealVector& lo,
                                     const RealVector& hi, const RealVector& start,
