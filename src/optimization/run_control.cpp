@@ -14,11 +14,15 @@ struct run_end_names {
     std::string_view text;
 };
 
-constexpr std::array<run_end_names, 8> run_end_table{{
+constexpr std::array<run_end_names, 12> run_end_table{{
     {run_end::gradient_small, "gradient_small", "Gradient small"},
     {run_end::step_too_short, "step_too_short", "Step shorter than the minimal distance"},
     {run_end::iteration_bound, "iteration_bound", "Iteration bound reached"},
     {run_end::trials_used_up, "trials_used_up", "Unsuccessful trials used up"},
+    {run_end::simplex_converged, "simplex_converged", "Simplex converged"},
+    {run_end::evaluation_bound, "evaluation_bound", "Evaluation bound reached"},
+    {run_end::line_search_failed, "line_search_failed", "Line search failed"},
+    {run_end::not_finite, "not_finite", "Gradient not finite"},
     {run_end::stop_requested, "stop_requested", "Stopped"},
     {run_end::memory_limit, "memory_limit", "Memory limit reached"},
     {run_end::out_of_memory, "out_of_memory", "Out of memory"},

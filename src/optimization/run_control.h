@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -14,25 +15,38 @@ namespace lumora {
 // Why a run ended: one of the methods' own stop tests, a stop on request, the memory limit, or
 // the system's memory running out.
 enum class run_end {
-    gradient_small,   // Cauchy: the gradient's norm is not above the tolerance
-    step_too_short,   // Cauchy: the last step is not longer than the minimal distance
-    iteration_bound,  // Cauchy: the iteration count reached its bound
-    trials_used_up,   // random search: a step used up its unsuccessful trials
-    stop_requested,   // the stop token asked for it
-    memory_limit,     // one more element would have taken the path past the limit
-    out_of_memory,    // the path could not grow, though the limit allowed it
-    method_finished,  // a method that names no test of its own said to stop
+    gradient_small,      // a gradient method: the gradient's norm is not above the tolerance
+    step_too_short,      // Cauchy, steepest: the last step is not longer than the minimal distance
+    iteration_bound,     // the iteration count reached its bound
+    trials_used_up,      // random search: a step used up its unsuccessful trials
+    simplex_converged,   // Nelder-Mead: the simplex is within both tolerances
+    evaluation_bound,    // Nelder-Mead: the evaluations reached their bound
+    line_search_failed,  // Newton, BFGS: no point along the direction was good enough
+    not_finite,          // a gradient method: the gradient (or a move) is not a finite number
+    stop_requested,      // the stop token asked for it
+    memory_limit,        // one more element would have taken the path past the limit
+    out_of_memory,       // the path could not grow, though the limit allowed it
+    method_finished,     // a method that names no test of its own said to stop
 };
 
 // The reason as a sentence start: "Gradient small", "Step shorter than the minimal distance",
-// "Iteration bound reached", "Unsuccessful trials used up", "Stopped", "Memory limit reached",
+// "Iteration bound reached", "Unsuccessful trials used up", "Simplex converged", "Evaluation
+// bound reached", "Line search failed", "Gradient not finite", "Stopped", "Memory limit reached",
 // "Out of memory", "Finished".
 std::string_view run_end_text(run_end reason);
 
 // The reason as an identifier, for files that programs read: "gradient_small",
-// "step_too_short", "iteration_bound", "trials_used_up", "stop_requested", "memory_limit",
+// "step_too_short", "iteration_bound", "trials_used_up", "simplex_converged",
+// "evaluation_bound", "line_search_failed", "not_finite", "stop_requested", "memory_limit",
 // "out_of_memory" or "method_finished".
 std::string_view run_end_identifier(run_end reason);
+
+// Every reason, in the order of the enumeration, for readers that map identifiers back.
+inline constexpr std::array<run_end, 12> all_run_ends = {
+    run_end::gradient_small,     run_end::step_too_short,    run_end::iteration_bound,
+    run_end::trials_used_up,     run_end::simplex_converged, run_end::evaluation_bound,
+    run_end::line_search_failed, run_end::not_finite,        run_end::stop_requested,
+    run_end::memory_limit,       run_end::out_of_memory,     run_end::method_finished};
 
 // What one run did.
 struct run_summary {

@@ -4,8 +4,9 @@
 
 namespace lumora {
 
-// Help > "Quick Guide": a short page on the two methods, the picture, the restart by
-// double-click, the results and the chart, and where results.txt goes.
+// Help > "Quick Guide": a short page on the methods (the Cauchy step limit among them),
+// formulas, the gallery, documents and studies, the picture, the restart by double-click, the
+// results and the chart, and where results.txt goes.
 class quick_guide_dialog : public QDialog {
     Q_OBJECT
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string_view>
+
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -292,10 +295,31 @@ TEST(RunSummary, MessagesSayHowTheRunEnded) {
         {{999, 1000, {}, run_end::memory_limit},
          "Memory limit reached after 999 steps, 1,000 evaluations."},
         {{4321, 9999, {}, run_end::out_of_memory}, "Out of memory after 4,321 steps."},
+        {{85, 159, {}, run_end::simplex_converged},
+         "Simplex converged after 85 steps, 159 evaluations."},
+        {{141, 400, {}, run_end::evaluation_bound},
+         "Evaluation bound reached after 141 steps, 400 evaluations."},
+        {{7, 90, {}, run_end::line_search_failed},
+         "Line search failed after 7 steps, 90 evaluations."},
+        {{1, 4, {}, run_end::not_finite}, "Gradient not finite after 1 step, 4 evaluations."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run_end_message(c.summary), c.message);
     }
+}
+
+// A reader maps identifiers back through all_run_ends: each reason has its own identifier and
+// text, and the list holds every reason once.
+TEST(RunSummary, EveryReasonHasItsOwnIdentifierAndText) {
+    std::set<std::string_view> identifiers;
+    std::set<std::string_view> texts;
+    for (const run_end reason : all_run_ends) {
+        identifiers.insert(run_end_identifier(reason));
+        texts.insert(run_end_text(reason));
+    }
+    EXPECT_EQ(identifiers.size(), all_run_ends.size());
+    EXPECT_EQ(texts.size(), all_run_ends.size());
+    EXPECT_EQ(static_cast<std::size_t>(run_end::method_finished) + 1, all_run_ends.size());
 }
 
 TEST(RunControls, MemoryLimitInMibSaturates) {

@@ -233,8 +233,10 @@ void main_frame_test::the_quick_guide_shows_its_page() {
     });
     action_with_text(started.frame(), "&Quick Guide")->trigger();
     // The page is the program's own, loaded from its resources.
-    for (const char* part : {"Cauchy method", "Random search", "Double-click", "results.txt",
-                             "convergence chart", "legend"}) {
+    for (const char* part :
+         {"Cauchy method", "every 32nd step", "Random search", "gradient", "steepest", "newton",
+          "bfgs", "nelder-mead", "formula", "File > Examples", "document", "study", "Double-click",
+          "results.txt", "convergence chart", "legend"}) {
         QVERIFY2(text.contains(part), part);
     }
 }
