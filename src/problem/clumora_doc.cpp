@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "numeric/objective_functions.h"
 #include "numeric/random_source.h"
-#include "optimization/cauchy_optimization.h"
-#include "optimization/random_optimization.h"
 #include "problem/function_formula.h"
 #include "problem/method_properties.h"
 
@@ -25,21 +24,42 @@ std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32
     }
 }
 
-std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
+method_settings method_settings_of(const Function_Method& settings) {
+    method_settings parameters;
+    parameters.cauchy = method_parameters(settings.cauchy_dialog);
+    parameters.random = method_parameters(settings.random_dialog);
+    parameters.gradient = settings.further_methods.gradient;
+    parameters.steepest = settings.further_methods.steepest;
+    parameters.newton = settings.further_methods.newton;
+    parameters.bfgs = settings.further_methods.bfgs;
+    parameters.nelder_mead = settings.further_methods.nelder_mead;
+    return parameters;
+}
+
+std::unique_ptr<optimization> make_optimizer(const Function_Method& settings, method_kind kind,
                                              std::unique_ptr<function> objective,
                                              const RealVector& c0, const RealVector& c1,
                                              const RealVector& start, random_source& source) {
     const bool maximize = settings.extremum_kind == 0;
-    if (settings.method_index == 0) {
-        auto method = std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start,
-                                                            maximize, source);
-        method->parameters = method_parameters(settings.cauchy_dialog);
-        return method;
+    return make_optimization(kind, method_settings_of(settings), std::move(objective), c0, c1,
+                             start, maximize, source);
+}
+
+std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
+                                             std::unique_ptr<function> objective,
+                                             const RealVector& c0, const RealVector& c1,
+                                             const RealVector& start, random_source& source) {
+    return make_optimizer(settings, methods_to_run(settings).front(), std::move(objective), c0, c1,
+                          start, source);
+}
+
+std::optional<method_kind> first_unavailable_method(const Function_Method& settings) {
+    for (const method_kind kind : methods_to_run(settings)) {
+        if (!method_available(kind)) {
+            return kind;
+        }
     }
-    auto method = std::make_unique<random_optimization>(std::move(objective), c0, c1, start,
-                                                        maximize, source);
-    method->parameters = method_parameters(settings.random_dialog);
-    return method;
+    return std::nullopt;
 }
 
 namespace {
@@ -58,7 +78,9 @@ bool outside_rectangle(const RealVector& x, const RealVector& c0, const RealVect
 }  // namespace
 
 run_summary ClumoraDoc::run_committed_settings(const run_controls& controls) {
-    build_optimizer();
+    if (!build_optimizer()) {
+        throw std::invalid_argument(unavailable_message(methods_to_run(settings).front()));
+    }
     run_summary summary;
     try {
         summary = run_optimizer(controls);
@@ -70,7 +92,58 @@ run_summary ClumoraDoc::run_committed_settings(const run_controls& controls) {
     return summary;
 }
 
-void ClumoraDoc::build_optimizer() {
+std::vector<run_summary> ClumoraDoc::run_all_methods(const run_controls& controls) {
+    if (const std::optional<method_kind> missing = first_unavailable_method(settings)) {
+        throw std::invalid_argument(unavailable_message(*missing));
+    }
+    (void)build_optimizer();
+    // The state the first run draws from; each further run draws from a copy of it.
+    const random_source first_source = program_random_source();
+    std::vector<run_summary> summaries;
+    try {
+        summaries.push_back(run_optimizer(controls));
+    } catch (...) {
+        run_failed();
+        throw;
+    }
+    finish_run();
+    const std::vector<method_kind> methods = methods_to_run(settings);
+    try {
+        for (std::size_t i = 1; i < methods.size(); ++i) {
+            const run_end last = summaries.back().reason;
+            if (last == run_end::stop_requested || last == run_end::memory_limit ||
+                last == run_end::out_of_memory) {
+                break;
+            }
+            compared_sources_.push_back(std::make_unique<random_source>(first_source));
+            compared_runs.push_back(make_optimizer(
+                settings, methods[i], copy_of_objective(), optimizer->rectangle[0],
+                optimizer->rectangle[1], optimizer->start_point, *compared_sources_.back()));
+            (void)compared_runs.back()->run(controls);
+            summaries.push_back(compared_runs.back()->summary());
+        }
+    } catch (...) {
+        run_failed();
+        throw;
+    }
+    return summaries;
+}
+
+std::vector<const optimization*> ClumoraDoc::runs() const {
+    std::vector<const optimization*> all;
+    if (optimizer) {
+        all.push_back(optimizer.get());
+    }
+    for (const std::unique_ptr<optimization>& run : compared_runs) {
+        all.push_back(run.get());
+    }
+    return all;
+}
+
+bool ClumoraDoc::build_optimizer() {
+    if (!method_available(methods_to_run(settings).front())) {
+        return false;
+    }
     const RealVector c0 = settings.first_corner;
     const RealVector c1 = settings.second_corner;
     const std::size_t n = c1.size();
@@ -89,12 +162,15 @@ void ClumoraDoc::build_optimizer() {
     // From here on the previous result is gone: if memory runs out, no result at all is left
     // rather than a half-built one, and the failure ends the command.
     optimizer.reset();
+    compared_runs.clear();
+    compared_sources_.clear();
     two_dimensional = 0;
     optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point,
                                program_random_source());
     objective_index_ = settings.function_index;
     objective_text_ = settings.function_text;
     objective_dimension_ = dimension;
+    return true;
 }
 
 // NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned optimizer
@@ -130,6 +206,8 @@ void ClumoraDoc::prepare_restart_from(RealVector point) {
 
 void ClumoraDoc::run_failed() {
     optimizer.reset();
+    compared_runs.clear();
+    compared_sources_.clear();
     two_dimensional = 0;
 }
 

@@ -52,13 +52,13 @@ void study_controller::run_study_of(std::uint32_t starts, bool both_methods,
     if (running() || !doc_.optimizer || doc_.two_dimensional == 0) {
         return;
     }
-    plan_ = study_plan{};
-    plan_.settings = doc_.settings;
-    plan_.methods = both_methods
-                        ? std::vector<study_method>{study_method::cauchy, study_method::random}
-                        : std::vector<study_method>{checked_method(doc_.settings)};
-    plan_.start_count = starts;
-    plan_.seed = seed.value_or(static_cast<std::uint64_t>(std::time(nullptr)));
+    study_choices request;
+    request.methods = both_methods
+                          ? std::vector<method_kind>{method_kind::cauchy, method_kind::random}
+                          : std::vector<method_kind>{checked_method(doc_.settings)};
+    request.start_count = starts;
+    request.seed = seed.value_or(static_cast<std::uint64_t>(std::time(nullptr)));
+    plan_ = make_study_plan(doc_.settings, request);
     runs_planned_ = plan_.start_count * plan_.methods.size();
     runs_done_.store(0);
     runs_.clear();

@@ -152,7 +152,7 @@ TEST(CliStudy, RefusedCommandLinesWriteNothing) {
         {{"--grid", "3", "--first-corner", "0", "--second-corner", "1", "--initial", "0"},
          "--grid needs a problem of two variables; this one has 1."},
         {{"--runs", "runs.jsonl"}, "--runs needs a study"},
-        {{"--method", "both"}, "--method both needs a study"},
+        {{"--starts", "5", "--steps", "s.csv"}, "--steps is for a single run, not a study."},
         {{"--starts", "5", "--trace", "t.txt"}, "--trace is for a single run, not a study."},
         {{"--starts", "5", "--restart", "10,10"}, "--restart is for a single run"},
         {{"--starts", "5", "--image", "p.png", "--markers"}, "--markers is for a single run"},
@@ -191,9 +191,9 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
          "\n",
          "index as a whole number"},
         {"\n"
-         R"({"index":1,"method":"newton"})"
+         R"({"index":1,"method":"newtn"})"
          "\n",
-         "line 2: method \"newton\""},
+         "line 2: method \"newtn\" is none of lumora's methods"},
         {R"({"index":0,"method":"cauchy","start":[1],"point":[1],"value":1,)"
          R"("step_count":1,"evaluation_count":1,"end_reason":"gradient_small"})"
          "\n",

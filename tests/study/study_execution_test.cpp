@@ -75,7 +75,7 @@ study_run single_run(const study_plan& plan, const study_run& study) {
     ClumoraDoc document;
     document.settings = plan.settings;
     document.settings.initial_point = study.start;
-    document.settings.method_index = method_index_of(study.method);
+    document.settings.methods = {study.method};
     const run_summary summary = document.run_committed_settings();
     study_run run;
     run.index = study.index;
