@@ -151,8 +151,9 @@ std::string defaults_text(std::string_view parameter) {
     for (const method_kind kind : all_method_kinds) {
         for (const parameter_view& slot : method_parameter_views(kind, defaults)) {
             if (slot.name == parameter) {
-                values.emplace_back(kind, slot.real != nullptr ? format_parameter_field(*slot.real)
-                                                               : std::to_string(*slot.count));
+                values.emplace_back(kind, slot.real != nullptr
+                                              ? format_parameter_field(*slot.real)
+                                              : format_parameter_field(*slot.count));
             }
         }
     }

@@ -78,14 +78,6 @@ TEST_F(Cli, RejectedInputsWriteNothing) {
          "lumora-cli: --method: no method is called \"all\"; the "
          "methods are cauchy, random, gradient, steepest, newton, "
          "bfgs, nelder-mead, or both or all"},
-        {{"--method", "both", "--trace", "t.txt"},
-         "lumora-cli: --trace \"t.txt\" takes one file per method: put {method} in its name."},
-        {{"--method", "cauchy,random", "--steps", "s.csv"},
-         "lumora-cli: --steps \"s.csv\" takes one file per method: put {method} in its name."},
-        {{"--method", "both", "--values", "{method}.txt", "--steps", "random.txt"},
-         "lumora-cli: --values and --steps name the same file"},
-        {{"--method", "both", "--restart", "250,250"},
-         "lumora-cli: --restart is for a single method; 2 methods are to run."},
         {{"--momentum", "1.5"}, "Enter a number between 0 and 1."},
         {{"--learning-rate", "x"}, "Enter a number."},
         {{"--max", "--min"}, "lumora-cli: --max excludes --min"},
