@@ -123,6 +123,29 @@ TEST(CliMethods, EachRunOfAComparisonIsTheSingleRunOfItsMethod) {
     EXPECT_EQ(both.out, reports);
 }
 
+TEST(CliMethods, ADocumentSavedWithAComparisonOpensWithTheSameRuns) {
+    const testing::cli_workspace cli;
+    const cli_run saved = cli.run(
+        with(problem, {"--method", "random,cauchy", "--save", "c.lumora", "--json", "saved.json"}));
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    const cli_run opened = cli.run({"--open", "c.lumora", "--json", "opened.json"});
+    ASSERT_EQ(opened.status, 0) << opened.err;
+    EXPECT_EQ(opened.out, saved.out);
+    json a = json::parse(read_file(cli.file("saved.json")));
+    json b = json::parse(read_file(cli.file("opened.json")));
+    for (json* summary : {&a, &b}) {
+        (*summary)["results"].erase("elapsed_seconds");
+        for (json& run : (*summary)["runs"]) {
+            run["results"].erase("elapsed_seconds");
+        }
+    }
+    EXPECT_EQ(a, b);
+    // --method over the document runs that method alone.
+    const cli_run one = cli.run({"--open", "c.lumora", "--method", "cauchy"});
+    ASSERT_EQ(one.status, 0) << one.err;
+    EXPECT_TRUE(methods_listed(one.out).empty());
+}
+
 TEST(CliMethods, TheStepsFileFollowsThePath) {
     const testing::cli_workspace cli;
     const cli_run run = cli.run(with(problem, {"--method", "both", "--steps", "s-{method}.csv",

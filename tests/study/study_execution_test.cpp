@@ -107,6 +107,23 @@ TEST(StudyExecution, EachRunIsTheSingleRunWithItsSeedAndStart) {
     }
 }
 
+TEST(StudyExecution, ThePlanRunsEachMethodOnceInTheOrderOfTheMethods) {
+    using enum method_kind;
+    study_choices choices;
+    choices.methods = {random, bfgs, cauchy, random};
+    choices.start_count = 9;
+    choices.seed = 3;
+    study_plan plan = make_study_plan(Function_Method{}, choices);
+    EXPECT_EQ(plan.methods, (std::vector<method_kind>{cauchy, random, bfgs}));
+    EXPECT_EQ(plan.start_count, 9U);
+    EXPECT_EQ(plan.grid, 0U);
+    choices.grid = 4;
+    plan = make_study_plan(Function_Method{}, choices);
+    EXPECT_EQ(plan.start_count, 16U);
+    EXPECT_EQ(plan.grid, 4U);
+    EXPECT_EQ(plan.seed, 3U);
+}
+
 TEST(StudyExecution, RunsComeInOrderOfStartThenMethod) {
     const std::vector<study_run> runs = run_study(plan_of(2, 0, 5), on_threads(3));
     ASSERT_EQ(runs.size(), 10U);
