@@ -29,11 +29,16 @@ void report_failure(std::ostream& err, const named_output& output, const std::st
         << "\n";
 }
 
-// The report of every run: one run's six lines, or for several, each run's under the line
+// Whether the settings compare several methods.
+bool compares(const ClumoraDoc& doc) {
+    return methods_to_run(doc.settings).size() > 1;
+}
+
+// The report of every run: one method's six lines, or for several, each run's under the line
 // "Method: <name>", a blank line between them.
 void write_reports(std::ostream& stream, const ClumoraDoc& doc) {
     const std::vector<const optimization*> runs = doc.runs();
-    if (runs.size() == 1) {
+    if (!compares(doc)) {
         write_results_report(stream, *runs.front());
         return;
     }
@@ -48,12 +53,11 @@ void write_reports(std::ostream& stream, const ClumoraDoc& doc) {
 // turn.
 std::span<const std::uint64_t> evaluations_of_run(const ClumoraDoc& doc, const run_record& record,
                                                   std::size_t run) {
-    const std::vector<const optimization*> runs = doc.runs();
     const std::span<const std::uint64_t> all(record.step_evaluations);
     const auto steps = [&record](std::size_t i) {
         return static_cast<std::size_t>(record.summaries[i].steps);
     };
-    if (runs.size() == 1) {
+    if (!compares(doc)) {
         const std::size_t count = std::min(all.size(), steps(0));
         return all.last(count);
     }
@@ -87,7 +91,8 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
             stream.setstate(std::ios::badbit);
         }
     } else if (option == "--json") {
-        stream << json_summary(doc, {doc.settings.function_index, options.seed}, record.summaries);
+        stream << json_summary(doc, {doc.settings.function_index, options.seed}, record.summaries,
+                               compares(doc));
     } else if (option == "--save") {
         stream << write_problem_document(problem_of(doc.settings, options.seed),
                                          doc.optimizer.get());
@@ -183,6 +188,10 @@ int output_set::report_problem(std::ostream& err) const {
 
 bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_record& record,
                        std::ostream& out, std::ostream& err) {
+    // After a stop or the memory limit the methods that did not run have no files: their
+    // temporary files go away unwritten, and old files of their names stay as they were.
+    const std::size_t made = doc.runs().size();
+    std::erase_if(pending_, [made](const pending_output& output) { return output.run >= made; });
     return write_runs(
         [&](std::ostream& stream, const std::string& option, std::size_t run) {
             write_contents(stream, option, run, doc, options, record);
@@ -190,7 +199,7 @@ bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_re
         [&](std::ostream& stream) {
             if (json_to_standard_output(options)) {
                 stream << json_summary(doc, {doc.settings.function_index, options.seed},
-                                       record.summaries);
+                                       record.summaries, compares(doc));
             } else {
                 write_reports(stream, doc);
             }

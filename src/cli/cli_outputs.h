@@ -70,7 +70,8 @@ class output_set {
     // line between runs. Returns false after telling err which output failed and the system's
     // reason; old files of those names are then untouched and no temporary file is left. The
     // seed in options is the one the run used; it goes into the JSON summary and the problem
-    // document.
+    // document. The files of methods that did not run (after a stop or the memory limit) are
+    // not written.
     bool write(ClumoraDoc& doc, const cli_options& options, const run_record& record,
                std::ostream& out, std::ostream& err);
 

@@ -85,9 +85,9 @@ std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
 }
 
 std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
-                         const std::vector<run_summary>& summaries) {
+                         const std::vector<run_summary>& summaries, bool compared) {
     const std::vector<const optimization*> runs = doc.runs();
-    if (runs.size() == 1) {
+    if (!compared) {
         return json_summary(doc, inputs, summaries.front());
     }
     json object = run_object(doc, *runs.front(), inputs, summaries.front());

@@ -27,10 +27,10 @@ std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
                          const run_summary& summary);
 
 // The same for every run of the document (ClumoraDoc::runs), with their summaries in that
-// order. One run gives the object above, byte for byte. Several give the first run's object with
-// "runs" added: a list of one object per run in order, each with its "method", its
-// "parameters" and its "results" as above.
+// order. Without a comparison, the object above for the one run, byte for byte. For a
+// comparison, the first run's object with "runs" added: a list of one object per run made, in
+// order, each with its "method", its "parameters" and its "results" as above.
 std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
-                         const std::vector<run_summary>& summaries);
+                         const std::vector<run_summary>& summaries, bool compared);
 
 }  // namespace lumora

@@ -226,6 +226,23 @@ TEST(CliMethods, PathsAndRestartsThatDoNotFitSeveralMethodsAreRefused) {
     EXPECT_EQ(cli.files(), (std::vector<std::string>{"random-t.txt", "results.txt"}));
 }
 
+TEST(CliMethods, ARunThatReachesTheMemoryLimitEndsTheComparison) {
+    const testing::cli_workspace cli;
+    testing::write_file(cli.file("t-random.txt"), "old\n");
+    const cli_run run =
+        cli.run({"--example", "rosenbrock", "--method", "cauchy,random", "--memory-limit", "0",
+                 "--trace", "t-{method}.txt", "--json", "j.json", "--seed", "1"});
+    EXPECT_EQ(run.status, 3) << run.err;
+    EXPECT_EQ(methods_listed(run.out), std::vector<std::string>{"cauchy"});
+    const json summary = json::parse(read_file(cli.file("j.json")));
+    ASSERT_EQ(summary["runs"].size(), 1U);
+    EXPECT_EQ(summary["runs"][0]["results"]["end_reason"], "memory_limit");
+    // The method that did not run has no file: an old one of its name stays.
+    EXPECT_EQ(read_file(cli.file("t-random.txt")), "old\n");
+    EXPECT_EQ(cli.files(),
+              (std::vector<std::string>{"j.json", "results.txt", "t-cauchy.txt", "t-random.txt"}));
+}
+
 TEST(CliMethods, AMethodThisBuildLacksIsRefusedBeforeAnythingRuns) {
     for (const method_kind kind : all_method_kinds) {
         if (method_available(kind)) {
