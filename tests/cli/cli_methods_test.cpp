@@ -54,6 +54,7 @@ std::vector<std::string> methods_listed(const std::string& report) {
 cli_options parsed(std::vector<std::string> arguments) {
     arguments.insert(arguments.begin(), "lumora-cli");
     std::vector<const char*> argv;
+    argv.reserve(arguments.size());
     for (const std::string& argument : arguments) {
         argv.push_back(argument.c_str());
     }
