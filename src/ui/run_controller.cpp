@@ -77,8 +77,14 @@ void run_controller::run_committed_settings() {
         return;
     }
     try {
-        // A document may name a method this build lacks; nothing is run then.
+        // A document may name a method this build lacks: nothing is run, and the user is told.
         if (!doc_.build_optimizer()) {
+            const std::string message =
+                unavailable_message(methods_to_run(doc_.settings).front()) + ".";
+            emit run_ended(QString::fromStdString(message));
+            if (!quiet_) {
+                show_warning_box(&window_, message);
+            }
             return;
         }
         value_objective_ = doc_.copy_of_objective();
