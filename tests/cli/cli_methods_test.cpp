@@ -195,6 +195,24 @@ TEST(CliMethods, TheStepsFileFollowsThePath) {
     }
 }
 
+TEST(CliMethods, TheStepsFileOfARestartIsThatOfTheFinalRun) {
+    const testing::cli_workspace cli;
+    const cli_run run =
+        cli.run({"--function", "1", "--max-iterations", "30", "--restart", "250,250", "--steps",
+                 "s.csv", "--trace", "t.txt", "--json", "j.json"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> rows = lines_of(read_file(cli.file("s.csv")));
+    ASSERT_EQ(rows.size(), lines_of(read_file(cli.file("t.txt"))).size() + 1);
+    ASSERT_GE(rows.size(), 3U);
+    EXPECT_TRUE(rows[1].starts_with("0,0,"));
+    // The last row counts the final run's evaluations, not those of the run before the restart.
+    const std::string last = rows.back();
+    const std::uint64_t evaluations = std::stoull(last.substr(last.find(',') + 1));
+    const json summary = json::parse(read_file(cli.file("j.json")));
+    EXPECT_LE(evaluations, summary["results"]["evaluation_count"].get<std::uint64_t>());
+    EXPECT_GT(evaluations, 0U);
+}
+
 TEST(CliMethods, PathsAndRestartsThatDoNotFitSeveralMethodsAreRefused) {
     const struct {
         std::vector<std::string> arguments;
