@@ -206,7 +206,7 @@ TEST(CliMethods, TheStepsFileOfARestartIsThatOfTheFinalRun) {
     ASSERT_GE(rows.size(), 3U);
     EXPECT_TRUE(rows[1].starts_with("0,0,"));
     // The last row counts the final run's evaluations, not those of the run before the restart.
-    const std::string last = rows.back();
+    const std::string& last = rows.back();
     const std::uint64_t evaluations = std::stoull(last.substr(last.find(',') + 1));
     const json summary = json::parse(read_file(cli.file("j.json")));
     EXPECT_LE(evaluations, summary["results"]["evaluation_count"].get<std::uint64_t>());
