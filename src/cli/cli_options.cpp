@@ -289,8 +289,9 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                     "document, with the final run's result under \"last_result\"; --open of it "
                     "gives the same report");
     add_text_option(app, "--json", "PATH", options.json_path,
-                    "a JSON summary of the run (inputs and results, see the README); - writes it "
-                    "to standard output instead of the report lines");
+                    "a JSON summary of the run (inputs and results, see the README; with several "
+                    "methods, one result each under \"runs\"); - writes it to standard output "
+                    "instead of the report lines");
     add_text_option(app, "--memory-limit", "MIB", raw.memory_limit,
                     "the most memory the stored approximations may take, in MiB (default " +
                         std::to_string(default_memory_limit >> 20U) +
