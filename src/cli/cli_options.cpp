@@ -12,8 +12,10 @@
 
 #include "cli/study_options.h"
 #include "cli/whole_number.h"
+#include "optimization/method_catalog.h"
 #include "problem/examples.h"
 #include "problem/function_method.h"
+#include "problem/parameter_field.h"
 #include "problem/property_exchange.h"
 
 namespace lumora {
@@ -141,21 +143,75 @@ void add_problem_options(CLI::App& app, cli_options& options, raw_values& raw) {
     min->option_text(" ");
 }
 
+// The default of one parameter for each method that has it: "X" when they agree, otherwise
+// "cauchy X, gradient Y, ...".
+std::string defaults_text(std::string_view parameter) {
+    const method_settings defaults;
+    std::vector<std::pair<method_kind, std::string>> values;
+    for (const method_kind kind : all_method_kinds) {
+        for (const parameter_view& slot : method_parameter_views(kind, defaults)) {
+            if (slot.name == parameter) {
+                values.emplace_back(kind, slot.real != nullptr
+                                              ? format_parameter_field(*slot.real)
+                                              : format_parameter_field(*slot.count));
+            }
+        }
+    }
+    const bool agree = std::all_of(values.begin(), values.end(), [&values](const auto& v) {
+        return v.second == values[0].second;
+    });
+    if (agree && !values.empty()) {
+        return values[0].second;
+    }
+    std::string text;
+    for (const auto& [kind, value] : values) {
+        text += (text.empty() ? "" : ", ") + std::string(method_name(kind)) + " " + value;
+    }
+    return text;
+}
+
+// The methods that have the parameter: "cauchy, gradient, ...".
+std::string methods_with(std::string_view parameter) {
+    method_settings defaults;
+    std::string text;
+    for (const method_kind kind : all_method_kinds) {
+        for (const parameter_slot& slot : method_parameter_slots(kind, defaults)) {
+            if (slot.name == parameter) {
+                text += (text.empty() ? "" : ", ") + std::string(method_name(kind));
+            }
+        }
+    }
+    return text;
+}
+
+std::string every_method_name() {
+    std::string names;
+    for (const method_kind kind : all_method_kinds) {
+        names += (names.empty() ? "" : ", ") + std::string(method_name(kind));
+    }
+    return names;
+}
+
 void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
     app.option_defaults()->group("Method");
-    add_raw_option(app, "--method", "NAME", raw.method,
-                   "cauchy or random (default cauchy); both, in a study")
-        ->check(CLI::IsMember({"cauchy", "random", "both"}));
+    add_raw_option(app, "--method", "A,B,...", raw.method,
+                   "the method, or several methods separated by commas: " + every_method_name() +
+                       "; both for cauchy,random, all for every method (default cauchy). "
+                       "Several methods run one after the other from the same start, one "
+                       "result each; in a study, each runs from every start");
 
-    const property_field_texts cauchy = texts_for_fields(Cauchy_properties{});
     add_text_option(app, "--gradient-tolerance", "X", options.gradient_tolerance,
-                    "Cauchy: stop when the gradient is shorter (default " + cauchy[0] + ")");
+                    methods_with("gradient_tolerance") +
+                        ": stop when the gradient is shorter (default " +
+                        defaults_text("gradient_tolerance") + ")");
     add_text_option(app, "--min-distance", "X", options.min_distance,
-                    "Cauchy: stop after a shorter step (default " + cauchy[1] + ")");
+                    methods_with("min_distance") + ": stop after a shorter step (default " +
+                        defaults_text("min_distance") + ")");
     add_text_option(app, "--max-iterations", "N", options.max_iterations,
-                    "Cauchy: bounds the steps: N allows N + 1 steps, and the restarts of "
-                    "--restart share the count with the run (default " +
-                        cauchy[2] + ")");
+                    methods_with("max_iterations") +
+                        ": bounds the iterations; for cauchy N allows N + 1 steps, and the "
+                        "restarts of --restart share the count with the run (default " +
+                        defaults_text("max_iterations") + ")");
 
     const property_field_texts random = texts_for_fields(random_properties{});
     add_text_option(app, "--mixture", "X", options.mixture,
@@ -170,6 +226,22 @@ void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
     add_text_option(
         app, "--radius", "X", options.radius,
         "random: the half-width of the box around the current point (default " + random[2] + ")");
+
+    add_text_option(app, "--learning-rate", "X", options.learning_rate,
+                    "gradient: the fixed step, times the gradient (default " +
+                        defaults_text("learning_rate") + ")");
+    add_text_option(
+        app, "--momentum", "X", options.momentum,
+        "gradient: the heavy-ball momentum, 0 to 1 (default " + defaults_text("momentum") + ")");
+    app.add_flag("--nesterov", options.nesterov,
+                 wrapped("gradient: Nesterov's variant of the momentum (default off)"));
+    add_text_option(app, "--x-tolerance", "X", options.x_tolerance,
+                    "nelder-mead: stop when the simplex spans at most X in every coordinate "
+                    "and its values at most --f-tolerance (default " +
+                        defaults_text("x_tolerance") + ")");
+    add_text_option(
+        app, "--f-tolerance", "X", options.f_tolerance,
+        "nelder-mead: see --x-tolerance (default " + defaults_text("f_tolerance") + ")");
 
     add_text_option(app, "--seed", "T", raw.seed,
                     "seed the random source as if the clock read T seconds, a 64-bit signed "
@@ -189,6 +261,12 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                     "the function value at every element of the final approximations, one line "
                     "per step: the step number from 0, one blank, the value printed with "
                     "\"%.17g\"");
+    add_text_option(app, "--steps", "PATH", options.steps_path,
+                    "a CSV of the final run, one row per element of the approximations after a "
+                    "header: step, evaluations so far, value, best so far, gradient norm (empty "
+                    "for random and nelder-mead), step length (empty for step 0). With several "
+                    "methods, --trace, --values and --steps need {method} in PATH, which each "
+                    "method's file has its name in place of");
     add_raw_option(app, "--restart", "X,Y", raw.restarts,
                    "after the run, a double-click at client position (X, Y), handled exactly as "
                    "the view handles it (a refused click changes nothing); repeatable, applied "
@@ -211,8 +289,9 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                     "document, with the final run's result under \"last_result\"; --open of it "
                     "gives the same report");
     add_text_option(app, "--json", "PATH", options.json_path,
-                    "a JSON summary of the run (inputs and results, see the README); - writes it "
-                    "to standard output instead of the report lines");
+                    "a JSON summary of the run (inputs and results, see the README; with several "
+                    "methods, one result each under \"runs\"); - writes it to standard output "
+                    "instead of the report lines");
     add_text_option(app, "--memory-limit", "MIB", raw.memory_limit,
                     "the most memory the stored approximations may take, in MiB (default " +
                         std::to_string(default_memory_limit >> 20U) +
@@ -243,6 +322,35 @@ void describe(CLI::App& app) {
     app.footer(std::string(exit_statuses));
     app.get_formatter()->column_width(option_column);
     app.set_help_flag("--help", "print this help and exit");
+}
+
+// The methods of --method's text, or why it names none.
+std::variant<std::vector<method_kind>, std::string> read_method_list(std::string_view text) {
+    if (text == "both") {
+        return std::vector<method_kind>{method_kind::cauchy, method_kind::random};
+    }
+    if (text == "all") {
+        return std::vector<method_kind>(all_method_kinds.begin(), all_method_kinds.end());
+    }
+    std::vector<method_kind> methods;
+    std::size_t begin = 0;
+    while (true) {
+        const std::size_t end = std::min(text.find(',', begin), text.size());
+        const std::string_view name = text.substr(begin, end - begin);
+        const std::optional<method_kind> kind = method_from_name(name);
+        if (!kind) {
+            return "no method is called " + in_quotes(name) + "; the methods are " +
+                   every_method_name() + ", or both or all";
+        }
+        if (std::find(methods.begin(), methods.end(), *kind) != methods.end()) {
+            return std::string(name) + " is named twice";
+        }
+        methods.push_back(*kind);
+        if (end == text.size()) {
+            return methods;
+        }
+        begin = end + 1;
+    }
 }
 
 // The checks CLI11 cannot make; fills in what raw holds. A message when something is wrong.
@@ -282,7 +390,11 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
         }
     }
     if (raw.method) {
-        options.method_index = *raw.method == "cauchy" ? 0 : 1;
+        std::variant<std::vector<method_kind>, std::string> methods = read_method_list(*raw.method);
+        if (const auto* problem = std::get_if<std::string>(&methods)) {
+            return "--method: " + *problem;
+        }
+        options.methods = std::get<std::vector<method_kind>>(std::move(methods));
         options.method_given = true;
     }
     for (const std::string& text : raw.restarts) {
@@ -391,7 +503,7 @@ parsed_command_line parse_command_line(int argc, const char* const* argv, std::o
     }
     std::optional<std::string> problem = finish(options, raw);
     if (!problem) {
-        problem = finish_study_options(options, study_texts, raw.method == "both");
+        problem = finish_study_options(options, study_texts);
     }
     if (problem) {
         err << "lumora-cli: " << *problem << "\n";

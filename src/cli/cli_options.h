@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cli/client_point.h"
+#include "optimization/method_kind.h"
 #include "optimization/run_control.h"
 #include "study/study_summary.h"
 
@@ -18,7 +19,6 @@ namespace lumora {
 struct study_cli_options {
     std::optional<std::uint64_t> starts;   // --starts N
     std::optional<std::uint32_t> grid;     // --grid K
-    bool both_methods = false;             // --method both
     std::optional<std::string> runs_path;  // "-" for standard output
     std::uint64_t shard_number = 1;        // --shard K/N
     std::uint64_t shard_count = 1;
@@ -45,7 +45,9 @@ struct cli_options {
     std::optional<std::string> formula;  // --formula, as typed
     std::optional<std::string> example;  // --example, a name the gallery knows
     std::int32_t extremum_kind = 0;      // 0 --max, 1 --min
-    std::int32_t method_index = 0;       // 0 cauchy, 1 random
+    // --method: the methods in the order given; both stands for cauchy,random and all for every
+    // method.
+    std::vector<method_kind> methods{method_kind::cauchy};
     // Whether the three choices above were given; those not given keep the settings' values
     // (a new record's, an example's, or those of the --open document).
     bool function_given = false;  // --function or --formula
@@ -63,11 +65,19 @@ struct cli_options {
     std::optional<std::string> mixture;
     std::optional<std::string> max_unsuccessful;
     std::optional<std::string> radius;
+    // The further methods' parameters. The three Cauchy options above also apply to every
+    // further method that has a parameter of that name.
+    std::optional<std::string> learning_rate;
+    std::optional<std::string> momentum;
+    bool nesterov = false;
+    std::optional<std::string> x_tolerance;
+    std::optional<std::string> f_tolerance;
 
     std::optional<std::int64_t> seed;
     std::string report_path = "results.txt";
     std::optional<std::string> trace_path;
     std::optional<std::string> values_path;
+    std::optional<std::string> steps_path;
 
     // Double-clicks on the view after the run, in order.
     std::vector<client_point> restarts;

@@ -1,9 +1,11 @@
 #include "cli/cli_outputs.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <locale>
 #include <memory>
 #include <optional>
+#include <span>
 #include <system_error>
 
 #include "cli/json_summary.h"
@@ -27,17 +29,59 @@ void report_failure(std::ostream& err, const named_output& output, const std::st
         << "\n";
 }
 
-// The contents of one output file.
-void write_contents(std::ostream& stream, const std::string& option, ClumoraDoc& doc,
-                    const cli_options& options, const run_summary& summary) {
-    const optimization& result = *doc.optimizer;
+// Whether the settings compare several methods.
+bool compares(const ClumoraDoc& doc) {
+    return methods_to_run(doc.settings).size() > 1;
+}
+
+// The report of every run: one method's six lines, or for several, each run's under the line
+// "Method: <name>", a blank line between them.
+void write_reports(std::ostream& stream, const ClumoraDoc& doc) {
+    const std::vector<const optimization*> runs = doc.runs();
+    if (!compares(doc)) {
+        write_results_report(stream, *runs.front());
+        return;
+    }
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        stream << (i == 0 ? "" : "\n") << "Method: " << method_name(runs[i]->kind()) << "\n";
+        write_results_report(stream, *runs[i]);
+    }
+}
+
+// The evaluations by the end of each step of run (see run_record): for a single method, the
+// last steps recorded, those of its final run after any --restart; for several, each run's in
+// turn.
+std::span<const std::uint64_t> evaluations_of_run(const ClumoraDoc& doc, const run_record& record,
+                                                  std::size_t run) {
+    const std::span<const std::uint64_t> all(record.step_evaluations);
+    const auto steps = [&record](std::size_t i) {
+        return static_cast<std::size_t>(record.summaries[i].steps);
+    };
+    if (!compares(doc)) {
+        const std::size_t count = std::min(all.size(), steps(0));
+        return all.last(count);
+    }
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < run; ++i) {
+        begin += steps(i);
+    }
+    begin = std::min(begin, all.size());
+    return all.subspan(begin, std::min(all.size() - begin, steps(run)));
+}
+
+// The contents of one output file; run is the index of the run it shows.
+void write_contents(std::ostream& stream, const std::string& option, std::size_t run,
+                    ClumoraDoc& doc, const cli_options& options, const run_record& record) {
+    const optimization& result = *doc.runs()[run];
     stream.imbue(std::locale::classic());
     if (option == "--report") {
-        write_results_report(stream, result);
+        write_reports(stream, doc);
     } else if (option == "--trace") {
         write_trace(stream, result);
     } else if (option == "--values") {
         write_values(stream, result);
+    } else if (option == "--steps") {
+        write_steps(stream, result, evaluations_of_run(doc, record, run));
     } else if (option == "--image") {
         const std::optional<std::vector<unsigned char>> png = plot_png(doc, options.markers);
         if (png) {
@@ -47,7 +91,8 @@ void write_contents(std::ostream& stream, const std::string& option, ClumoraDoc&
             stream.setstate(std::ios::badbit);
         }
     } else if (option == "--json") {
-        stream << json_summary(doc, {doc.settings.function_index, options.seed}, summary);
+        stream << json_summary(doc, {doc.settings.function_index, options.seed}, record.summaries,
+                               compares(doc));
     } else if (option == "--save") {
         stream << write_problem_document(problem_of(doc.settings, options.seed),
                                          doc.optimizer.get());
@@ -71,27 +116,59 @@ bool write_standard_output(const output_set::stream_writer& contents, std::ostre
 
 }  // namespace
 
-std::vector<named_output> output_files(const cli_options& options) {
-    std::vector<named_output> outputs{{"--report", options.report_path}};
-    if (options.trace_path) {
-        outputs.push_back({"--trace", *options.trace_path});
+std::string path_for_method(std::string_view path, method_kind method) {
+    std::string result;
+    std::size_t begin = 0;
+    for (std::size_t at = path.find(method_placeholder); at != std::string_view::npos;
+         at = path.find(method_placeholder, begin)) {
+        result += path.substr(begin, at - begin);
+        result += method_name(method);
+        begin = at + method_placeholder.size();
     }
+    result += path.substr(begin);
+    return result;
+}
+
+std::vector<run_output> run_outputs(const cli_options& options,
+                                    const std::vector<method_kind>& methods) {
+    std::vector<run_output> outputs{{{"--report", options.report_path}}};
+    const auto per_method = [&](const char* option, const std::optional<std::string>& path) {
+        if (path) {
+            for (std::size_t i = 0; i < methods.size(); ++i) {
+                outputs.push_back({{option, path_for_method(*path, methods[i])}, i});
+            }
+        }
+    };
+    per_method("--trace", options.trace_path);
     if (options.image_path) {
-        outputs.push_back({"--image", *options.image_path});
+        outputs.push_back({{"--image", *options.image_path}});
     }
-    if (options.values_path) {
-        outputs.push_back({"--values", *options.values_path});
-    }
+    per_method("--values", options.values_path);
+    per_method("--steps", options.steps_path);
     if (options.json_path && !json_to_standard_output(options)) {
-        outputs.push_back({"--json", *options.json_path});
+        outputs.push_back({{"--json", *options.json_path}});
     }
     if (options.save_path) {
-        outputs.push_back({"--save", *options.save_path});
+        outputs.push_back({{"--save", *options.save_path}});
     }
     return outputs;
 }
 
-output_set::output_set(const cli_options& options) : output_set(output_files(options)) {}
+std::vector<named_output> output_files(const cli_options& options,
+                                       const std::vector<method_kind>& methods) {
+    std::vector<named_output> names;
+    for (run_output& output : run_outputs(options, methods)) {
+        names.push_back(std::move(output.name));
+    }
+    return names;
+}
+
+output_set::output_set(const cli_options& options, const std::vector<method_kind>& methods) {
+    for (run_output& output : run_outputs(options, methods)) {
+        auto file = std::make_unique<atomic_output>(output.name.path);
+        pending_.push_back({std::move(output.name), std::move(file), output.run});
+    }
+}
 
 output_set::output_set(const std::vector<named_output>& names) {
     for (const named_output& name : names) {
@@ -109,17 +186,22 @@ int output_set::report_problem(std::ostream& err) const {
     return 0;
 }
 
-bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
+bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_record& record,
                        std::ostream& out, std::ostream& err) {
-    return write(
-        [&](std::ostream& stream, const std::string& option) {
-            write_contents(stream, option, doc, options, summary);
+    // After a stop or the memory limit the methods that did not run have no files: their
+    // temporary files go away unwritten, and old files of their names stay as they were.
+    const std::size_t made = doc.runs().size();
+    std::erase_if(pending_, [made](const pending_output& output) { return output.run >= made; });
+    return write_runs(
+        [&](std::ostream& stream, const std::string& option, std::size_t run) {
+            write_contents(stream, option, run, doc, options, record);
         },
         [&](std::ostream& stream) {
             if (json_to_standard_output(options)) {
-                stream << json_summary(doc, {doc.settings.function_index, options.seed}, summary);
+                stream << json_summary(doc, {doc.settings.function_index, options.seed},
+                                       record.summaries, compares(doc));
             } else {
-                write_results_report(stream, *doc.optimizer);
+                write_reports(stream, doc);
             }
         },
         out, err);
@@ -127,8 +209,15 @@ bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_su
 
 bool output_set::write(const file_writer& file_contents, const stream_writer& standard_output,
                        std::ostream& out, std::ostream& err) {
+    return write_runs([&](std::ostream& stream, const std::string& option,
+                          std::size_t /*run*/) { file_contents(stream, option); },
+                      standard_output, out, err);
+}
+
+bool output_set::write_runs(const run_writer& file_contents, const stream_writer& standard_output,
+                            std::ostream& out, std::ostream& err) {
     for (pending_output& output : pending_) {
-        file_contents(output.file->stream(), output.name.option);
+        file_contents(output.file->stream(), output.name.option, output.run);
     }
     for (pending_output& output : pending_) {
         if (const std::optional<std::string> reason = output.file->finish()) {

@@ -7,8 +7,7 @@
 #include <span>
 
 #include "cli/json_numbers.h"
-#include "optimization/cauchy_optimization.h"
-#include "optimization/random_optimization.h"
+#include "optimization/method_catalog.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
 
@@ -20,30 +19,42 @@ using json = nlohmann::ordered_json;
 
 json method_inputs(const optimization& method) {
     json object;
-    if (const auto* cauchy = dynamic_cast<const Cauchy_optimization*>(&method)) {
-        object["method"] = "cauchy";
-        json parameters;
-        put_number(parameters, "gradient_tolerance", cauchy->parameters.gradient_tolerance);
-        put_number(parameters, "min_distance", cauchy->parameters.min_distance);
-        parameters["max_iterations"] = cauchy->parameters.max_iterations;
-        object["parameters"] = std::move(parameters);
-    } else if (const auto* random = dynamic_cast<const random_optimization*>(&method)) {
-        object["method"] = "random";
-        json parameters;
-        put_number(parameters, "mixture", random->parameters.mixture);
-        parameters["max_unsuccessful"] = random->parameters.max_unsuccessful;
-        put_number(parameters, "radius", random->parameters.radius);
-        object["parameters"] = std::move(parameters);
+    object["method"] = method_name(method.kind());
+    const method_settings settings = parameters_of(method);
+    json parameters;
+    for (const parameter_view& parameter : method_parameter_views(method.kind(), settings)) {
+        const std::string name(parameter.name);
+        if (parameter.real != nullptr) {
+            put_number(parameters, name, *parameter.real);
+        } else if (parameter.count != nullptr) {
+            parameters[name] = *parameter.count;
+        } else if (parameter.flag != nullptr) {
+            parameters[name] = *parameter.flag;
+        }
     }
+    object["parameters"] = std::move(parameters);
     return object;
 }
 
-}  // namespace
+// The results of one run.
+json run_results(const optimization& result, const run_summary& summary) {
+    const RealVector point = result.approximations.back();
+    json out;
+    put_vector(out, "point", point);
+    put_number(out, "value", result.objective->value(point));
+    out["iteration_count"] = result.iteration_count;
+    out["approximation_count"] = result.approximations.size();
+    out["step_count"] = summary.steps;
+    out["evaluation_count"] = summary.evaluations;
+    out["elapsed_seconds"] = std::chrono::duration<double>(summary.elapsed).count();
+    out["end_reason"] = run_end_identifier(summary.reason);
+    out["end_message"] = run_end_message(summary);
+    return out;
+}
 
-std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
-                         const run_summary& summary) {
-    const optimization& result = *doc.optimizer;
-
+// The object of one run: its inputs and its results.
+json run_object(const ClumoraDoc& doc, const optimization& result, const json_inputs& inputs,
+                const run_summary& summary) {
     json in = method_inputs(result);
     // A formula stands in the function box with no entry selected.
     const std::optional<std::string> formula = typed_formula(doc.settings.function_text);
@@ -60,21 +71,33 @@ std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
         in["seed"] = *inputs.seed;
     }
 
-    const RealVector point = result.approximations.back();
-    json out;
-    put_vector(out, "point", point);
-    put_number(out, "value", result.objective->value(point));
-    out["iteration_count"] = result.iteration_count;
-    out["approximation_count"] = result.approximations.size();
-    out["step_count"] = summary.steps;
-    out["evaluation_count"] = summary.evaluations;
-    out["elapsed_seconds"] = std::chrono::duration<double>(summary.elapsed).count();
-    out["end_reason"] = run_end_identifier(summary.reason);
-    out["end_message"] = run_end_message(summary);
-
     json object;
     object["inputs"] = std::move(in);
-    object["results"] = std::move(out);
+    object["results"] = run_results(result, summary);
+    return object;
+}
+
+}  // namespace
+
+std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
+                         const run_summary& summary) {
+    return run_object(doc, *doc.optimizer, inputs, summary).dump(2) + "\n";
+}
+
+std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
+                         const std::vector<run_summary>& summaries, bool compared) {
+    const std::vector<const optimization*> runs = doc.runs();
+    if (!compared) {
+        return json_summary(doc, inputs, summaries.front());
+    }
+    json object = run_object(doc, *runs.front(), inputs, summaries.front());
+    json list = json::array();
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        json run = method_inputs(*runs[i]);
+        run["results"] = run_results(*runs[i], summaries[i]);
+        list.push_back(std::move(run));
+    }
+    object["runs"] = std::move(list);
     return object.dump(2) + "\n";
 }
 

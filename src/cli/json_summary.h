@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "optimization/run_control.h"
 
@@ -24,5 +25,12 @@ struct json_inputs {
 // nulls). The document must hold a run optimizer.
 std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
                          const run_summary& summary);
+
+// The same for every run of the document (ClumoraDoc::runs), with their summaries in that
+// order. Without a comparison, the object above for the one run, byte for byte. For a
+// comparison, the first run's object with "runs" added: a list of one object per run made, in
+// order, each with its "method", its "parameters" and its "results" as above.
+std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
+                         const std::vector<run_summary>& summaries, bool compared);
 
 }  // namespace lumora

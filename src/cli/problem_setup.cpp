@@ -6,7 +6,9 @@
 
 #include "problem/examples.h"
 #include "problem/message_sink.h"
+#include "problem/parameter_field.h"
 #include "problem/property_exchange.h"
+#include "support/checked_conversion.h"
 
 namespace lumora {
 
@@ -76,6 +78,70 @@ void warn_about_cut_texts(const cli_options& options, std::ostream& err) {
     }
 }
 
+// One option's text read as a parameter field; false after telling err why it was refused.
+bool read_option(const std::optional<std::string>& text, const char* name, double& target,
+                 std::ostream& err) {
+    if (!text) {
+        return true;
+    }
+    const std::optional<double> value = read_parameter_field(*text);
+    if (!value) {
+        err << enter_a_number_message << "\n"
+            << "lumora-cli: " << name << " \"" << *text << "\" was not accepted.\n";
+        return false;
+    }
+    target = *value;
+    return true;
+}
+
+// A count as the Cauchy dialog's count is taken: read as a real, truncated toward zero.
+bool read_count_option(const std::optional<std::string>& text, const char* name,
+                       std::int32_t& target, std::ostream& err) {
+    double value = 0.0;
+    if (!read_option(text, name, value, err)) {
+        return false;
+    }
+    if (text) {
+        target = truncate_to_int32(value);
+    }
+    return true;
+}
+
+// The options of the methods beyond the setup dialog's two, into their parameters; those not
+// given keep theirs. False after telling err which value was refused.
+bool set_further_parameters(further_method_parameters& p, const cli_options& options,
+                            std::ostream& err) {
+    const auto& tolerance = options.gradient_tolerance;
+    const auto& iterations = options.max_iterations;
+    const bool read =
+        read_option(options.learning_rate, "--learning-rate", p.gradient.learning_rate, err) &&
+        read_option(options.momentum, "--momentum", p.gradient.momentum, err) &&
+        read_option(tolerance, "--gradient-tolerance", p.gradient.gradient_tolerance, err) &&
+        read_option(tolerance, "--gradient-tolerance", p.steepest.gradient_tolerance, err) &&
+        read_option(tolerance, "--gradient-tolerance", p.newton.gradient_tolerance, err) &&
+        read_option(tolerance, "--gradient-tolerance", p.bfgs.gradient_tolerance, err) &&
+        read_option(options.min_distance, "--min-distance", p.steepest.min_distance, err) &&
+        read_count_option(iterations, "--max-iterations", p.gradient.max_iterations, err) &&
+        read_count_option(iterations, "--max-iterations", p.steepest.max_iterations, err) &&
+        read_count_option(iterations, "--max-iterations", p.newton.max_iterations, err) &&
+        read_count_option(iterations, "--max-iterations", p.bfgs.max_iterations, err) &&
+        read_option(options.x_tolerance, "--x-tolerance", p.nelder_mead.x_tolerance, err) &&
+        read_option(options.f_tolerance, "--f-tolerance", p.nelder_mead.f_tolerance, err);
+    if (!read) {
+        return false;
+    }
+    if (options.nesterov) {
+        p.gradient.nesterov = true;
+    }
+    if (const std::optional<parameter_problem> problem = p.gradient.first_problem()) {
+        err << number_between_message(problem->minimum, problem->maximum) << "\n"
+            << "lumora-cli: --momentum \"" << options.momentum.value_or("")
+            << "\" was not accepted.\n";
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::optional<point_texts> set_up(Function_Method& settings, const cli_options& options,
@@ -89,6 +155,10 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
     if (!exchange_properties(settings.random_dialog,
                              {&options.mixture, &options.max_unsuccessful, &options.radius},
                              {"--mixture", "--max-unsuccessful", "--radius"}, err)) {
+        return std::nullopt;
+    }
+
+    if (!set_further_parameters(settings.further_methods, options, err)) {
         return std::nullopt;
     }
 
@@ -129,8 +199,17 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
     } else if (example != nullptr) {
         settings.extremum_kind = 1;
     }
+    // One method of the setup dialog is its choice; any other list is a comparison.
     if (options.method_given) {
-        settings.method_index = options.method_index;
+        const std::vector<method_kind>& methods = options.methods;
+        const bool dialog_choice = methods.size() == 1 && (methods[0] == method_kind::cauchy ||
+                                                           methods[0] == method_kind::random);
+        if (dialog_choice) {
+            settings.method_index = methods[0] == method_kind::cauchy ? 0 : 1;
+            settings.methods.clear();
+        } else {
+            settings.methods = methods;
+        }
     }
     return fields;
 }

@@ -5,8 +5,10 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "cli/cli_outputs.h"
+#include "cli/command_setup.h"
 #include "cli/exit_status.h"
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
@@ -28,7 +30,24 @@ namespace {
 // and the problem document's.
 std::optional<std::string> check_before_run(const Function_Method& settings,
                                             const cli_options& options) {
-    if (std::optional<std::string> problem = check_outputs(output_files(options))) {
+    const std::vector<method_kind> methods = methods_to_run(settings);
+    if (methods.size() > 1) {
+        if (!options.restarts.empty()) {
+            return "--restart is for a single method; " + std::to_string(methods.size()) +
+                   " methods are to run.";
+        }
+        const std::pair<const char*, const std::optional<std::string>*> per_method[] = {
+            {"--trace", &options.trace_path},
+            {"--values", &options.values_path},
+            {"--steps", &options.steps_path}};
+        for (const auto& [name, path] : per_method) {
+            if (*path && (*path)->find(method_placeholder) == std::string::npos) {
+                return std::string(name) + " \"" + **path + "\" takes one file per method: put " +
+                       std::string(method_placeholder) + " in its name.";
+            }
+        }
+    }
+    if (std::optional<std::string> problem = check_outputs(output_files(options, methods))) {
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
@@ -61,10 +80,14 @@ std::optional<problem_document> open_document(const std::string& path, std::ostr
     return std::nullopt;
 }
 
-// The run of the committed settings, then the double-clicks of --restart; an interrupted or
-// limited run ends the sequence. The summary of the last run.
-run_summary run_problem(ClumoraDoc& document, const cli_options& options,
-                        const run_controls& controls) {
+// The runs of the committed settings: each of several methods from the same start, or the one
+// method's run and then the double-clicks of --restart; an interrupted or limited run ends the
+// sequence. The summaries of the runs the document holds.
+std::vector<run_summary> run_problem(ClumoraDoc& document, const cli_options& options,
+                                     const run_controls& controls) {
+    if (methods_to_run(document.settings).size() > 1) {
+        return document.run_all_methods(controls);
+    }
     run_summary summary = document.run_committed_settings(controls);
     for (const client_point& click : options.restarts) {
         if (summary.reason == run_end::stop_requested || summary.reason == run_end::memory_limit ||
@@ -75,7 +98,12 @@ run_summary run_problem(ClumoraDoc& document, const cli_options& options,
             summary = document.optimizer->summary();
         }
     }
-    return summary;
+    return {summary};
+}
+
+// The end of the sequence of runs: the last one made.
+const run_summary& last_summary(const run_record& record) {
+    return record.summaries.back();
 }
 
 }  // namespace
@@ -103,46 +131,40 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
     }
 
     ClumoraDoc document;
-    if (opened) {
-        load_problem(document.settings, *opened);
-    }
-    const std::optional<point_texts> fields = set_up(document.settings, options, err);
-    if (!fields) {
+    if (!commit_command_line(document.settings, options, opened ? &*opened : nullptr, err)) {
         return exit_input_refused;
     }
-    // A formula that does not read is refused as the dialog's OK refuses it: before anything
-    // is committed, with the same message. Without a function option the settings keep theirs
-    // (a new record's, or the opened document's).
-    const std::string function_text = options.function_given || options.example
-                                          ? function_box_text(options)
-                                          : document.settings.function_text;
-    if (const std::optional<std::string> refusal =
-            refusal_at_ok(document.settings, fields->first_corner, fields->second_corner,
-                          fields->initial, function_text)) {
-        err << *refusal << "\n";
-        return exit_input_refused;
-    }
-    document.settings.commit_settings(fields->first_corner, fields->second_corner, fields->initial,
-                                      function_text);
     if (const std::optional<std::string> problem = check_before_run(document.settings, options)) {
         err << "lumora-cli: " << *problem << "\n";
         return exit_input_refused;
     }
 
     // The outputs are opened before the run: what cannot be written costs no run.
-    output_set outputs(options);
+    output_set outputs(options, methods_to_run(document.settings));
     if (const int status = outputs.report_problem(err); status != 0) {
         return status;
     }
 
-    run_summary summary;
+    run_record record;
     {
         run_monitor monitor(::isatty(STDERR_FILENO) == 1);
-        summary = run_problem(document, options, monitor.controls(options.memory_limit));
+        run_controls controls = monitor.controls(options.memory_limit);
+        if (options.steps_path) {
+            // Every step's count of evaluations, for the steps file.
+            controls.observer =
+                [&record, shown = std::move(controls.observer)](const run_progress& progress) {
+                    record.step_evaluations.push_back(progress.evaluations);
+                    if (shown) {
+                        shown(progress);
+                    }
+                };
+        }
+        record.summaries = run_problem(document, options, controls);
     }
-    if (!outputs.write(document, options, summary, out, err)) {
+    if (!outputs.write(document, options, record, out, err)) {
         return exit_output_failed;
     }
+    const run_summary& summary = last_summary(record);
     const bool memory_ran_out =
         summary.reason == run_end::memory_limit || summary.reason == run_end::out_of_memory;
     if (summary.reason == run_end::stop_requested) {

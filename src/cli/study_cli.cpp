@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/cli_outputs.h"
+#include "cli/command_setup.h"
 #include "cli/exit_status.h"
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
@@ -61,8 +62,9 @@ std::optional<std::string> check_before_study(const Function_Method& settings,
     if (options.image_path && n != 2) {
         return "--image needs a problem of two variables; this one has " + std::to_string(n) + ".";
     }
-    const bool draws =
-        !options.study.grid || options.study.both_methods || settings.method_index != 0;
+    const std::vector<method_kind> methods = methods_to_run(settings);
+    const bool draws = !options.study.grid || std::find(methods.begin(), methods.end(),
+                                                        method_kind::random) != methods.end();
     if (options.study.shard_count > 1 && !options.seed && draws && !options.study.summarize_paths) {
         return "--shard needs --seed, so that every shard draws the same starts and seeds.";
     }
@@ -76,26 +78,21 @@ struct study_outcome {
     bool stopped = false;
 };
 
-study_outcome run_planned_study(const Function_Method& settings, const cli_options& options) {
-    study_plan plan;
-    plan.settings = settings;
-    if (options.study.both_methods) {
-        plan.methods = {study_method::cauchy, study_method::random};
-    } else {
-        plan.methods = {settings.method_index == 0 ? study_method::cauchy : study_method::random};
-    }
-    if (options.study.grid) {
-        plan.grid = *options.study.grid;
-        plan.start_count = std::uint64_t{plan.grid} * plan.grid;
-    } else {
-        plan.start_count = options.study.starts.value_or(0);
-    }
+// The plan of the command line's study: every method of the settings from every start.
+study_plan plan_of(const Function_Method& settings, const cli_options& options) {
+    study_choices request;
+    request.methods = methods_to_run(settings);
+    request.grid = options.study.grid.value_or(0);
+    request.start_count = options.study.starts.value_or(0);
     // The seed's bits as typed, or the clock's reading.
-    plan.seed = static_cast<std::uint64_t>(
+    request.seed = static_cast<std::uint64_t>(
         options.seed.value_or(static_cast<std::int64_t>(std::time(nullptr))));
-    plan.shard_number = options.study.shard_number;
-    plan.shard_count = options.study.shard_count;
+    request.shard_number = options.study.shard_number;
+    request.shard_count = options.study.shard_count;
+    return make_study_plan(settings, request);
+}
 
+study_outcome run_planned_study(const study_plan& plan, const cli_options& options) {
     study_outcome outcome;
     outcome.planned = shard_start_count(plan) * plan.methods.size();
     run_monitor monitor(::isatty(STDERR_FILENO) == 1);
@@ -177,8 +174,7 @@ void write_json(std::ostream& stream, const study_results& results) {
                                   results.settings.first_corner, results.settings.second_corner});
 }
 
-void write_contents(std::ostream& stream, const std::string& option, const study_results& results,
-                    const cli_options& options) {
+void write_contents(std::ostream& stream, const std::string& option, const study_results& results) {
     stream.imbue(std::locale::classic());
     if (option == "--report") {
         write_report(stream, results);
@@ -187,12 +183,11 @@ void write_contents(std::ostream& stream, const std::string& option, const study
     } else if (option == "--json") {
         write_json(stream, results);
     } else if (option == "--image") {
+        // The picture shows the runs of the first method in the order of method_kind.
+        const std::vector<method_kind> methods = methods_to_run(results.settings);
         const std::optional<std::vector<unsigned char>> png =
             study_png(results.settings, results.runs, results.summary,
-                      options.study.both_methods
-                          ? study_method::cauchy
-                          : (results.settings.method_index == 0 ? study_method::cauchy
-                                                                : study_method::random));
+                      *std::min_element(methods.begin(), methods.end()));
         if (png) {
             // The stream writes chars; the picture is bytes.
             stream.write(reinterpret_cast<const char*>(png->data()),
@@ -208,25 +203,9 @@ void write_contents(std::ostream& stream, const std::string& option, const study
 int run_study_cli(const cli_options& options, const problem_document* opened, std::ostream& out,
                   std::ostream& err) {
     Function_Method settings;
-    if (opened != nullptr) {
-        load_problem(settings, *opened);
-    }
-    const std::optional<point_texts> fields = set_up(settings, options, err);
-    if (!fields) {
+    if (!commit_command_line(settings, options, opened, err)) {
         return exit_input_refused;
     }
-    // A formula that does not read is refused before the study, as for a single run.
-    const std::string function_text = options.function_given || options.example || !opened
-                                          ? function_box_text(options)
-                                          : settings.function_text;
-    if (const std::optional<std::string> refusal =
-            refusal_at_ok(settings, fields->first_corner, fields->second_corner, fields->initial,
-                          function_text)) {
-        err << *refusal << "\n";
-        return exit_input_refused;
-    }
-    settings.commit_settings(fields->first_corner, fields->second_corner, fields->initial,
-                             function_text);
     if (const std::optional<std::string> problem = check_before_study(settings, options)) {
         err << "lumora-cli: " << *problem << "\n";
         return exit_input_refused;
@@ -246,7 +225,7 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
             return exit_input_refused;
         }
     } else {
-        outcome = run_planned_study(settings, options);
+        outcome = run_planned_study(plan_of(settings, options), options);
     }
 
     study_judging judging;
@@ -260,21 +239,20 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
     const study_results results{
         settings, outcome.runs, summary,
         make_objective(settings.function_index, settings.function_text, dimension)->name};
-    const bool written = outputs.write(
-        [&](std::ostream& stream, const std::string& option) {
-            write_contents(stream, option, results, options);
-        },
-        [&](std::ostream& stream) {
-            stream.imbue(std::locale::classic());
-            if (to_standard_output(options.study.runs_path)) {
-                write_runs(stream, results);
-            } else if (to_standard_output(options.json_path)) {
-                write_json(stream, results);
-            } else {
-                write_report(stream, results);
-            }
-        },
-        out, err);
+    const bool written =
+        outputs.write([&](std::ostream& stream,
+                          const std::string& option) { write_contents(stream, option, results); },
+                      [&](std::ostream& stream) {
+                          stream.imbue(std::locale::classic());
+                          if (to_standard_output(options.study.runs_path)) {
+                              write_runs(stream, results);
+                          } else if (to_standard_output(options.json_path)) {
+                              write_json(stream, results);
+                          } else {
+                              write_report(stream, results);
+                          }
+                      },
+                      out, err);
     if (!written) {
         return exit_output_failed;
     }

@@ -100,10 +100,11 @@ read_run_line parse_run_line(std::string_view line) {
         study_run run;
         run.index = get_count(object, "index");
         const std::string method = object.at("method").get<std::string>();
-        if (method != "cauchy" && method != "random") {
-            return {std::nullopt, "method \"" + method + "\" is neither cauchy nor random"};
+        const std::optional<method_kind> kind = method_from_name(method);
+        if (!kind) {
+            return {std::nullopt, "method \"" + method + "\" is none of lumora's methods"};
         }
-        run.method = method == "cauchy" ? study_method::cauchy : study_method::random;
+        run.method = *kind;
         run.start = get_vector(object, "start");
         if (object.contains("seed")) {
             const std::uint64_t seed = get_count(object, "seed");

@@ -135,8 +135,7 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
 }
 
 std::optional<std::string> finish_study_options(cli_options& options,
-                                                const study_option_texts& texts,
-                                                bool both_methods) {
+                                                const study_option_texts& texts) {
     study_cli_options& study = options.study;
     std::optional<std::uint32_t> threads;
     std::optional<std::uint64_t> starts;
@@ -162,7 +161,6 @@ std::optional<std::string> finish_study_options(cli_options& options,
     study.starts = starts;
     study.threads = threads.value_or(0);
     study.tolerance = tolerance.value_or(study.tolerance);
-    study.both_methods = both_methods;
     study.runs_path = texts.runs_path;
     if (texts.summarize) {
         study.summarize_paths = texts.summarize_paths;
@@ -172,7 +170,6 @@ std::optional<std::string> finish_study_options(cli_options& options,
     }
     if (!study.asked()) {
         const std::pair<bool, const char*> study_only[] = {
-            {both_methods, "--method both"},
             {texts.runs_path.has_value(), "--runs"},
             {texts.shard.has_value(), "--shard"},
             {texts.threads.has_value(), "--threads"},
@@ -189,6 +186,7 @@ std::optional<std::string> finish_study_options(cli_options& options,
     const std::pair<bool, const char*> single_run_only[] = {
         {options.trace_path.has_value(), "--trace"},
         {options.values_path.has_value(), "--values"},
+        {options.steps_path.has_value(), "--steps"},
         {!options.restarts.empty(), "--restart"},
         {options.markers, "--markers"}};
     for (const auto& [given, name] : single_run_only) {

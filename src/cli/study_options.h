@@ -32,9 +32,9 @@ struct study_option_texts {
 using text_wrapper = std::string (*)(std::string_view);
 void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wrap);
 
-// Reads the texts into options.study, with --method both already known. A message for the
-// first option that is wrong, or used without a study.
+// Reads the texts into options.study. A message for the first option that is wrong, or used
+// without a study.
 std::optional<std::string> finish_study_options(cli_options& options,
-                                                const study_option_texts& texts, bool both_methods);
+                                                const study_option_texts& texts);
 
 }  // namespace lumora

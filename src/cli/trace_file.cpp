@@ -2,6 +2,10 @@
 
 #include <array>
 #include <charconv>
+#include <cmath>
+#include <optional>
+
+#include "optimization/method_catalog.h"
 
 namespace lumora {
 
@@ -12,6 +16,14 @@ void write_coordinate(std::ostream& stream, double x) {
     const std::to_chars_result result = std::to_chars(buffer.data(), buffer.data() + buffer.size(),
                                                       x, std::chars_format::general, 17);
     stream.write(buffer.data(), result.ptr - buffer.data());
+}
+
+// Whether value a is better than b for the run; values that are not finite never are.
+bool better_value(double a, const std::optional<double>& b, bool maximize) {
+    if (!std::isfinite(a)) {
+        return false;
+    }
+    return !b || (maximize ? a > *b : a < *b);
 }
 
 }  // namespace
@@ -37,6 +49,42 @@ void write_values(std::ostream& stream, const optimization& result) {
         stream << i << " ";
         write_coordinate(stream, result.objective->value(path.point(i)));
         stream << "\n";
+    }
+}
+
+void write_steps(std::ostream& stream, const optimization& result,
+                 std::span<const std::uint64_t> evaluations) {
+    const path_store& path = result.approximations;
+    const bool maximize = result.sought == extremum::maximum;
+    const bool gradient = uses_gradient(result.kind());
+    gradient_finder finder;
+    std::optional<double> best;
+    RealVector previous;
+    stream << "step,evaluations,value,best,gradient_norm,step_length\n";
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const RealVector x = path.point(i);
+        const double value = result.objective->value(x);
+        if (better_value(value, best, maximize)) {
+            best = value;
+        }
+        stream << i << ",";
+        stream << (i == 0 || i > evaluations.size() ? std::uint64_t{0} : evaluations[i - 1]);
+        stream << ",";
+        write_coordinate(stream, value);
+        stream << ",";
+        if (best) {
+            write_coordinate(stream, *best);
+        }
+        stream << ",";
+        if (gradient) {
+            write_coordinate(stream, norm(finder.at(*result.objective, x)));
+        }
+        stream << ",";
+        if (i > 0) {
+            write_coordinate(stream, norm(x - previous));
+        }
+        stream << "\n";
+        previous = x;
     }
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <ostream>
+#include <span>
 
 #include "optimization/optimization.h"
 
@@ -15,5 +17,16 @@ void write_trace(std::ostream& stream, const optimization& result);
 // line: the step number (0 for the first element), one blank, and the value as "%.17g" in the
 // classic "C" locale. Line k's value is the objective at line k of the trace, exactly.
 void write_values(std::ostream& stream, const optimization& result);
+
+// Writes a CSV of result's approximations: the header
+// "step,evaluations,value,best,gradient_norm,step_length", then one row per element, in order:
+// its index from 0; the objective evaluations the run had made when the element was kept (0 for
+// the start; evaluations[k - 1] for element k); the objective's value there; the best value of
+// the elements so far (by the run's sense, values that are not finite never best; empty while
+// there is none); for a method that steers by the gradient, the norm of the objective's
+// numerical gradient there (evaluated afresh, not counted), otherwise empty; and the distance
+// from the element before (empty for the start). Numbers as "%.17g".
+void write_steps(std::ostream& stream, const optimization& result,
+                 std::span<const std::uint64_t> evaluations);
 
 }  // namespace lumora

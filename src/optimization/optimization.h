@@ -7,6 +7,7 @@
 #include "numeric/objective_functions.h"
 #include "numeric/random_source.h"
 #include "numeric/real_vector.h"
+#include "optimization/method_kind.h"
 #include "optimization/path_store.h"
 #include "optimization/run_control.h"
 
@@ -56,6 +57,15 @@ class optimization {
     [[nodiscard]] virtual RealVector next_approximation(const RealVector& x) = 0;
     [[nodiscard]] virtual bool should_continue() = 0;
 
+    // Which method this is, for the outputs that name it. A class that does not say so itself
+    // is named by whoever built it, through set_kind (make_optimization does).
+    [[nodiscard]] virtual method_kind kind() const { return kind_; }
+    void set_kind(method_kind kind) { kind_ = kind; }
+
+    // The most trials one step makes, for a display of the trials published while a step goes
+    // on (see published_trials); 0 for a method that publishes none.
+    [[nodiscard]] virtual std::uint64_t trial_limit() const { return 0; }
+
     const extremum sought;
     // greater when the maximum is sought, not_greater when the minimum is.
     const comparison is_better;
@@ -96,6 +106,7 @@ class optimization {
                    const run_controls& controls);
 
     random_source* random_;
+    method_kind kind_ = method_kind::cauchy;
     run_summary summary_;
     run_end method_end_ = run_end::method_finished;
     const run_controls* controls_ = nullptr;  // during a run only

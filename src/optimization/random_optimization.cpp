@@ -1,5 +1,6 @@
 #include "optimization/random_optimization.h"
 
+#include <algorithm>
 #include <optional>
 
 namespace lumora {
@@ -78,6 +79,10 @@ bool random_optimization::should_continue() {
     approximations.swap_last_two();
     record_stop(run_end::trials_used_up);
     return false;
+}
+
+std::uint64_t random_optimization::trial_limit() const {
+    return static_cast<std::uint64_t>(std::max(parameters.max_unsuccessful, 0));
 }
 
 }  // namespace lumora

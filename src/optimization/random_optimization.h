@@ -19,6 +19,9 @@ class random_optimization final : public optimization {
     // When the run ends, swaps the last two approximations so that the point the last step
     // started from comes last.
     [[nodiscard]] bool should_continue() override;
+    [[nodiscard]] method_kind kind() const override { return method_kind::random; }
+    // max_unsuccessful, or 0 when it is below 0.
+    [[nodiscard]] std::uint64_t trial_limit() const override;
 
     random_parameters parameters;
 };

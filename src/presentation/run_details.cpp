@@ -6,7 +6,7 @@
 #include <optional>
 #include <sstream>
 
-#include "optimization/cauchy_optimization.h"
+#include "optimization/method_kind.h"
 #include "optimization/run_control.h"
 #include "presentation/results_report.h"
 
@@ -42,18 +42,35 @@ bool better(double a, double b, bool maximize) {
     return maximize ? a > b : a < b;
 }
 
+// The method as the details name it, with the sense it seeks.
+std::string method_description(method_kind kind, bool maximize) {
+    const std::string sense = maximize ? " (Max)" : " (Min)";
+    switch (kind) {
+        case method_kind::cauchy:
+            return maximize ? "Cauchy, steepest ascent (Max)" : "Cauchy, steepest descent (Min)";
+        case method_kind::random:
+            return "random search" + sense;
+        case method_kind::gradient:
+            return (maximize ? "gradient ascent" : "gradient descent") + sense;
+        case method_kind::steepest:
+            return (maximize ? "steepest ascent" : "steepest descent") +
+                   std::string(", exact line search") + sense;
+        case method_kind::newton:
+            return "Newton's method" + sense;
+        case method_kind::bfgs:
+            return "BFGS" + sense;
+        case method_kind::nelder_mead:
+            return "Nelder-Mead" + sense;
+    }
+    return std::string(method_name(kind)) + sense;
+}
+
 }  // namespace
 
 std::vector<std::string> run_details_lines(const optimization& result,
                                            const convergence_chart& chart) {
     const bool maximize = chart.maximize();
-    const bool cauchy = dynamic_cast<const Cauchy_optimization*>(&result) != nullptr;
-    std::string method;
-    if (cauchy) {
-        method = maximize ? "Cauchy, steepest ascent (Max)" : "Cauchy, steepest descent (Min)";
-    } else {
-        method = maximize ? "random search (Max)" : "random search (Min)";
-    }
+    const std::string method = method_description(result.kind(), maximize);
     const run_summary& summary = result.summary();
     std::vector<std::string> lines;
     lines.emplace_back("Run details:");

@@ -17,8 +17,8 @@ raster_surface study_picture(const Function_Method& settings, const std::vector<
         settings.second_corner.size(), std::numeric_limits<std::int32_t>::max()));
     random_source unused;
     const std::unique_ptr<optimization> problem = make_optimizer(
-        settings, make_objective(settings.function_index, dimension), settings.first_corner,
-        settings.second_corner, settings.first_corner, unused);
+        settings, method_kind::cauchy, make_objective(settings.function_index, dimension),
+        settings.first_corner, settings.second_corner, settings.first_corner, unused);
 
     std::vector<RealVector> starts;
     std::vector<std::uint32_t> optimum_of_start;

@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <cassert>
 #include <limits>
+#include <stdexcept>
 #include <utility>
 
 #include "numeric/objective_functions.h"
 #include "numeric/random_source.h"
-#include "optimization/cauchy_optimization.h"
-#include "optimization/random_optimization.h"
 #include "problem/function_formula.h"
 #include "problem/method_properties.h"
 
@@ -25,21 +24,33 @@ std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32
     }
 }
 
-std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
+method_settings method_settings_of(const Function_Method& settings) {
+    method_settings parameters;
+    parameters.cauchy = method_parameters(settings.cauchy_dialog);
+    parameters.random = method_parameters(settings.random_dialog);
+    parameters.gradient = settings.further_methods.gradient;
+    parameters.steepest = settings.further_methods.steepest;
+    parameters.newton = settings.further_methods.newton;
+    parameters.bfgs = settings.further_methods.bfgs;
+    parameters.nelder_mead = settings.further_methods.nelder_mead;
+    return parameters;
+}
+
+std::unique_ptr<optimization> make_optimizer(const Function_Method& settings, method_kind kind,
                                              std::unique_ptr<function> objective,
                                              const RealVector& c0, const RealVector& c1,
                                              const RealVector& start, random_source& source) {
     const bool maximize = settings.extremum_kind == 0;
-    if (settings.method_index == 0) {
-        auto method = std::make_unique<Cauchy_optimization>(std::move(objective), c0, c1, start,
-                                                            maximize, source);
-        method->parameters = method_parameters(settings.cauchy_dialog);
-        return method;
-    }
-    auto method = std::make_unique<random_optimization>(std::move(objective), c0, c1, start,
-                                                        maximize, source);
-    method->parameters = method_parameters(settings.random_dialog);
-    return method;
+    return make_optimization(kind, method_settings_of(settings), std::move(objective), c0, c1,
+                             start, maximize, source);
+}
+
+std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
+                                             std::unique_ptr<function> objective,
+                                             const RealVector& c0, const RealVector& c1,
+                                             const RealVector& start, random_source& source) {
+    return make_optimizer(settings, methods_to_run(settings).front(), std::move(objective), c0, c1,
+                          start, source);
 }
 
 namespace {
@@ -70,6 +81,51 @@ run_summary ClumoraDoc::run_committed_settings(const run_controls& controls) {
     return summary;
 }
 
+std::vector<run_summary> ClumoraDoc::run_all_methods(const run_controls& controls) {
+    build_optimizer();
+    // The state the first run draws from; each further run draws from a copy of it.
+    const random_source first_source = program_random_source();
+    std::vector<run_summary> summaries;
+    try {
+        summaries.push_back(run_optimizer(controls));
+    } catch (...) {
+        run_failed();
+        throw;
+    }
+    finish_run();
+    const std::vector<method_kind> methods = methods_to_run(settings);
+    try {
+        for (std::size_t i = 1; i < methods.size(); ++i) {
+            const run_end last = summaries.back().reason;
+            if (last == run_end::stop_requested || last == run_end::memory_limit ||
+                last == run_end::out_of_memory) {
+                break;
+            }
+            compared_sources_.push_back(std::make_unique<random_source>(first_source));
+            compared_runs.push_back(make_optimizer(
+                settings, methods[i], copy_of_objective(), optimizer->rectangle[0],
+                optimizer->rectangle[1], optimizer->start_point, *compared_sources_.back()));
+            (void)compared_runs.back()->run(controls);
+            summaries.push_back(compared_runs.back()->summary());
+        }
+    } catch (...) {
+        run_failed();
+        throw;
+    }
+    return summaries;
+}
+
+std::vector<const optimization*> ClumoraDoc::runs() const {
+    std::vector<const optimization*> all;
+    if (optimizer) {
+        all.push_back(optimizer.get());
+    }
+    for (const std::unique_ptr<optimization>& run : compared_runs) {
+        all.push_back(run.get());
+    }
+    return all;
+}
+
 void ClumoraDoc::build_optimizer() {
     const RealVector c0 = settings.first_corner;
     const RealVector c1 = settings.second_corner;
@@ -89,6 +145,8 @@ void ClumoraDoc::build_optimizer() {
     // From here on the previous result is gone: if memory runs out, no result at all is left
     // rather than a half-built one, and the failure ends the command.
     optimizer.reset();
+    compared_runs.clear();
+    compared_sources_.clear();
     two_dimensional = 0;
     optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point,
                                program_random_source());
@@ -130,6 +188,8 @@ void ClumoraDoc::prepare_restart_from(RealVector point) {
 
 void ClumoraDoc::run_failed() {
     optimizer.reset();
+    compared_runs.clear();
+    compared_sources_.clear();
     two_dimensional = 0;
 }
 

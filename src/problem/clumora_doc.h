@@ -2,10 +2,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "numeric/random_source.h"
 #include "numeric/real_vector.h"
+#include "optimization/method_catalog.h"
 #include "optimization/optimization.h"
 #include "optimization/run_control.h"
 #include "problem/function_method.h"
@@ -20,7 +23,8 @@ class ClumoraDoc {
     // settings through commit_settings): builds the objective and the method from the
     // committed settings, replaces the previous optimizer and runs it. The three parts below,
     // in this order, do the same; the caller may run the middle one on another thread. The
-    // document knows no view: the caller shows the result.
+    // document knows no view: the caller shows the result. Throws std::invalid_argument, changing
+    // nothing, when the method has no implementation in this build.
     run_summary run_committed_settings(const run_controls& controls = {});
 
     // Builds the objective and the optimizer from the committed settings and replaces the
@@ -28,8 +32,21 @@ class ClumoraDoc {
     // the rectangle when the initial point lies outside it. The new optimizer has not run yet.
     // If building the objective fails (out of memory, or a formula that does not read:
     // formula_error) nothing changes; if building the method fails the
-    // document holds no optimizer and two_dimensional is 0. The exception propagates.
+    // document holds no optimizer and two_dimensional is 0. The exception propagates. The method
+    // is the first of the settings' methods (methods_to_run).
     void build_optimizer();
+
+    // Every method of the settings (methods_to_run) from one start, each to its end: the first
+    // as run_committed_settings runs it, into optimizer, then each further one, in order, into
+    // compared_runs, from optimizer's start point and with a random source in the state the first
+    // run began with, so that each run is the one a single run of its method would be. A run that
+    // ends on a stop, the memory limit or a lack of memory ends the sequence. The summaries of
+    // the runs made, in order. Throws std::invalid_argument, changing nothing, when a method has
+    // no implementation in this build.
+    std::vector<run_summary> run_all_methods(const run_controls& controls = {});
+
+    // optimizer (when there is one), then compared_runs.
+    [[nodiscard]] std::vector<const optimization*> runs() const;
 
     // Runs the optimizer (there must be one) with the given controls, and changes nothing else
     // in the document, so it may run on another thread. Nothing else may touch the optimizer
@@ -63,10 +80,14 @@ class ClumoraDoc {
 
     Function_Method settings;
     std::unique_ptr<optimization> optimizer;
+    // The further runs of run_all_methods; emptied by build_optimizer and run_failed.
+    std::vector<std::unique_ptr<optimization>> compared_runs;
     RealVector run_start_point;
     std::int32_t two_dimensional = 0;
 
   private:
+    // The random sources of compared_runs, one each.
+    std::vector<std::unique_ptr<random_source>> compared_sources_;
     // What the optimizer's objective was made from: the function index, the function box's
     // text (a formula, when it is one) and the dimension.
     std::int32_t objective_index_ = 0;
@@ -79,9 +100,18 @@ class ClumoraDoc {
 // goes on evaluates its own copy, since the running optimizer must not be touched.
 std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32_t n);
 
-// The method of the settings' method index (0 Cauchy, anything else the random search) with
-// the three parameters of its property dialog, drawing from source; the counts held as reals
-// are truncated toward zero, saturating at the ends of the 32-bit range, and NaN gives 0.
+// The parameters of every method as the settings hold them, as the methods run them: the
+// property dialogs' counts held as reals are truncated toward zero, saturating at the ends of
+// the 32-bit range, and NaN gives 0.
+method_settings method_settings_of(const Function_Method& settings);
+
+// The method kind with the settings' parameters and Max/Min, drawing from source.
+std::unique_ptr<optimization> make_optimizer(const Function_Method& settings, method_kind kind,
+                                             std::unique_ptr<function> objective,
+                                             const RealVector& c0, const RealVector& c1,
+                                             const RealVector& start, random_source& source);
+
+// The same for the first of the settings' methods (methods_to_run).
 std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
                                              std::unique_ptr<function> objective,
                                              const RealVector& c0, const RealVector& c1,

@@ -104,4 +104,11 @@ std::optional<point_texts> Function_Method::load_problem_file(const std::filesys
     return point_texts{first_corner_buffer, second_corner_buffer, initial_buffer};
 }
 
+std::vector<method_kind> methods_to_run(const Function_Method& settings) {
+    if (!settings.methods.empty()) {
+        return settings.methods;
+    }
+    return {settings.method_index == 0 ? method_kind::cauchy : method_kind::random};
+}
+
 }  // namespace lumora

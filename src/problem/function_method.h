@@ -6,8 +6,10 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "numeric/real_vector.h"
+#include "optimization/method_kind.h"
 #include "problem/message_sink.h"
 #include "problem/method_properties.h"
 
@@ -86,7 +88,16 @@ class Function_Method {
 
     Cauchy_properties cauchy_dialog;
     random_properties random_dialog;
+
+    // The methods run from the one start, in this order, when a comparison is asked for (or a
+    // method the setup dialog does not offer); empty for the one method of method_index.
+    std::vector<method_kind> methods;
+    further_method_parameters further_methods;
 };
+
+// The methods the settings run, in order: their list, or else the method of method_index (0
+// Cauchy, anything else the random search).
+std::vector<method_kind> methods_to_run(const Function_Method& settings);
 
 // The first field_text_limit bytes of text, one to three fewer when the cut would split a
 // UTF-8 character.

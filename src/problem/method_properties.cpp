@@ -16,4 +16,19 @@ random_parameters method_parameters(const random_properties& properties) {
             .mixture = properties.mixture};
 }
 
+bool operator==(const further_method_parameters& a, const further_method_parameters& b) {
+    const auto& [ga, sa, na, ba, ma] = a;
+    const auto& [gb, sb, nb, bb, mb] = b;
+    return ga.learning_rate == gb.learning_rate && ga.momentum == gb.momentum &&
+           ga.nesterov == gb.nesterov && ga.gradient_tolerance == gb.gradient_tolerance &&
+           ga.max_iterations == gb.max_iterations &&
+           sa.gradient_tolerance == sb.gradient_tolerance && sa.min_distance == sb.min_distance &&
+           sa.max_iterations == sb.max_iterations &&
+           na.gradient_tolerance == nb.gradient_tolerance &&
+           na.max_iterations == nb.max_iterations &&
+           ba.gradient_tolerance == bb.gradient_tolerance &&
+           ba.max_iterations == bb.max_iterations && ma.x_tolerance == mb.x_tolerance &&
+           ma.f_tolerance == mb.f_tolerance;
+}
+
 }  // namespace lumora

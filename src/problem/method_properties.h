@@ -24,6 +24,17 @@ struct random_properties {
     bool operator==(const random_properties&) const = default;
 };
 
+// The parameters of the methods beyond the setup dialog's two, as they run; they start at the
+// methods' defaults.
+struct further_method_parameters {
+    gradient_parameters gradient;
+    steepest_parameters steepest;
+    newton_parameters newton;
+    bfgs_parameters bfgs;
+    nelder_mead_parameters nelder_mead;
+};
+bool operator==(const further_method_parameters& a, const further_method_parameters& b);
+
 // The parameters a method runs with: the values as entered, the counts truncated toward zero
 // into 32-bit integers (saturating, and 0 for a value that is not a number).
 Cauchy_parameters method_parameters(const Cauchy_properties& properties);

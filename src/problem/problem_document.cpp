@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <limits>
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <utility>
 
+#include "optimization/method_catalog.h"
 #include "optimization/optimization.h"
 #include "problem/parameter_field.h"
 
@@ -184,12 +186,97 @@ class object_reader {
     std::string prefix_;
 };
 
+// The further methods' parameters in a record of every method's, and back.
+method_settings settings_with(const further_method_parameters& further) {
+    method_settings settings;
+    settings.gradient = further.gradient;
+    settings.steepest = further.steepest;
+    settings.newton = further.newton;
+    settings.bfgs = further.bfgs;
+    settings.nelder_mead = further.nelder_mead;
+    return settings;
+}
+
+further_method_parameters further_of(const method_settings& settings) {
+    return {settings.gradient, settings.steepest, settings.newton, settings.bfgs,
+            settings.nelder_mead};
+}
+
+bool is_further_method(method_kind kind) {
+    return kind != method_kind::cauchy && kind != method_kind::random;
+}
+
+// A further method's parameters as a document holds them.
+json further_parameters_value(method_kind kind, const method_settings& settings) {
+    json object = json::object();
+    for (const parameter_view& parameter : method_parameter_views(kind, settings)) {
+        const std::string name(parameter.name);
+        if (parameter.real != nullptr) {
+            object[name] = number_value(*parameter.real);
+        } else if (parameter.count != nullptr) {
+            object[name] = *parameter.count;
+        } else if (parameter.flag != nullptr) {
+            object[name] = *parameter.flag;
+        }
+    }
+    return object;
+}
+
 // Refuses a method's parameters, read from object, that its property dialog would refuse: a
 // value outside the range the method's parameters give it.
 template <typename Properties>
 void refuse_what_the_dialog_would(const object_reader& object, const Properties& properties) {
     if (const std::optional<parameter_problem> refused =
             method_parameters(properties).first_problem()) {
+        object.refuse(refused->parameter, "a number from " +
+                                              format_parameter_field(refused->minimum) + " to " +
+                                              format_parameter_field(refused->maximum));
+    }
+}
+
+// The list of a comparison's methods: names of methods, each at most once.
+void read_methods(const object_reader& document, std::vector<method_kind>& methods) {
+    const json* value = document.find("methods");
+    if (value == nullptr) {
+        return;
+    }
+    constexpr std::string_view requirement = "a list of the names of different methods";
+    if (!value->is_array() || value->empty()) {
+        document.refuse("methods", requirement);
+    }
+    for (const json& name : *value) {
+        const std::optional<method_kind> kind =
+            name.is_string() ? method_from_name(name.get<std::string>()) : std::nullopt;
+        if (!kind || std::find(methods.begin(), methods.end(), *kind) != methods.end()) {
+            document.refuse("methods", requirement);
+        }
+        methods.push_back(*kind);
+    }
+}
+
+// The parameters of a further method from its object, refused as its parameters' check
+// refuses them.
+void read_further_parameters(const object_reader& object, method_kind kind,
+                             method_settings& settings) {
+    for (const parameter_slot& parameter : method_parameter_slots(kind, settings)) {
+        if (parameter.real != nullptr) {
+            object.read_parameter(parameter.name, *parameter.real);
+        } else if (parameter.count != nullptr) {
+            constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();
+            constexpr std::int64_t highest = std::numeric_limits<std::int32_t>::max();
+            object.read_whole(
+                parameter.name, *parameter.count, lowest, highest,
+                "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
+        } else if (parameter.flag != nullptr) {
+            if (const json* value = object.find(parameter.name)) {
+                if (!value->is_boolean()) {
+                    object.refuse(parameter.name, "true or false");
+                }
+                *parameter.flag = value->get<bool>();
+            }
+        }
+    }
+    if (const std::optional<parameter_problem> refused = first_parameter_problem(kind, settings)) {
         object.refuse(refused->parameter, "a number from " +
                                               format_parameter_field(refused->minimum) + " to " +
                                               format_parameter_field(refused->maximum));
@@ -232,6 +319,18 @@ problem_document read_fields(const object_reader& document) {
         random->read_parameter("radius", problem.random.radius);
         refuse_what_the_dialog_would(*random, problem.random);
     }
+
+    read_methods(document, problem.methods);
+    method_settings further = settings_with(problem.further);
+    for (const method_kind kind : all_method_kinds) {
+        if (!is_further_method(kind)) {
+            continue;
+        }
+        if (const std::optional<object_reader> object = document.object(method_name(kind))) {
+            read_further_parameters(*object, kind, further);
+        }
+    }
+    problem.further = further_of(further);
 
     if (document.find("seed") != nullptr) {
         std::int64_t seed = 0;
@@ -293,6 +392,8 @@ problem_document problem_of(const Function_Method& settings, std::optional<std::
     problem.method_index = settings.method_index == 0 ? 0 : 1;
     problem.cauchy = settings.cauchy_dialog;
     problem.random = settings.random_dialog;
+    problem.methods = settings.methods;
+    problem.further = settings.further_methods;
     problem.seed = seed;
     return problem;
 }
@@ -303,6 +404,8 @@ void load_problem(Function_Method& settings, const problem_document& problem) {
     settings.method_index = problem.method_index;
     settings.cauchy_dialog = problem.cauchy;
     settings.random_dialog = problem.random;
+    settings.methods = problem.methods;
+    settings.further_methods = problem.further;
     // The texts are those of the fields, not of a pending problem file.
     settings.file_path.clear();
     settings.commit_settings(problem.points.first_corner, problem.points.second_corner,
@@ -342,6 +445,25 @@ std::string write_problem_document(const problem_document& problem, const optimi
     document["random"] = {{"mixture", number_value(problem.random.mixture)},
                           {"max_unsuccessful", number_value(problem.random.max_unsuccessful)},
                           {"radius", number_value(problem.random.radius)}};
+    // A comparison's list, and the parameters of the further methods in it; a document of the
+    // setup dialog's problem has neither.
+    if (!problem.methods.empty()) {
+        json names = json::array();
+        for (const method_kind kind : problem.methods) {
+            names.push_back(method_name(kind));
+        }
+        document["methods"] = std::move(names);
+    }
+    const method_settings further = settings_with(problem.further);
+    for (const method_kind kind : all_method_kinds) {
+        if (!is_further_method(kind)) {
+            continue;
+        }
+        if (std::find(problem.methods.begin(), problem.methods.end(), kind) !=
+            problem.methods.end()) {
+            document[std::string(method_name(kind))] = further_parameters_value(kind, further);
+        }
+    }
     if (problem.seed) {
         document["seed"] = *problem.seed;
     }

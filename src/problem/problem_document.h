@@ -5,7 +5,9 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "optimization/method_kind.h"
 #include "problem/function_method.h"
 #include "problem/method_properties.h"
 
@@ -33,6 +35,10 @@ struct problem_document {
     std::int32_t method_index = 0;    // 0 "Cauchy optimization", 1 "Random optimization"
     Cauchy_properties cauchy;
     random_properties random;
+    // The methods of a comparison, in order ("methods"); empty for the one of method_index.
+    std::vector<method_kind> methods;
+    // The further methods' parameters, each under its method's name.
+    further_method_parameters further;
     std::optional<std::int64_t> seed;
 
     bool operator==(const problem_document&) const = default;

@@ -117,6 +117,21 @@ class study_workers {
 
 }  // namespace
 
+study_plan make_study_plan(const Function_Method& settings, const study_choices& request) {
+    study_plan plan;
+    plan.settings = settings;
+    plan.methods = request.methods;
+    std::sort(plan.methods.begin(), plan.methods.end());
+    plan.methods.erase(std::unique(plan.methods.begin(), plan.methods.end()), plan.methods.end());
+    plan.grid = request.grid;
+    plan.start_count =
+        request.grid > 0 ? std::uint64_t{request.grid} * request.grid : request.start_count;
+    plan.seed = request.seed;
+    plan.shard_number = request.shard_number;
+    plan.shard_count = request.shard_count;
+    return plan;
+}
+
 RealVector study_start(const study_plan& plan, std::uint64_t index) {
     const RealVector& c0 = plan.settings.first_corner;
     const RealVector& c1 = plan.settings.second_corner;

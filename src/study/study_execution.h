@@ -16,7 +16,7 @@ namespace lumora {
 // parameters), the methods, the starts and the part of them to run.
 struct study_plan {
     Function_Method settings;
-    // One method or both, in the order of study_method.
+    // The methods, each once, in the order of method_kind.
     std::vector<study_method> methods{study_method::cauchy};
     // The number of starts: random ones, or the K x K cells of a grid when grid is K > 0.
     std::uint64_t start_count = 100;
@@ -27,6 +27,21 @@ struct study_plan {
     std::uint64_t shard_number = 1;
     std::uint64_t shard_count = 1;
 };
+
+// What a study of the settings is asked for beyond them.
+struct study_choices {
+    // The methods, in any order; a method named twice runs once.
+    std::vector<method_kind> methods{method_kind::cauchy};
+    // The number of random starts, unless grid is K > 0: then the K x K cells of a grid.
+    std::uint64_t start_count = 100;
+    std::uint32_t grid = 0;
+    std::uint64_t seed = 1;
+    std::uint64_t shard_number = 1;
+    std::uint64_t shard_count = 1;
+};
+
+// The plan of a study of the committed settings, for the window and the command line alike.
+study_plan make_study_plan(const Function_Method& settings, const study_choices& request);
 
 // The start of run index, random or on the grid.
 RealVector study_start(const study_plan& plan, std::uint64_t index);

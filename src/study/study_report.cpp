@@ -65,7 +65,23 @@ void add_method_lines(std::vector<std::string>& lines, const method_summary& met
 }  // namespace
 
 std::string_view study_method_name(study_method method) {
-    return method == study_method::cauchy ? "Cauchy optimization" : "Random optimization";
+    switch (method) {
+        case method_kind::cauchy:
+            return "Cauchy optimization";
+        case method_kind::random:
+            return "Random optimization";
+        case method_kind::gradient:
+            return "Gradient method";
+        case method_kind::steepest:
+            return "Steepest method, exact line search";
+        case method_kind::newton:
+            return "Newton's method";
+        case method_kind::bfgs:
+            return "BFGS";
+        case method_kind::nelder_mead:
+            return "Nelder-Mead";
+    }
+    return method_name(method);
 }
 
 std::vector<std::string> study_report_lines(const study_summary& summary,

@@ -9,7 +9,8 @@
 
 namespace lumora {
 
-// "Cauchy optimization" or "Random optimization".
+// "Cauchy optimization", "Random optimization", "Gradient method", "Steepest method, exact line
+// search", "Newton's method", "BFGS" or "Nelder-Mead".
 std::string_view study_method_name(study_method method);
 
 // The most optima the text lists per method; the rest are counted in one line.

@@ -11,11 +11,7 @@
 namespace lumora {
 
 std::string_view study_method_identifier(study_method method) {
-    return method == study_method::cauchy ? "cauchy" : "random";
-}
-
-std::int32_t method_index_of(study_method method) {
-    return method == study_method::cauchy ? 0 : 1;
+    return method_name(method);
 }
 
 bool runs_in_order(const study_run& a, const study_run& b) {
@@ -33,16 +29,11 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     const auto dimension = static_cast<std::int32_t>(
         std::min<std::size_t>(c1.size(), std::numeric_limits<std::int32_t>::max()));
 
-    Function_Method run_settings;
-    run_settings.extremum_kind = settings.extremum_kind;
-    run_settings.method_index = method_index_of(method);
-    run_settings.cauchy_dialog = settings.cauchy_dialog;
-    run_settings.random_dialog = settings.random_dialog;
-
     random_source source(seed);
-    const std::unique_ptr<optimization> optimizer = make_optimizer(
-        run_settings, make_objective(settings.function_index, settings.function_text, dimension),
-        c0, c1, start, source);
+    const std::unique_ptr<optimization> optimizer =
+        make_optimizer(settings, method,
+                       make_objective(settings.function_index, settings.function_text, dimension),
+                       c0, c1, start, source);
     (void)optimizer->run(controls);
     const run_summary& summary = optimizer->summary();
 
@@ -50,7 +41,7 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     run.index = index;
     run.method = method;
     run.start = start;
-    if (method == study_method::random) {
+    if (method == method_kind::random) {
         run.seed = seed;
     }
     run.point = optimizer->approximations.back();

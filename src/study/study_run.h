@@ -5,19 +5,17 @@
 #include <string_view>
 
 #include "numeric/real_vector.h"
+#include "optimization/method_kind.h"
 #include "optimization/run_control.h"
 #include "problem/function_method.h"
 
 namespace lumora {
 
-// The methods a study runs, in the order their runs of one start are listed.
-enum class study_method : std::uint8_t { cauchy, random };
+// The methods a study runs; the runs of one start are listed in the order of method_kind.
+using study_method = method_kind;
 
-// "cauchy" or "random".
+// The method's name in run lines: method_name.
 std::string_view study_method_identifier(study_method method);
-
-// The method index of the settings that runs it: 0 Cauchy, 1 the random search.
-std::int32_t method_index_of(study_method method);
 
 // What one run of a study gave: its start and, for the random search, the seed of its random
 // source; then where it ended, the objective's value there, its counts and why it ended, with
@@ -35,12 +33,13 @@ struct study_run {
     run_end end_reason = run_end::method_finished;
 };
 
-// The order of the runs of a study: by start, and the Cauchy run before the random search's.
+// The order of the runs of a study: by start, then in the order of method_kind.
 bool runs_in_order(const study_run& a, const study_run& b);
 
 // One run of the committed settings by method from start, drawing from a random source of its
 // own seeded with seed, exactly as a single run with that initial point and that seed would go.
-// start must lie in the closed rectangle. Only the run's summary is kept; its path is freed.
+// start must lie in the closed rectangle.
+// Only the run's summary is kept; its path is freed.
 study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
                          const RealVector& start, std::uint32_t seed, const run_controls& controls);
 

@@ -193,7 +193,7 @@ study_summary summarize_study(std::span<const study_run> runs, bool maximize, co
             }
         }
     }
-    for (const study_method method : {study_method::cauchy, study_method::random}) {
+    for (const study_method method : all_method_kinds) {
         const bool present = std::any_of(
             runs.begin(), runs.end(), [method](const study_run& r) { return r.method == method; });
         if (present) {

@@ -208,6 +208,9 @@ void Function_Method_dialog::OnOkClicked() {
         field_text(first_corner_field_->text()), field_text(second_corner_field_->text()),
         field_text(initial_field_->text()), field_text(function_box_->currentText()));
     update_from_controls();
+    // The dialog chooses one method: the list of an opened comparison gives way to the checked
+    // one, which is what the next run then runs.
+    settings_.methods.clear();
     accept();
 }
 

@@ -14,7 +14,6 @@
 
 #include "numeric/objective_functions.h"
 #include "optimization/path_store.h"
-#include "optimization/random_optimization.h"
 #include "presentation/convergence_chart.h"
 #include "presentation/progress_figures.h"
 #include "presentation/restart.h"
@@ -116,12 +115,9 @@ void run_controller::start(run_kind kind) {
     steps_done_.store(0, std::memory_order_relaxed);
     trials_.reset();
     trial_rate_ = rate_meter();
-    // The random search publishes its trials; its steps' limit is read before the run starts.
-    const auto* random = dynamic_cast<const random_optimization*>(doc_.optimizer.get());
-    trial_limit_ =
-        random != nullptr
-            ? static_cast<std::uint64_t>(std::max(random->parameters.max_unsuccessful, 0))
-            : 0;
+    // A method of many trials per step publishes them; its steps' limit is read before the run
+    // starts.
+    trial_limit_ = doc_.optimizer->trial_limit();
     path_ = &doc_.optimizer->approximations;
     // Read before the run starts: from then on the optimizer and its objective are the
     // running thread's. The chart evaluates a copy of the objective of its own.

@@ -2,6 +2,7 @@
 
 #include <QProgressDialog>
 #include <QWidget>
+#include <algorithm>
 #include <ctime>
 #include <new>
 
@@ -17,8 +18,9 @@ namespace lumora {
 
 namespace {
 
+// The method the window runs: the checked one, or the first of an opened comparison.
 study_method checked_method(const Function_Method& settings) {
-    return settings.method_index == 0 ? study_method::cauchy : study_method::random;
+    return methods_to_run(settings).front();
 }
 
 }  // namespace
@@ -52,13 +54,13 @@ void study_controller::run_study_of(std::uint32_t starts, bool both_methods,
     if (running() || !doc_.optimizer || doc_.two_dimensional == 0) {
         return;
     }
-    plan_ = study_plan{};
-    plan_.settings = doc_.settings;
-    plan_.methods = both_methods
-                        ? std::vector<study_method>{study_method::cauchy, study_method::random}
-                        : std::vector<study_method>{checked_method(doc_.settings)};
-    plan_.start_count = starts;
-    plan_.seed = seed.value_or(static_cast<std::uint64_t>(std::time(nullptr)));
+    study_choices request;
+    request.methods = both_methods
+                          ? std::vector<method_kind>{method_kind::cauchy, method_kind::random}
+                          : std::vector<method_kind>{checked_method(doc_.settings)};
+    request.start_count = starts;
+    request.seed = seed.value_or(static_cast<std::uint64_t>(std::time(nullptr)));
+    plan_ = make_study_plan(doc_.settings, request);
     runs_planned_ = plan_.start_count * plan_.methods.size();
     runs_done_.store(0);
     runs_.clear();
@@ -120,8 +122,10 @@ void study_controller::on_finished() {
         const study_summary summary =
             summarize_study(runs_, plan_.settings.extremum_kind == 0, plan_.settings.first_corner,
                             plan_.settings.second_corner, judging);
-        const study_method shown =
-            plan_.methods.size() == 1 ? plan_.methods.front() : checked_method(plan_.settings);
+        const study_method checked = checked_method(plan_.settings);
+        const bool planned =
+            std::find(plan_.methods.begin(), plan_.methods.end(), checked) != plan_.methods.end();
+        const study_method shown = planned ? checked : plan_.methods.front();
         const std::string name =
             make_objective(plan_.settings.function_index, plan_.settings.function_text, 2)->name;
         study_display display{study_picture(plan_.settings, runs_, summary, shown),

@@ -66,7 +66,20 @@ TEST_F(Cli, RejectedInputsWriteNothing) {
         {{"--seed", "9223372036854775808"},
          "lumora-cli: --seed: expected an integer from -9223372036854775808 to "
          "9223372036854775807, got \"9223372036854775808\""},
-        {{"--method", "newton"}, "lumora-cli: --method: newton not in {cauchy,random,both}"},
+        {{"--method", "newtn"},
+         "lumora-cli: --method: no method is called \"newtn\"; the methods are cauchy, random, "
+         "gradient, steepest, newton, bfgs, nelder-mead, or both or all"},
+        {{"--method", "cauchy,"},
+         "lumora-cli: --method: no method is called \"\"; the methods "
+         "are cauchy, random, gradient, steepest, newton, bfgs, "
+         "nelder-mead, or both or all"},
+        {{"--method", "random,cauchy,random"}, "lumora-cli: --method: random is named twice"},
+        {{"--method", "cauchy,all"},
+         "lumora-cli: --method: no method is called \"all\"; the "
+         "methods are cauchy, random, gradient, steepest, newton, "
+         "bfgs, nelder-mead, or both or all"},
+        {{"--momentum", "1.5"}, "Enter a number between 0 and 1."},
+        {{"--learning-rate", "x"}, "Enter a number."},
         {{"--max", "--min"}, "lumora-cli: --max excludes --min"},
         {{"--bogus"}, "lumora-cli: The following argument was not expected: --bogus"},
         {{"--restart", "250;250"},

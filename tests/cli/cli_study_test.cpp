@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli_harness.h"
+#include "optimization/method_catalog.h"
 
 namespace lumora {
 namespace {
@@ -41,30 +42,60 @@ std::vector<std::string> with(std::vector<std::string> arguments,
 const std::vector<std::string> study = {"--function",       "2",   "--min",  "--method", "both",
                                         "--max-iterations", "300", "--seed", "77"};
 
+// Every method, as --method lists them.
+std::string every_method() {
+    std::string list;
+    for (const method_kind kind : all_method_kinds) {
+        list += (list.empty() ? "" : ",") + std::string(method_name(kind));
+    }
+    return list;
+}
+
 TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedAndStart) {
-    const testing::cli_workspace cli;
-    const cli_run whole = cli.run(with(study, {"--starts", "6", "--runs", "-"}));
-    ASSERT_EQ(whole.status, 0) << whole.err;
-    const std::vector<std::string> lines = lines_of(whole.out);
-    ASSERT_EQ(lines.size(), 12U);
-    for (const std::string& line : lines) {
-        const json run = json::parse(line);
-        // The start as printed, its numbers separated by a blank, is the initial point.
-        const std::string initial = run["start"][0].dump() + " " + run["start"][1].dump();
-        std::vector<std::string> single = {"--function", "2",         "--min", "--max-iterations",
-                                           "300",        "--initial", initial, "--json",
-                                           "-"};
-        if (run["method"] == "random") {
-            single = with(single, {"--method", "random", "--seed", run["seed"].dump()});
-        } else {
-            EXPECT_FALSE(run.contains("seed"));
-        }
-        const cli_run one = cli.run(single);
-        ASSERT_EQ(one.status, 0) << one.err;
-        const json summary = json::parse(one.out);
-        EXPECT_EQ(summary["inputs"]["start_point"], run["start"]) << line;
-        for (const char* key : {"point", "value", "step_count", "evaluation_count", "end_reason"}) {
-            EXPECT_EQ(summary["results"][key], run[key]) << key << " of " << line;
+    // The runs of one start come in the order of the methods, whatever the order of the list.
+    for (const std::string& methods :
+         {std::string("both"), std::string("random,cauchy"), every_method()}) {
+        const testing::cli_workspace cli;
+        const std::vector<std::string> problem = {
+            "--function", "2", "--min", "--max-iterations", "300", "--seed", "77"};
+        const cli_run whole =
+            cli.run(with(problem, {"--method", methods, "--starts", "6", "--runs", "-"}));
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        const std::vector<std::string> lines = lines_of(whole.out);
+        const std::size_t count =
+            methods == "both" || methods == "random,cauchy"
+                ? 2
+                : static_cast<std::size_t>(std::count(methods.begin(), methods.end(), ',') + 1);
+        ASSERT_EQ(lines.size(), 6 * count) << methods;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const json run = json::parse(lines[i]);
+            EXPECT_EQ(run["index"], i / count) << methods;
+            // The start as printed, its numbers separated by a blank, is the initial point.
+            const std::string initial = run["start"][0].dump() + " " + run["start"][1].dump();
+            std::vector<std::string> single = {"--function",
+                                               "2",
+                                               "--min",
+                                               "--max-iterations",
+                                               "300",
+                                               "--initial",
+                                               initial,
+                                               "--json",
+                                               "-",
+                                               "--method",
+                                               run["method"].get<std::string>()};
+            if (run["method"] == "random") {
+                single = with(single, {"--seed", run["seed"].dump()});
+            } else {
+                EXPECT_FALSE(run.contains("seed"));
+            }
+            const cli_run one = cli.run(single);
+            ASSERT_EQ(one.status, 0) << one.err;
+            const json summary = json::parse(one.out);
+            EXPECT_EQ(summary["inputs"]["start_point"], run["start"]) << lines[i];
+            for (const char* key :
+                 {"point", "value", "step_count", "evaluation_count", "end_reason"}) {
+                EXPECT_EQ(summary["results"][key], run[key]) << key << " of " << lines[i];
+            }
         }
     }
 }
@@ -152,7 +183,7 @@ TEST(CliStudy, RefusedCommandLinesWriteNothing) {
         {{"--grid", "3", "--first-corner", "0", "--second-corner", "1", "--initial", "0"},
          "--grid needs a problem of two variables; this one has 1."},
         {{"--runs", "runs.jsonl"}, "--runs needs a study"},
-        {{"--method", "both"}, "--method both needs a study"},
+        {{"--starts", "5", "--steps", "s.csv"}, "--steps is for a single run, not a study."},
         {{"--starts", "5", "--trace", "t.txt"}, "--trace is for a single run, not a study."},
         {{"--starts", "5", "--restart", "10,10"}, "--restart is for a single run"},
         {{"--starts", "5", "--image", "p.png", "--markers"}, "--markers is for a single run"},
@@ -191,9 +222,9 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
          "\n",
          "index as a whole number"},
         {"\n"
-         R"({"index":1,"method":"newton"})"
+         R"({"index":1,"method":"newtn"})"
          "\n",
-         "line 2: method \"newton\""},
+         "line 2: method \"newtn\" is none of lumora's methods"},
         {R"({"index":0,"method":"cauchy","start":[1],"point":[1],"value":1,)"
          R"("step_count":1,"evaluation_count":1,"end_reason":"gradient_small"})"
          "\n",

@@ -122,6 +122,40 @@ TEST(RunDetails, TheBestIsTheFirstFiniteBestValue) {
     }
 }
 
+// A method that stays at its start for one step, named by whoever builds it.
+class standing_method final : public optimization {
+  public:
+    using optimization::optimization;
+    [[nodiscard]] RealVector next_approximation(const RealVector& x) override { return x; }
+    [[nodiscard]] bool should_continue() override { return false; }
+};
+
+TEST(RunDetails, NameEveryMethodWithItsSense) {
+    struct Case {
+        method_kind kind;
+        bool maximize;
+        const char* method_line;
+    };
+    const Case cases[] = {
+        {method_kind::gradient, false, "Method: gradient descent (Min)"},
+        {method_kind::gradient, true, "Method: gradient ascent (Max)"},
+        {method_kind::steepest, false, "Method: steepest descent, exact line search (Min)"},
+        {method_kind::steepest, true, "Method: steepest ascent, exact line search (Max)"},
+        {method_kind::newton, false, "Method: Newton's method (Min)"},
+        {method_kind::bfgs, true, "Method: BFGS (Max)"},
+        {method_kind::nelder_mead, false, "Method: Nelder-Mead (Min)"},
+    };
+    for (const Case& c : cases) {
+        standing_method method(std::make_unique<dome_function>(2), RealVector{-2, -2},
+                               RealVector{2, 2}, RealVector{-1, -1}, c.maximize);
+        method.set_kind(c.kind);
+        (void)method.run();
+        const std::vector<std::string> lines = run_details_lines(method, chart_of_result(method));
+        ASSERT_GE(lines.size(), 2U);
+        EXPECT_EQ(lines[1], c.method_line);
+    }
+}
+
 TEST(RunDetails, TheClipboardTextIsTheReportThenTheDetails) {
     EXPECT_EQ(results_with_details("Results:\nA\n", {"Run details:", "B"}),
               "Results:\nA\n\nRun details:\nB\n");

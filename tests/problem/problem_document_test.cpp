@@ -81,6 +81,25 @@ std::vector<round_trip_case> round_trip_cases() {
     smallest_mixture.random = {0.0, 0.1, 1e-300};
     smallest_mixture.seed = 0;
     cases.push_back({"mixture 0 and seed 0", smallest_mixture});
+
+    problem_document comparison;
+    comparison.methods = {method_kind::bfgs, method_kind::cauchy, method_kind::nelder_mead};
+    comparison.further.bfgs = {.gradient_tolerance = 1e-12, .max_iterations = 7};
+    comparison.further.nelder_mead = {.x_tolerance = infinity, .f_tolerance = 4.9e-324};
+    cases.push_back({"a comparison of three methods", comparison});
+
+    problem_document every_method;
+    every_method.methods.assign(all_method_kinds.begin(), all_method_kinds.end());
+    every_method.further.gradient = {.learning_rate = -infinity,
+                                     .momentum = 1.0,
+                                     .nesterov = true,
+                                     .gradient_tolerance = -0.0,
+                                     .max_iterations = std::numeric_limits<std::int32_t>::min()};
+    every_method.further.steepest = {.gradient_tolerance = 1e300,
+                                     .min_distance = 0.0,
+                                     .max_iterations = std::numeric_limits<std::int32_t>::max()};
+    every_method.further.newton = {.gradient_tolerance = 1e-3, .max_iterations = 0};
+    cases.push_back({"every method, the further ones with extreme parameters", every_method});
     return cases;
 }
 
@@ -207,6 +226,27 @@ TEST(ProblemDocument, DocumentsThatCannotBeUsedAreRefusedWithTheReason) {
          "\"seed\" must be a whole number"},
         {R"({"format": "lumora-problem", "version": 1, "cauchy": {"min_distance": 1e400}})",
          "number overflow"},
+        {R"({"format": "lumora-problem", "version": 1, "methods": []})",
+         "\"methods\" must be a list of the names of different methods"},
+        {R"({"format": "lumora-problem", "version": 1, "methods": "cauchy"})",
+         "\"methods\" must be a list"},
+        {R"({"format": "lumora-problem", "version": 1, "methods": ["cauchy", "newtn"]})",
+         "\"methods\" must be a list"},
+        {R"({"format": "lumora-problem", "version": 1, "methods": ["bfgs", "bfgs"]})",
+         "\"methods\" must be a list"},
+        {R"({"format": "lumora-problem", "version": 1, "methods": [3]})", "\"methods\" must be"},
+        {R"({"format": "lumora-problem", "version": 1, "gradient": {"momentum": 1.5}})",
+         "\"gradient\".\"momentum\" must be a number from 0 to 1"},
+        {R"({"format": "lumora-problem", "version": 1, "gradient": {"nesterov": 1}})",
+         "\"gradient\".\"nesterov\" must be true or false"},
+        {R"({"format": "lumora-problem", "version": 1, "newton": {"max_iterations": 1.5}})",
+         "\"newton\".\"max_iterations\" must be a whole number from -2147483648 to 2147483647"},
+        {R"({"format": "lumora-problem", "version": 1, "bfgs": {"max_iterations": 2147483648}})",
+         "\"bfgs\".\"max_iterations\" must be a whole number"},
+        {R"({"format": "lumora-problem", "version": 1, "nelder-mead": {"x_tolerance": "x"}})",
+         "\"nelder-mead\".\"x_tolerance\" must be a number, \"inf\" or \"-inf\""},
+        {R"({"format": "lumora-problem", "version": 1, "steepest": []})",
+         "\"steepest\" must be an object"},
     };
     for (const refused_case& c : cases) {
         SCOPED_TRACE(c.document);
@@ -229,6 +269,36 @@ TEST(ProblemDocument, UnknownKeysAreIgnoredAndMissingFieldsKeepTheDefaults) {
     expected.random.radius = 0.5;
     expected.points = {"-2 -2", "2 2", "-1 -1"};
     EXPECT_EQ(opened.problem, expected);
+}
+
+TEST(ProblemDocument, TheMethodsListIsWrittenOnlyForAComparison) {
+    // A document of the setup dialog's problem is written as it always was: its method only.
+    const std::string plain = write_problem_document(problem_of(Function_Method{}, 3), nullptr);
+    for (const char* key : {"methods", "gradient", "steepest", "newton", "bfgs", "nelder-mead"}) {
+        EXPECT_FALSE(nlohmann::json::parse(plain).contains(key)) << key;
+    }
+    // A document from before the list runs the method of its "method".
+    const opened_document old =
+        parse_problem_document(R"({"format": "lumora-problem", "version": 1, "method": "random"})");
+    ASSERT_EQ(old.found, opened_document::kind::problem) << old.reason;
+    Function_Method settings;
+    load_problem(settings, old.problem);
+    EXPECT_EQ(methods_to_run(settings), std::vector<method_kind>{method_kind::random});
+
+    // A comparison's document names its methods and the parameters of the further ones in it.
+    Function_Method compared;
+    compared.methods = {method_kind::random, method_kind::steepest};
+    compared.further_methods.steepest.min_distance = 1e-6;
+    compared.further_methods.newton.max_iterations = 5;  // not in the list: not written
+    const nlohmann::json document =
+        nlohmann::json::parse(write_problem_document(problem_of(compared, std::nullopt), nullptr));
+    EXPECT_EQ(document["methods"], nlohmann::json::array({"random", "steepest"}));
+    EXPECT_EQ(document["steepest"]["min_distance"], 1e-6);
+    EXPECT_FALSE(document.contains("newton"));
+    Function_Method reopened;
+    load_problem(reopened, parse_problem_document(document.dump()).problem);
+    EXPECT_EQ(methods_to_run(reopened), compared.methods);
+    EXPECT_EQ(reopened.further_methods.steepest.min_distance, 1e-6);
 }
 
 TEST(ProblemDocument, LoadingCommitsTheProblemAsTheSetupDialogsOkDoes) {

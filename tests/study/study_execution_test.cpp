@@ -75,7 +75,7 @@ study_run single_run(const study_plan& plan, const study_run& study) {
     ClumoraDoc document;
     document.settings = plan.settings;
     document.settings.initial_point = study.start;
-    document.settings.method_index = method_index_of(study.method);
+    document.settings.methods = {study.method};
     const run_summary summary = document.run_committed_settings();
     study_run run;
     run.index = study.index;
@@ -105,6 +105,23 @@ TEST(StudyExecution, EachRunIsTheSingleRunWithItsSeedAndStart) {
             expect_same_run(run, single_run(plan, run));
         }
     }
+}
+
+TEST(StudyExecution, ThePlanRunsEachMethodOnceInTheOrderOfTheMethods) {
+    using enum method_kind;
+    study_choices choices;
+    choices.methods = {random, bfgs, cauchy, random};
+    choices.start_count = 9;
+    choices.seed = 3;
+    study_plan plan = make_study_plan(Function_Method{}, choices);
+    EXPECT_EQ(plan.methods, (std::vector<method_kind>{cauchy, random, bfgs}));
+    EXPECT_EQ(plan.start_count, 9U);
+    EXPECT_EQ(plan.grid, 0U);
+    choices.grid = 4;
+    plan = make_study_plan(Function_Method{}, choices);
+    EXPECT_EQ(plan.start_count, 16U);
+    EXPECT_EQ(plan.grid, 4U);
+    EXPECT_EQ(plan.seed, 3U);
 }
 
 TEST(StudyExecution, RunsComeInOrderOfStartThenMethod) {

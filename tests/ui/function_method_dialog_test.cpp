@@ -137,6 +137,7 @@ void function_method_dialog_test::opening_selects_the_entry_beginning_with_the_f
 void function_method_dialog_test::ok_commits_the_texts_and_the_choices() {
     Function_Method settings;
     settings.map_outdated = 0;
+    settings.methods = {method_kind::bfgs, method_kind::cauchy};
     Function_Method_dialog dialog(settings);
     dialog.show();
     field(dialog, 1012)->setText("-1 -3");
@@ -156,6 +157,8 @@ void function_method_dialog_test::ok_commits_the_texts_and_the_choices() {
     QCOMPARE(settings.extremum_kind, 1);
     QCOMPARE(settings.method_index, 1);
     QCOMPARE(settings.map_outdated, 1);
+    // The checked method is what runs next, not an opened document's comparison.
+    QCOMPARE(methods_to_run(settings), std::vector<method_kind>{method_kind::random});
 }
 
 void function_method_dialog_test::ok_without_a_selected_entry_gives_index_minus_one() {
@@ -263,6 +266,7 @@ void function_method_dialog_test::square_presets_the_fields_and_keeps_the_choice
 void function_method_dialog_test::cancel_keeps_the_committed_texts_but_not_the_button_choices() {
     Function_Method settings;
     settings.map_outdated = 0;
+    settings.methods = {method_kind::random, method_kind::cauchy};
     {
         Function_Method_dialog dialog(settings);
         dialog.show();
@@ -271,6 +275,8 @@ void function_method_dialog_test::cancel_keeps_the_committed_texts_but_not_the_b
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
+    QCOMPARE(settings.methods,
+             (std::vector<method_kind>{method_kind::random, method_kind::cauchy}));
     QCOMPARE(settings.initial_text, std::string("-1 -1"));
     QCOMPARE(settings.initial_point, (RealVector{-1, -1}));
     QCOMPARE(settings.map_outdated, 0);
