@@ -11,15 +11,15 @@ namespace {
 // not checked for access, so an instantiation may hand out pointers to those members: each
 // grant defines the friend function reach(tag), which returns the member's pointer.
 struct token_reader_tag {
-    friend constexpr auto reach(token_reader_tag);
+    friend constexpr auto reach(token_reader_tag /*unused*/);
 };
 struct reset_tag {
-    friend constexpr auto reach(reset_tag);
+    friend constexpr auto reach(reset_tag /*unused*/);
 };
 
 template <auto member, typename Tag>
 struct grant {
-    friend constexpr auto reach(Tag) { return member; }
+    friend constexpr auto reach(Tag /*unused*/) { return member; }
 };
 
 template struct grant<&mu::ParserBase::m_pTokenReader, token_reader_tag>;

@@ -208,19 +208,42 @@ std::optional<std::size_t> assignment_in(std::string_view text) {
     return std::nullopt;
 }
 
-// The constants and functions a formula has beyond muParser's own. muParser's _pi has only 13
-// digits and its rint rounds halves up, so both are replaced: _pi and _e are the nearest
-// doubles, and rint rounds halves to even as C's rint does in the default rounding mode.
+// The functions a formula has beyond muParser's own, each C's function of its name (mod is fmod).
+// rint rounds halves to even, as C's rint does in the default rounding mode.
+double rint_of(double v) {
+    return std::nearbyint(v);
+}
+double floor_of(double v) {
+    return std::floor(v);
+}
+double ceil_of(double v) {
+    return std::ceil(v);
+}
+double round_of(double v) {
+    return std::round(v);
+}
+double trunc_of(double v) {
+    return std::trunc(v);
+}
+double mod_of(double a, double b) {
+    return std::fmod(a, b);
+}
+double pow_of(double a, double b) {
+    return std::pow(a, b);
+}
+
+// muParser's _pi has only 13 digits and its rint rounds halves up, so both are defined anew:
+// _pi and _e are the doubles nearest to pi and e.
 void define_constants_and_functions(mu::Parser& parser) {
     parser.DefineConst("_pi", std::numbers::pi);
     parser.DefineConst("_e", std::numbers::e);
-    parser.DefineFun("rint", +[](double v) { return std::nearbyint(v); });
-    parser.DefineFun("floor", +[](double v) { return std::floor(v); });
-    parser.DefineFun("ceil", +[](double v) { return std::ceil(v); });
-    parser.DefineFun("round", +[](double v) { return std::round(v); });
-    parser.DefineFun("trunc", +[](double v) { return std::trunc(v); });
-    parser.DefineFun("mod", +[](double a, double b) { return std::fmod(a, b); });
-    parser.DefineFun("pow", +[](double a, double b) { return std::pow(a, b); });
+    parser.DefineFun("rint", rint_of);
+    parser.DefineFun("floor", floor_of);
+    parser.DefineFun("ceil", ceil_of);
+    parser.DefineFun("round", round_of);
+    parser.DefineFun("trunc", trunc_of);
+    parser.DefineFun("mod", mod_of);
+    parser.DefineFun("pow", pow_of);
 }
 
 // A byte of each thread's own: its address tells the threads that run at one time apart, and

@@ -206,18 +206,18 @@ void Function_Method_dialog::update_to_controls() {
 void Function_Method_dialog::OnOkClicked() {
     // A formula that does not read is refused before anything is committed; the box keeps it
     // for mending.
-    if (const std::optional<std::string> refusal = refusal_at_ok(
-            settings_, field_text(first_corner_field_->text()),
-            field_text(second_corner_field_->text()), field_text(initial_field_->text()),
-            function_text_of(*function_box_))) {
+    if (const std::optional<std::string> refusal =
+            refusal_at_ok(settings_, field_text(first_corner_field_->text()),
+                          field_text(second_corner_field_->text()),
+                          field_text(initial_field_->text()), function_text_of(*function_box_))) {
         show_warning_box(this, *refusal);
         function_box_->setFocus();
         return;
     }
     update_from_controls();
-    settings_.commit_settings(
-        field_text(first_corner_field_->text()), field_text(second_corner_field_->text()),
-        field_text(initial_field_->text()), function_text_of(*function_box_));
+    settings_.commit_settings(field_text(first_corner_field_->text()),
+                              field_text(second_corner_field_->text()),
+                              field_text(initial_field_->text()), function_text_of(*function_box_));
     update_from_controls();
     accept();
 }

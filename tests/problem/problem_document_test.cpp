@@ -265,8 +265,7 @@ TEST(ProblemDocument, LoadingKeepsAFormulaWhole) {
         problem.function_text += "+0*x_2";
     }
     problem.points = {"0 0", "1 1", "0.5 0.5"};
-    const opened_document opened =
-        parse_problem_document(write_problem_document(problem, nullptr));
+    const opened_document opened = parse_problem_document(write_problem_document(problem, nullptr));
     ASSERT_EQ(opened.found, opened_document::kind::problem);
 
     ClumoraDoc document;
