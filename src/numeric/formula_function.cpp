@@ -5,8 +5,12 @@
 #include <algorithm>
 #include <cctype>
 #include <charconv>
+#include <cmath>
 #include <limits>
+#include <numbers>
 #include <utility>
+
+#include "numeric/formula_expression.h"
 
 namespace lumora {
 
@@ -166,6 +170,82 @@ std::string message_of(const mu::ParserError& error, std::string_view text, std:
     return "Cannot read the function: " + reason_of(error, text.size()) + ".";
 }
 
+// What muParser would take silently though the formula cannot mean it: a text longer than the
+// limit, and a NUL (where muParser's reading stops, while every output shows the whole text),
+// a line break or a carriage return (muParser takes them as blanks, but they would break the
+// report's lines). The message, or nothing.
+std::optional<std::string> refusal_before_reading(std::string_view text) {
+    if (text.size() > formula_length_limit) {
+        return "Cannot read the function: it has " + std::to_string(text.size()) +
+               " characters, and a formula may have at most " +
+               std::to_string(formula_length_limit) + ".";
+    }
+    constexpr std::string_view breaking("\0\n\r", 3);
+    const std::size_t place = text.find_first_of(breaking);
+    if (place == std::string_view::npos) {
+        return std::nullopt;
+    }
+    const char* const what = text[place] == '\0'   ? "a NUL character"
+                             : text[place] == '\n' ? "a line break"
+                                                   : "a carriage return";
+    return "Cannot read the function: " + std::string(what) + " at position " +
+           std::to_string(place + 1) + ".";
+}
+
+// The place of the first "=" that muParser reads as an assignment (x=x+1 adds one to x and
+// gives its new value), or nothing. Its reader takes "==", "<=", ">=" and "!=" as one operator
+// wherever one begins, and an "=" left over is the assignment.
+std::optional<std::size_t> assignment_in(std::string_view text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const std::string_view rest = text.substr(i);
+        if (rest.starts_with("==") || rest.starts_with("<=") || rest.starts_with(">=") ||
+            rest.starts_with("!=")) {
+            ++i;
+        } else if (text[i] == '=') {
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+// The functions a formula has beyond muParser's own, each C's function of its name (mod is fmod).
+// rint rounds halves to even, as C's rint does in the default rounding mode.
+double rint_of(double v) {
+    return std::nearbyint(v);
+}
+double floor_of(double v) {
+    return std::floor(v);
+}
+double ceil_of(double v) {
+    return std::ceil(v);
+}
+double round_of(double v) {
+    return std::round(v);
+}
+double trunc_of(double v) {
+    return std::trunc(v);
+}
+double mod_of(double a, double b) {
+    return std::fmod(a, b);
+}
+double pow_of(double a, double b) {
+    return std::pow(a, b);
+}
+
+// muParser's _pi has only 13 digits and its rint rounds halves up, so both are defined anew:
+// _pi and _e are the doubles nearest to pi and e.
+void define_constants_and_functions(mu::Parser& parser) {
+    parser.DefineConst("_pi", std::numbers::pi);
+    parser.DefineConst("_e", std::numbers::e);
+    parser.DefineFun("rint", rint_of);
+    parser.DefineFun("floor", floor_of);
+    parser.DefineFun("ceil", ceil_of);
+    parser.DefineFun("round", round_of);
+    parser.DefineFun("trunc", trunc_of);
+    parser.DefineFun("mod", mod_of);
+    parser.DefineFun("pow", pow_of);
+}
+
 // A byte of each thread's own: its address tells the threads that run at one time apart, and
 // is found without a call.
 thread_local const char this_thread_mark = 0;
@@ -179,14 +259,18 @@ class formula_function::evaluator {
     evaluator(std::string_view text, std::int32_t n)
         : variables_(static_cast<std::size_t>(std::max(n, 0)),
                      std::numeric_limits<double>::quiet_NaN()) {
+        if (std::optional<std::string> refusal = refusal_before_reading(text)) {
+            throw formula_error(*std::move(refusal));
+        }
         try {
+            define_constants_and_functions(parser_);
             for (std::size_t i = 0; i < variables_.size(); ++i) {
                 parser_.DefineVar("x_" + std::to_string(i + 1), &variables_[i]);
                 if (n <= named_variable_limit) {
                     parser_.DefineVar(std::string(short_names[i]), &variables_[i]);
                 }
             }
-            parser_.SetExpr(std::string(text));
+            set_formula_text(parser_, std::string(text));
             // The first evaluation compiles the formula to byte code and finds the errors
             // that only the whole formula shows.
             static_cast<void>(parser_.Eval());
@@ -196,6 +280,10 @@ class formula_function::evaluator {
         if (parser_.GetNumResults() != 1) {
             throw formula_error(
                 "Cannot read the function: a comma stands outside the arguments of a function.");
+        }
+        if (const std::optional<std::size_t> place = assignment_in(text)) {
+            throw formula_error("Cannot read the function: an assignment \"=\" at position " +
+                                std::to_string(*place + 1) + " (write \"==\" to compare).");
         }
     }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -21,8 +22,16 @@ class formula_error : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// The longest formula read, in characters (a formula that reads is ASCII, so characters and
+// bytes are one); a longer one is refused, never cut.
+inline constexpr std::size_t formula_length_limit = 65536;
+
 // Nothing when text reads as a formula of n variables, else the message a formula_function
-// would throw. The variables are x_1 ... x_n and, for n up to 3, also x, y and z.
+// would throw. The variables are x_1 ... x_n and, for n up to 3, also x, y and z. Besides
+// muParser's own functions and operators there are floor, ceil, round, trunc, rint (to even),
+// mod (fmod) and pow; _pi and _e are the doubles nearest to pi and e. A formula longer than
+// formula_length_limit, one that holds a NUL, a line break or a carriage return, and one that
+// assigns ("=") are refused.
 std::optional<std::string> formula_problem(std::string_view text, std::int32_t n);
 
 // An objective typed by the user: the formula is compiled once, and each evaluation runs its

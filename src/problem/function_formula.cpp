@@ -22,7 +22,7 @@ std::optional<std::string> refusal_at_ok(const Function_Method& settings,
                                          std::string_view second_corner_field,
                                          std::string_view initial_field,
                                          std::string_view function_box_text) {
-    const std::optional<std::string> formula = typed_formula(cut_to_field(function_box_text));
+    const std::optional<std::string> formula = typed_formula(function_box_text);
     if (!formula) {
         return std::nullopt;
     }

@@ -20,7 +20,7 @@ std::optional<std::string> typed_formula(std::string_view function_text);
 // nothing, or a formula that reads for the dimension the commit of these texts would give;
 // else the message to show. The texts are taken as commit_settings takes them (the pending
 // problem file's lines instead of the fields while file_path is not empty, each cut to
-// field_text_limit characters).
+// field_text_limit characters; the function box's text whole).
 std::optional<std::string> refusal_at_ok(const Function_Method& settings,
                                          std::string_view first_corner_field,
                                          std::string_view second_corner_field,

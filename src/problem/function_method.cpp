@@ -64,7 +64,9 @@ void Function_Method::commit_settings(std::string_view first_corner_field,
         parse_point_texts();
     }
 
-    function_buffer = cut_to_field(function_box_text);
+    // The function box's text is taken whole: an entry is short, and a formula cut short
+    // would be another function (or refused at a place the user did not write).
+    function_buffer = function_box_text;
     if (function_buffer != function_text) {
         map_outdated = 1;
         ++map_revision;

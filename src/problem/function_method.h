@@ -15,7 +15,8 @@
 
 namespace lumora {
 
-// A text field holds at most this many characters; longer texts are cut when read.
+// A point field holds at most this many characters; longer texts are cut when read. The
+// function box's text is not cut: a formula is refused above formula_length_limit instead.
 inline constexpr std::size_t field_text_limit = 249;
 
 // Shown when a problem file cannot be opened or has fewer than three lines.
@@ -38,8 +39,8 @@ struct point_texts {
 // reads and writes it; the rules that turn the typed texts into points live here.
 class Function_Method {
   public:
-    // Commits the dialog's OK: the three point-field texts and the function box text, each cut
-    // to field_text_limit characters. Changed point texts are parsed again and set
+    // Commits the dialog's OK: the three point-field texts, each cut to field_text_limit
+    // characters, and the function box's whole text. Changed point texts are parsed again and set
     // map_outdated, as does a changed function text. Reads the pending problem-file lines
     // instead of the fields while file_path is not empty.
     void commit_settings(std::string_view first_corner_field, std::string_view second_corner_field,

@@ -9,6 +9,7 @@
 #include <QRadioButton>
 #include <filesystem>
 
+#include "numeric/formula_function.h"
 #include "problem/function_formula.h"
 #include "ui/dialog_builder.h"
 #include "ui/message_box_sink.h"
@@ -19,9 +20,15 @@ namespace lumora {
 
 namespace {
 
-// A field's text as the settings take it: at most field_text_limit characters.
+// A point field's text as the settings take it: at most field_text_limit characters.
 std::string field_text(const QString& text) {
     return text.left(static_cast<qsizetype>(field_text_limit)).toStdString();
+}
+
+// The function box's text as the settings take it: whole, since a formula cut short would be
+// another function.
+std::string function_text_of(const QComboBox& box) {
+    return box.currentText().toStdString();
 }
 
 // Checks the button with index id of group, or none when no button has that index.
@@ -55,6 +62,10 @@ Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidge
     function_box_->setEditable(true);
     function_box_->setInsertPolicy(QComboBox::NoInsert);
     function_box_->setCompleter(nullptr);
+    // A line edit keeps 32767 characters unless told otherwise and drops the rest of a paste
+    // without a word; one character beyond the formula's limit lets OK refuse a longer text
+    // with the reason instead.
+    function_box_->lineEdit()->setMaxLength(static_cast<int>(formula_length_limit + 1));
     // The drop-down list takes the height given; the box itself keeps its natural height.
     QRect box_rect = to_pixels({24, 93, 192, 127}, build.base());
     box_rect.setHeight(function_box_->sizeHint().height());
@@ -195,18 +206,18 @@ void Function_Method_dialog::update_to_controls() {
 void Function_Method_dialog::OnOkClicked() {
     // A formula that does not read is refused before anything is committed; the box keeps it
     // for mending.
-    if (const std::optional<std::string> refusal = refusal_at_ok(
-            settings_, field_text(first_corner_field_->text()),
-            field_text(second_corner_field_->text()), field_text(initial_field_->text()),
-            field_text(function_box_->currentText()))) {
+    if (const std::optional<std::string> refusal =
+            refusal_at_ok(settings_, field_text(first_corner_field_->text()),
+                          field_text(second_corner_field_->text()),
+                          field_text(initial_field_->text()), function_text_of(*function_box_))) {
         show_warning_box(this, *refusal);
         function_box_->setFocus();
         return;
     }
     update_from_controls();
-    settings_.commit_settings(
-        field_text(first_corner_field_->text()), field_text(second_corner_field_->text()),
-        field_text(initial_field_->text()), field_text(function_box_->currentText()));
+    settings_.commit_settings(field_text(first_corner_field_->text()),
+                              field_text(second_corner_field_->text()),
+                              field_text(initial_field_->text()), function_text_of(*function_box_));
     update_from_controls();
     // The dialog chooses one method: the list of an opened comparison gives way to the checked
     // one, which is what the next run then runs.

@@ -1,5 +1,6 @@
-// Any text of up to 249 characters, as the function box gives it, either reads as a formula,
-// whose value can then be taken anywhere, or is refused with a message; nothing else happens.
+// Any text, as the function box gives it (a formula is taken whole), either reads as a formula,
+// whose value can then be taken anywhere, or is refused with a message; nothing else happens. A
+// text beyond the formula's limit is always refused.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -9,7 +10,6 @@
 #include <string_view>
 
 #include "numeric/formula_function.h"
-#include "problem/function_method.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) {
@@ -17,12 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     // The first byte chooses the dimension, 1 to 4; the rest is the text.
     const auto n = static_cast<std::int32_t>(data[0] % 4U + 1U);
-    const std::string text =
-        lumora::cut_to_field(std::string_view(reinterpret_cast<const char*>(data + 1), size - 1));
-    if (text.size() > lumora::field_text_limit) {
-        std::abort();
-    }
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
     const std::optional<std::string> problem = lumora::formula_problem(text, n);
+    if (text.size() > lumora::formula_length_limit && !problem) {
+        std::abort();  // read although too long
+    }
     try {
         const lumora::formula_function f(text, n);
         if (problem) {

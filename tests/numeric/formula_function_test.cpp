@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace lumora {
@@ -38,6 +40,14 @@ std::uint64_t ulps_apart(double a, double b) {
                    : static_cast<std::uint64_t>(ib) - static_cast<std::uint64_t>(ia);
 }
 
+// x as the program has it when it runs: the compiler cannot work out a function of it while
+// compiling (it folds some calls, such as sin of a constant, more exactly than the C library
+// computes them when the program runs).
+double at_run_time(double x) {
+    volatile double held = x;
+    return held;
+}
+
 struct ValueCase {
     const char* formula;
     std::int32_t n;
@@ -60,6 +70,12 @@ TEST(FormulaFunction, ValuesOfTypedFormulas) {
         {"abs(x)+exp(0)+log10(100)", 1, {-2}, 5.0},
         {"1/x", 1, {0}, inf},
         {"x_1", 2, {-0.0, 1}, -0.0},
+        {"(x==1)+(x<=1)+(x>=1)+(x!=1)", 1, {1}, 3.0},
+        // The constants are the doubles nearest to pi and e, not 13-digit approximations.
+        {"_pi", 1, {0}, std::numbers::pi},
+        {"_e", 1, {0}, std::numbers::e},
+        {"sin(1000*_pi)", 1, {0}, std::sin(at_run_time(1000.0) * std::numbers::pi)},
+        {"cos(2*_pi*x)", 1, {0.25}, std::cos(2 * std::numbers::pi * at_run_time(0.25))},
     };
     for (const ValueCase& c : cases) {
         const formula_function f(c.formula, c.n);
@@ -67,6 +83,48 @@ TEST(FormulaFunction, ValuesOfTypedFormulas) {
         EXPECT_EQ(f.name, c.formula);
         EXPECT_EQ(f.dimension, c.n);
     }
+}
+
+// rint rounds halves to even, as C's rint does; round rounds them away from zero, as C's round
+// does; the other functions are C's of the same name (mod is fmod).
+TEST(FormulaFunction, RoundingAndTheFunctionsOfTwoArguments) {
+    const double below_half = 0.49999999999999994;  // the largest double below 0.5
+    const double odd_beyond_2_52 = 4503599627370497.0;
+    const ValueCase cases[] = {
+        {"rint(x)", 1, {2.5}, 2.0},
+        {"rint(x)", 1, {3.5}, 4.0},
+        {"rint(x)", 1, {-2.5}, -2.0},
+        {"rint(x)", 1, {-0.4}, -0.0},
+        {"rint(x)", 1, {below_half}, 0.0},
+        {"rint(x)", 1, {odd_beyond_2_52}, odd_beyond_2_52},
+        {"rint(2.5)", 1, {0}, 2.0},
+        {"round(x)", 1, {2.5}, 3.0},
+        {"round(x)", 1, {-2.5}, -3.0},
+        {"round(x)", 1, {below_half}, 0.0},
+        {"round(x)", 1, {odd_beyond_2_52}, odd_beyond_2_52},
+        {"floor(x)", 1, {-2.5}, -3.0},
+        {"floor(x)", 1, {2.5}, 2.0},
+        {"ceil(x)", 1, {-2.5}, -2.0},
+        {"ceil(x)", 1, {-0.5}, -0.0},
+        {"ceil(x)", 1, {2.25}, 3.0},
+        {"trunc(x)", 1, {-2.7}, -2.0},
+        {"trunc(x)", 1, {2.7}, 2.0},
+        {"mod(x,y)", 2, {5.5, 2}, 1.5},
+        {"mod(x,y)", 2, {-5.5, 2}, -1.5},
+        {"mod(x,y)", 2, {5.5, -2}, 1.5},
+        {"pow(x,y)", 2, {2, 10}, 1024.0},
+        {"pow(x,y)", 2, {2, -1}, 0.5},
+        {"pow(x,y)", 2, {-2, 3}, -8.0},
+        {"pow(x,0)", 1, {std::numeric_limits<double>::quiet_NaN()}, 1.0},
+        {"floor(x)+ceil(x)+round(x)+trunc(x)+rint(x)", 1, {1.5}, 1.0 + 2.0 + 2.0 + 1.0 + 2.0},
+    };
+    for (const ValueCase& c : cases) {
+        const formula_function f(c.formula, c.n);
+        EXPECT_TRUE(same_bits(f.value(c.x), c.expected))
+            << c.formula << " at " << c.x[0] << ": " << f.value(c.x);
+    }
+    EXPECT_TRUE(std::isnan(formula_function("mod(x,0)", 1).value(RealVector{1})));
+    EXPECT_TRUE(std::isnan(formula_function("pow(x,1/3)", 1).value(RealVector{-8})));
 }
 
 TEST(FormulaFunction, PolesAndOutsideTheDomainGiveValuesThatAreNotNumbers) {
@@ -83,7 +141,7 @@ TEST(FormulaFunction, MissingComponentsAreNotNumbersAndExtraOnesAreIgnored) {
 }
 
 struct ErrorCase {
-    const char* formula;
+    std::string formula;
     std::int32_t n;
     const char* message;
 };
@@ -108,6 +166,26 @@ TEST(FormulaFunction, FormulasThatDoNotReadSayWhyAndWhere) {
          "The function uses x, but the points have 4 coordinates: with more than 3, write x_1, "
          "x_2 and x_3 instead."},
         {"x_0", 2, "Cannot read the function: unknown name or number \"x_0\" at position 1."},
+        {"mod(x)", 1, "Cannot read the function: too few arguments for \"mod\" at position 6."},
+        {"pow(x,2,3)", 1,
+         "Cannot read the function: too many arguments for \"pow\" at position 10."},
+        // muParser would assign: x=x+1 gives x+1 and changes x.
+        {"x=x+1", 1,
+         "Cannot read the function: an assignment \"=\" at position 2 (write \"==\" to compare)."},
+        {"(x<=1)+(y=2)", 2,
+         "Cannot read the function: an assignment \"=\" at position 10 (write \"==\" to "
+         "compare)."},
+        {"x==1?y=2:3", 2,
+         "Cannot read the function: an assignment \"=\" at position 7 (write \"==\" to compare)."},
+        // muParser would stop reading at a NUL and take a line break as a blank.
+        {std::string("x+\0y", 4), 2, "Cannot read the function: a NUL character at position 3."},
+        {std::string("\0", 1), 2, "Cannot read the function: a NUL character at position 1."},
+        {"x\n+1", 1, "Cannot read the function: a line break at position 2."},
+        {"x+1\r\n", 1, "Cannot read the function: a carriage return at position 4."},
+        {"\n", 1, "Cannot read the function: a line break at position 1."},
+        {std::string(formula_length_limit + 1, ' '), 1,
+         "Cannot read the function: it has 65537 characters, and a formula may have at most "
+         "65536."},
     };
     for (const ErrorCase& c : cases) {
         EXPECT_EQ(formula_problem(c.formula, c.n).value_or("reads"), c.message) << c.formula;
@@ -119,6 +197,36 @@ TEST(FormulaFunction, FormulasThatDoNotReadSayWhyAndWhere) {
         }
     }
     EXPECT_FALSE(formula_problem("x_1*exp(-(x_1^2+x_2^2))", 2));
+}
+
+// A sum of terms (x*y) of about length characters, and the number of its terms.
+std::pair<std::string, std::size_t> sum_of_products(std::size_t length) {
+    std::string sum = "(x*y)";
+    std::size_t terms = 1;
+    while (sum.size() + 6 <= length) {
+        sum += "+(x*y)";
+        ++terms;
+    }
+    return {sum, terms};
+}
+
+// A formula of the longest length reads whole, beyond the 20000 characters muParser's SetExpr
+// takes: each of its terms counts, and an error is found at its place.
+TEST(FormulaFunction, AFormulaOfTheLongestLengthReadsWhole) {
+    auto [sum, terms] = sum_of_products(formula_length_limit);
+    sum.resize(formula_length_limit, ' ');
+    const formula_function f(sum, 2);
+    EXPECT_EQ(f.name, sum);
+    EXPECT_EQ(f.value(RealVector{1, 1}), static_cast<double>(terms));
+    EXPECT_EQ(terms, 10922U);
+
+    EXPECT_EQ(formula_problem(sum + "+", 2).value_or("reads"),
+              "Cannot read the function: it has 65537 characters, and a formula may have at most "
+              "65536.");
+    const std::string unfinished = sum_of_products(30000).first + "+";
+    EXPECT_EQ(formula_problem(unfinished, 2).value_or("reads"),
+              "Cannot read the function: unexpected end of the formula at position " +
+                  std::to_string(unfinished.size() + 1) + ".");
 }
 
 // Points of one, two and three variables, with signed zeros, tiny, huge and missing numbers.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "numeric/formula_function.h"
 #include "numeric/random_source.h"
@@ -56,6 +58,78 @@ TEST(ExampleGallery, EachFormulaGivesItsKnownValueAtEachKnownMinimum) {
                 EXPECT_LE(minimum.point[i], settings.second_corner[i]) << example.name;
             }
         }
+    }
+}
+
+// v as the program has it when it runs: the compiler cannot work out anything of it ahead (it
+// would make pow(v, 2) the product v*v, which C's pow does not always equal).
+double at_run_time(double v) {
+    volatile double held = v;
+    return held;
+}
+
+// v^2 as a formula computes it for anything but a bare variable: by C's pow.
+double squared(double v) {
+    return std::pow(v, at_run_time(2.0));
+}
+
+constexpr double pi = std::numbers::pi;
+
+// The examples that use pi, in closed form, in the order of operations their formulas give
+// (x^2 of a variable is x*x, as muParser computes it).
+const struct {
+    const char* name;
+    double (*value)(double x, double y);
+} closed_forms_with_pi[] = {
+    {"rastrigin",
+     [](double x, double y) {
+         return 20 + x * x + y * y - 10 * (std::cos(2 * pi * x) + std::cos(2 * pi * y));
+     }},
+    {"ackley",
+     [](double x, double y) {
+         return -20 * std::exp(-0.2 * std::sqrt(0.5 * (x * x + y * y))) -
+                std::exp(0.5 * (std::cos(2 * pi * x) + std::cos(2 * pi * y))) + std::numbers::e +
+                20;
+     }},
+    {"easom",
+     [](double x, double y) {
+         return -std::cos(x) * std::cos(y) * std::exp(-(squared(x - pi) + squared(y - pi)));
+     }},
+    {"levi13",
+     [](double x, double y) {
+         return squared(std::sin(3 * pi * x)) +
+                squared(x - 1) * (1 + squared(std::sin(3 * pi * y))) +
+                squared(y - 1) * (1 + squared(std::sin(2 * pi * y)));
+     }},
+};
+
+// _pi and _e are the nearest doubles, so the examples that use them equal their closed forms to
+// the last bit, over a grid of their rectangle and at their minima.
+TEST(ExampleGallery, TheExamplesWithPiEqualTheirClosedFormsBitForBit) {
+    constexpr int steps = 100;
+    for (const auto& closed : closed_forms_with_pi) {
+        const example_problem& example = *find_example(closed.name);
+        const Function_Method settings = settings_of(example);
+        const formula_function f(example.formula, 2);
+        std::vector<RealVector> points;
+        for (const known_minimum& minimum : example.minima) {
+            points.push_back(minimum.point);
+        }
+        const RealVector& c0 = settings.first_corner;
+        const RealVector& c1 = settings.second_corner;
+        for (int i = 0; i <= steps; ++i) {
+            for (int j = 0; j <= steps; ++j) {
+                points.push_back({c0[0] + (c1[0] - c0[0]) * i / steps,
+                                  c0[1] + (c1[1] - c0[1]) * j / steps + 1e-3});
+            }
+        }
+        int differing = 0;
+        for (const RealVector& x : points) {
+            const double expected = closed.value(at_run_time(x[0]), at_run_time(x[1]));
+            differing += f.value(x) == expected ? 0 : 1;
+        }
+        EXPECT_EQ(differing, 0) << closed.name << " differs at " << differing << " of "
+                                << points.size() << " points";
     }
 }
 

@@ -59,11 +59,48 @@ TEST(RefusalAtOk, APendingProblemFileGivesTheDimension) {
     EXPECT_FALSE(refusal_at_ok(settings, "0", "1", "0.5", "x_1+x_2+x_3"));
 }
 
-TEST(RefusalAtOk, TheFormulaIsCutLikeEveryOtherText) {
-    // 249 characters read; the cut leaves a formula that ends in "+".
-    const std::string long_formula = std::string(248, '1') + "+1";
-    EXPECT_EQ(refusal_at_ok(Function_Method{}, "0", "1", "0", long_formula).value_or(""),
-              "Cannot read the function: unexpected end of the formula at position 250.");
+// 124 times "1+" and then "1000": cut after 249 characters it would be a sum of 125 ones.
+std::string sum_of_252_characters() {
+    std::string sum;
+    for (int i = 0; i < 124; ++i) {
+        sum += "1+";
+    }
+    return sum + "1000";
+}
+
+// A formula longer than a point field is taken whole from OK to the run, up to the formula's
+// limit; a longer one is refused at OK.
+TEST(RefusalAtOk, AFormulaIsTakenWholeUpToItsLimit) {
+    const struct {
+        const char* label;
+        std::string formula;
+        const char* refusal;  // empty: accepted
+        double value;
+    } cases[] = {
+        {"252 characters", sum_of_252_characters(), "", 1124.0},
+        {"249 characters and an unfinished end", std::string(248, '1') + "+1+",
+         "Cannot read the function: unexpected end of the formula at position 252.", 0.0},
+        {"the limit", std::string(formula_length_limit - 1, ' ') + "7", "", 7.0},
+        {"beyond the limit", std::string(formula_length_limit, ' ') + "7",
+         "Cannot read the function: it has 65537 characters, and a formula may have at most "
+         "65536.",
+         0.0},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(refusal_at_ok(Function_Method{}, "0", "1", "0", c.formula).value_or(""),
+                  c.refusal)
+            << c.label;
+        if (*c.refusal != '\0') {
+            continue;
+        }
+        ClumoraDoc document;
+        document.settings.function_index = -1;
+        document.settings.commit_settings("0", "1", "0.5", c.formula);
+        EXPECT_EQ(document.settings.function_text, c.formula) << c.label;
+        document.run_committed_settings();
+        EXPECT_EQ(document.optimizer->objective->name, c.formula) << c.label;
+        EXPECT_EQ(document.optimizer->objective->value(RealVector{0.5}), c.value) << c.label;
+    }
 }
 
 TEST(MakeObjective, AFormulaNamesItselfAndTheEntriesTheirBuiltInFunctions) {

@@ -126,12 +126,14 @@ TEST(FunctionMethod, MaxMinMethodAndParametersNeverOutdateTheMap) {
     EXPECT_EQ(settings.map_outdated, 0);
 }
 
-TEST(FunctionMethod, CommitCutsTextsToTheFieldLength) {
+// The point texts are cut to the field length; the function box's text is kept whole, since a
+// formula cut short would be another function.
+TEST(FunctionMethod, CommitCutsThePointTextsAndKeepsTheFunctionTextWhole) {
     Function_Method settings;
     const std::string long_text = "1 " + std::string(300, '7');
     settings.commit_settings(long_text, "2 2", "-1 -1", std::string(300, 'f'));
     EXPECT_EQ(settings.first_corner_text, long_text.substr(0, 249));
-    EXPECT_EQ(settings.function_text, std::string(249, 'f'));
+    EXPECT_EQ(settings.function_text, std::string(300, 'f'));
     EXPECT_EQ(settings.first_corner.size(), 2U);
 }
 

@@ -325,6 +325,27 @@ TEST(ProblemDocument, LoadingCommitsTheProblemAsTheSetupDialogsOkDoes) {
     EXPECT_EQ(problem_of(settings, std::nullopt), expected);
 }
 
+// A document's formula is loaded whole, however much longer than a point field it is; only the
+// point texts are cut.
+TEST(ProblemDocument, LoadingKeepsAFormulaWhole) {
+    problem_document problem;
+    problem.function_index = -1;
+    problem.function_text = "x_1";
+    for (int i = 0; i < 200; ++i) {
+        problem.function_text += "+0*x_2";
+    }
+    problem.points = {"0 0", "1 1", "0.5 0.5"};
+    const opened_document opened = parse_problem_document(write_problem_document(problem, nullptr));
+    ASSERT_EQ(opened.found, opened_document::kind::problem);
+
+    ClumoraDoc document;
+    load_problem(document.settings, opened.problem);
+    EXPECT_EQ(document.settings.function_text, problem.function_text);
+    EXPECT_EQ(problem_of(document.settings, std::nullopt), problem);
+    document.run_committed_settings();
+    EXPECT_EQ(document.optimizer->objective->name, problem.function_text);
+}
+
 TEST(ProblemDocument, TextsThatAreNotUtf8CannotBeWritten) {
     problem_document problem;
     problem.points.second_corner = "2 \xff";

@@ -1,13 +1,16 @@
 #include <QButtonGroup>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QTest>
 
+#include "numeric/formula_function.h"
 #include "problem/function_method.h"
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
@@ -31,6 +34,8 @@ class function_method_dialog_test : public QObject {
     void ok_without_a_selected_entry_gives_index_minus_one();
     void a_formula_that_does_not_read_is_refused_at_ok_data();
     void a_formula_that_does_not_read_is_refused_at_ok();
+    void a_pasted_formula_is_taken_whole_up_to_its_limit_data();
+    void a_pasted_formula_is_taken_whole_up_to_its_limit();
     void a_typed_formula_survives_the_buttons_and_reopening();
     void square_presets_the_fields_and_keeps_the_choices();
     void cancel_keeps_the_committed_texts_but_not_the_button_choices();
@@ -180,6 +185,63 @@ void function_method_dialog_test::a_formula_that_does_not_read_is_refused_at_ok_
     QTest::newRow("a variable too many") << "x_1*x_3"
                                          << "The function uses x_3, but the points have 2 "
                                             "coordinates.";
+    QTest::newRow("an assignment") << "x=x+1"
+                                   << "Cannot read the function: an assignment \"=\" at position "
+                                      "2 (write \"==\" to compare).";
+}
+
+void function_method_dialog_test::a_pasted_formula_is_taken_whole_up_to_its_limit_data() {
+    QTest::addColumn<int>("length");
+    QTest::addColumn<QString>("message");
+    // Beyond a point field's 249 characters and a line edit's usual 32767.
+    QTest::newRow("40000 characters") << 40000 << QString();
+    QTest::newRow("the limit") << int(formula_length_limit) << QString();
+    QTest::newRow("beyond the limit")
+        << int(formula_length_limit) + 100
+        << "Cannot read the function: it has 65537 characters, and a formula may have at most "
+           "65536.";
+}
+
+// A long formula, pasted as a person would, reaches the settings whole; one beyond the limit is
+// refused with the reason instead of being cut.
+void function_method_dialog_test::a_pasted_formula_is_taken_whole_up_to_its_limit() {
+    QFETCH(int, length);
+    QFETCH(QString, message);
+    QString formula = "x_1";
+    while (formula.size() + 6 <= length) {
+        formula += "+(x_2)";
+    }
+    formula += QString(length - formula.size(), ' ');
+    Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QLineEdit* edit = function_box(dialog)->lineEdit();
+    edit->setFocus();
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(formula);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    // The box holds one character beyond the limit, so that OK can tell a longer text.
+    QCOMPARE(edit->text().size(), std::min<qsizetype>(length, formula_length_limit + 1));
+    // A refusal shows a message box; the watch for it is set only then, as it would otherwise
+    // outlive this test and take the next one's box.
+    QString shown;
+    if (!message.isEmpty()) {
+        when_shown<QMessageBox>([&shown](QMessageBox& box) {
+            shown = box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+    }
+    click(dialog, "OK");
+    QCOMPARE(shown, message);
+    if (message.isEmpty()) {
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+        QCOMPARE(settings.function_text.size(), std::size_t(length));
+        QCOMPARE(settings.function_text, formula.toStdString());
+    } else {
+        QCOMPARE(dialog.result(), int(QDialog::Rejected));
+        QCOMPARE(settings.function_text, std::string("sum(x*x)"));
+    }
 }
 
 // The message box says why; the dialog stays open with the function box focused, and nothing
