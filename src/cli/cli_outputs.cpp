@@ -91,6 +91,28 @@ std::vector<named_output> output_files(const cli_options& options) {
     return outputs;
 }
 
+std::vector<named_input> input_files(const cli_options& options) {
+    std::vector<named_input> inputs;
+    if (options.open_path) {
+        inputs.push_back({"--open", *options.open_path});
+    }
+    if (options.problem_file) {
+        inputs.push_back({"--problem-file", *options.problem_file});
+    }
+    if (options.study.summarize_paths) {
+        for (const std::string& path : *options.study.summarize_paths) {
+            inputs.push_back({"--summarize", path});
+        }
+    }
+    return inputs;
+}
+
+command_files single_run_files(const cli_options& options) {
+    return {output_files(options), input_files(options),
+            json_to_standard_output(options) ? std::optional<std::string>("--json")
+                                             : std::nullopt};
+}
+
 output_set::output_set(const cli_options& options) : output_set(output_files(options)) {}
 
 output_set::output_set(const std::vector<named_output>& names) {

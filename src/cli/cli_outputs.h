@@ -20,6 +20,14 @@ class ClumoraDoc;
 // problem document when asked.
 std::vector<named_output> output_files(const cli_options& options);
 
+// The files the command line reads: the document of --open, the problem file, and the run files
+// of --summarize; "-" for standard input.
+std::vector<named_input> input_files(const cli_options& options);
+
+// What a single run reads and writes: output_files and input_files, and --json when it writes
+// to standard output.
+command_files single_run_files(const cli_options& options);
+
 // Every output file of a command line, opened before the run (see atomic_output) and written
 // after it, all or nothing.
 class output_set {

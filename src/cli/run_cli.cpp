@@ -28,7 +28,7 @@ namespace {
 // and the problem document's.
 std::optional<std::string> check_before_run(const Function_Method& settings,
                                             const cli_options& options) {
-    if (std::optional<std::string> problem = check_outputs(output_files(options))) {
+    if (std::optional<std::string> problem = check_outputs(single_run_files(options))) {
         return problem;
     }
     const std::size_t n = settings.second_corner.size();

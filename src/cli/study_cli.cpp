@@ -51,7 +51,12 @@ std::vector<named_output> study_output_files(const cli_options& options) {
 // What would make the study fail after its runs, found before them.
 std::optional<std::string> check_before_study(const Function_Method& settings,
                                               const cli_options& options) {
-    if (std::optional<std::string> problem = check_outputs(study_output_files(options))) {
+    const std::optional<std::string> standard_output_option =
+        to_standard_output(options.study.runs_path) ? std::optional<std::string>("--runs")
+        : to_standard_output(options.json_path)     ? std::optional<std::string>("--json")
+                                                    : std::nullopt;
+    if (std::optional<std::string> problem = check_outputs(
+            {study_output_files(options), input_files(options), standard_output_option})) {
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
