@@ -20,6 +20,7 @@
 #include "cli/run_monitor.h"
 #include "cli/signal_guard.h"
 #include "cli/study_json.h"
+#include "cli/study_size.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
@@ -48,6 +49,23 @@ std::vector<named_output> study_output_files(const cli_options& options) {
     return outputs;
 }
 
+// Why the runs the command line asks for cannot be held, if they cannot.
+std::optional<std::string> study_size_problem_of(const cli_options& options, std::size_t n) {
+    const study_cli_options& study = options.study;
+    if (!study.starts && !study.grid) {
+        return std::nullopt;
+    }
+    study_size size;
+    size.starts = study.grid ? std::uint64_t{*study.grid} * *study.grid : *study.starts;
+    size.shard_number = study.shard_number;
+    size.shard_count = study.shard_count;
+    size.method_count = study.both_methods ? 2 : 1;
+    size.variables = n;
+    const std::string asked = study.grid ? "--grid " + std::to_string(*study.grid)
+                                         : "--starts " + std::to_string(*study.starts);
+    return study_size_problem(size, machine_memory(), asked);
+}
+
 // What would make the study fail after its runs, found before them.
 std::optional<std::string> check_before_study(const Function_Method& settings,
                                               const cli_options& options) {
@@ -65,6 +83,9 @@ std::optional<std::string> check_before_study(const Function_Method& settings,
     }
     if (options.image_path && n != 2) {
         return "--image needs a problem of two variables; this one has " + std::to_string(n) + ".";
+    }
+    if (std::optional<std::string> problem = study_size_problem_of(options, n)) {
+        return problem;
     }
     const bool draws =
         !options.study.grid || options.study.both_methods || settings.method_index != 0;
