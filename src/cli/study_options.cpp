@@ -190,6 +190,7 @@ std::optional<std::string> finish_study_options(cli_options& options,
         {options.trace_path.has_value(), "--trace"},
         {options.values_path.has_value(), "--values"},
         {!options.restarts.empty(), "--restart"},
+        {options.save_path.has_value(), "--save"},
         {options.markers, "--markers"}};
     for (const auto& [given, name] : single_run_only) {
         if (given) {
