@@ -94,7 +94,8 @@ std::vector<named_output> output_files(const cli_options& options) {
 std::vector<named_input> input_files(const cli_options& options) {
     std::vector<named_input> inputs;
     if (options.open_path) {
-        inputs.push_back({"--open", *options.open_path});
+        // --open reads a file of any name, "-" too.
+        inputs.push_back({"--open", *options.open_path == "-" ? "./-" : *options.open_path});
     }
     if (options.problem_file) {
         inputs.push_back({"--problem-file", *options.problem_file});
