@@ -110,8 +110,7 @@ std::vector<named_input> input_files(const cli_options& options) {
 
 command_files single_run_files(const cli_options& options) {
     return {output_files(options), input_files(options),
-            json_to_standard_output(options) ? std::optional<std::string>("--json")
-                                             : std::nullopt};
+            json_to_standard_output(options) ? std::optional<std::string>("--json") : std::nullopt};
 }
 
 output_set::output_set(const cli_options& options) : output_set(output_files(options)) {}

@@ -19,8 +19,7 @@ std::string methods_text(std::size_t count) {
 
 }  // namespace
 
-std::optional<std::string> study_size_problem(const study_size& size,
-                                              std::uint64_t machine_memory,
+std::optional<std::string> study_size_problem(const study_size& size, std::uint64_t machine_memory,
                                               const std::string& asked) {
     const std::uint64_t methods = size.method_count;
     if (methods != 0 && size.starts > most_runs / methods) {

@@ -21,8 +21,7 @@ struct study_size {
 // than 64 bits count, or the records of this process's runs (see most_study_runs) would take
 // more than half of machine_memory bytes, the rest being left to the paths of the runs that
 // go on and to the system. asked names the option, as in "--starts 1000".
-std::optional<std::string> study_size_problem(const study_size& size,
-                                              std::uint64_t machine_memory,
+std::optional<std::string> study_size_problem(const study_size& size, std::uint64_t machine_memory,
                                               const std::string& asked);
 
 // The machine's memory in bytes, or the most a 64-bit count holds when the system does not

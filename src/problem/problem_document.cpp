@@ -286,8 +286,8 @@ bool mentions_format(std::string_view text) {
 std::string nul_byte_reason(std::string_view text, std::size_t nul) {
     const std::string_view before = text.substr(0, nul);
     const std::size_t line_start = before.rfind('\n');
-    const std::size_t line = 1 + static_cast<std::size_t>(
-                                     std::count(before.begin(), before.end(), '\n'));
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
     const std::size_t column =
         nul - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
     return "a NUL byte at line " + std::to_string(line) + ", column " + std::to_string(column) +

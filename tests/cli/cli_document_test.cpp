@@ -185,8 +185,8 @@ TEST(CliDocument, RestartsAndTheMemoryLimitAreNotKept) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.not_kept.front());
         const testing::cli_workspace cli;
-        const cli_run saved =
-            cli.run(joined({"--method", "random", "--seed", "9", "--save", "p.lumora"}, c.not_kept));
+        const cli_run saved = cli.run(
+            joined({"--method", "random", "--seed", "9", "--save", "p.lumora"}, c.not_kept));
         ASSERT_EQ(saved.status, c.status) << saved.err;
         const cli_run without = cli.run({"--open", "p.lumora", "--report", "/dev/null"});
         EXPECT_EQ(without.status, 0) << without.err;

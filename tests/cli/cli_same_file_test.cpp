@@ -146,8 +146,8 @@ TEST(CliSameFile, DevicesThatDiscardTakeAnyNumberOfOutputs) {
             invocation.standard_output = c.standard_output;
         }
         const cli_run result = cli.run(invocation);
-        EXPECT_EQ(result.status, 0) << c.arguments[1] << " ... " << c.arguments.back() << ": "
-                                    << result.err;
+        EXPECT_EQ(result.status, 0)
+            << c.arguments[1] << " ... " << c.arguments.back() << ": " << result.err;
         EXPECT_EQ(cli.files(), std::vector<std::string>{"p.txt"});
     }
 }

@@ -17,7 +17,7 @@ constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
 
 TEST(StudySize, ARunCountBeyondSixtyFourBitsOrHalfTheMemoryIsRefused) {
     // Half of this memory holds the records of exactly ten runs of two variables.
-    const std::uint64_t memory = 2 * 10 * study_memory_per_run(2);
+    const std::uint64_t memory = std::uint64_t{20} * study_memory_per_run(2);
     struct Case {
         study_size size;
         bool refused;
@@ -46,8 +46,8 @@ TEST(StudySize, ARunCountBeyondSixtyFourBitsOrHalfTheMemoryIsRefused) {
             study_size_problem(c.size, memory, "--starts " + std::to_string(c.size.starts));
         EXPECT_EQ(problem.has_value(), c.refused)
             << c.size.starts << " starts, shard " << c.size.shard_number << "/"
-            << c.size.shard_count << ", " << c.size.method_count << " methods: "
-            << problem.value_or("accepted");
+            << c.size.shard_count << ", " << c.size.method_count
+            << " methods: " << problem.value_or("accepted");
     }
 }
 
@@ -61,9 +61,10 @@ TEST(StudySize, TheMessagesSayWhatTheStudyCannotHold) {
                   " bytes for each run of 2 variables and takes at most half the machine's "
                   "memory, 1,536 MiB, room for " +
                   grouped_count(held) + " runs; --shard K/N runs a part of it.");
-    EXPECT_EQ(study_size_problem({most / 2 + 1, 1, 1, 2, 2}, memory, "--starts 9223372036854775808"),
-              "--starts 9223372036854775808: 9,223,372,036,854,775,808 starts by 2 methods are "
-              "more runs than a study can count (18,446,744,073,709,551,615).");
+    EXPECT_EQ(
+        study_size_problem({most / 2 + 1, 1, 1, 2, 2}, memory, "--starts 9223372036854775808"),
+        "--starts 9223372036854775808: 9,223,372,036,854,775,808 starts by 2 methods are "
+        "more runs than a study can count (18,446,744,073,709,551,615).");
 }
 
 }  // namespace
