@@ -286,8 +286,10 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
         ->option_text(" ");
     add_text_option(app, "--save", "PATH", options.save_path,
                     "the problem as given (after --open and every other option) as a problem "
-                    "document, with the final run's result under \"last_result\"; --open of it "
-                    "gives the same report");
+                    "document, with the final run's result under \"last_result\"; it keeps the "
+                    "setup and the seed (none when the clock seeded the run), not the --restart "
+                    "clicks or --memory-limit: --open of a document with a seed, given those "
+                    "again, gives the same report");
     add_text_option(app, "--json", "PATH", options.json_path,
                     "a JSON summary of the run (inputs and results, see the README; with several "
                     "methods, one result each under \"runs\"); - writes it to standard output "

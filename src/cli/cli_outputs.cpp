@@ -170,6 +170,29 @@ output_set::output_set(const cli_options& options, const std::vector<method_kind
     }
 }
 
+std::vector<named_input> input_files(const cli_options& options) {
+    std::vector<named_input> inputs;
+    if (options.open_path) {
+        // --open reads a file of any name, "-" too.
+        inputs.push_back({"--open", *options.open_path == "-" ? "./-" : *options.open_path});
+    }
+    if (options.problem_file) {
+        inputs.push_back({"--problem-file", *options.problem_file});
+    }
+    if (options.study.summarize_paths) {
+        for (const std::string& path : *options.study.summarize_paths) {
+            inputs.push_back({"--summarize", path});
+        }
+    }
+    return inputs;
+}
+
+command_files single_run_files(const cli_options& options,
+                               const std::vector<method_kind>& methods) {
+    return {output_files(options, methods), input_files(options),
+            json_to_standard_output(options) ? std::optional<std::string>("--json") : std::nullopt};
+}
+
 output_set::output_set(const std::vector<named_output>& names) {
     for (const named_output& name : names) {
         pending_.push_back({name, std::make_unique<atomic_output>(name.path)});

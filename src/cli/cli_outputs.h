@@ -49,6 +49,14 @@ struct run_record {
     std::vector<std::uint64_t> step_evaluations;
 };
 
+// The files the command line reads: the document of --open, the problem file, and the run files
+// of --summarize; "-" for standard input.
+std::vector<named_input> input_files(const cli_options& options);
+
+// What a single run reads and writes: output_files and input_files, and --json when it writes
+// to standard output.
+command_files single_run_files(const cli_options& options, const std::vector<method_kind>& methods);
+
 // Every output file of a command line, opened before the run (see atomic_output) and written
 // after it, all or nothing.
 class output_set {

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <utility>
 
+#include "cli/signal_guard.h"
 #include "problem/examples.h"
 #include "problem/message_sink.h"
 #include "problem/parameter_field.h"
@@ -179,7 +180,11 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
         // "-" names standard input, as in most command-line tools.
         const std::filesystem::path path =
             *options.problem_file == "-" ? "/dev/stdin" : *options.problem_file;
-        std::optional<point_texts> loaded = settings.load_problem_file(path, messages);
+        std::optional<point_texts> loaded;
+        {
+            const signals_end_reading reading;
+            loaded = settings.load_problem_file(path, messages);
+        }
         if (!loaded) {
             return std::nullopt;
         }

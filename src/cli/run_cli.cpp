@@ -47,7 +47,7 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
             }
         }
     }
-    if (std::optional<std::string> problem = check_outputs(output_files(options, methods))) {
+    if (std::optional<std::string> problem = check_outputs(single_run_files(options, methods))) {
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
@@ -66,7 +66,11 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
 
 // The problem of the document at path, or nothing after telling err why there is none.
 std::optional<problem_document> open_document(const std::string& path, std::ostream& err) {
-    opened_document opened = read_problem_document(path);
+    opened_document opened;
+    {
+        const signals_end_reading reading;
+        opened = read_problem_document(path);
+    }
     switch (opened.found) {
         case opened_document::kind::problem:
             return std::move(opened.problem);

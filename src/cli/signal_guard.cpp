@@ -18,6 +18,8 @@ constexpr std::array handled_signals{SIGINT, SIGTERM, SIGHUP};
 std::atomic<int> first_signal{0};
 std::atomic<int> signal_count{0};
 std::atomic<bool> renaming{false};
+// The number of signals_end_reading objects alive.
+std::atomic<int> reading_inputs{0};
 
 // The registered temporary files. A slot is used once: its name is written while it is being
 // filled and never changed after it is ready, so a handler on another thread never reads a
@@ -51,7 +53,8 @@ static_assert(std::atomic<int>::is_always_lock_free && std::atomic<bool>::is_alw
 extern "C" void on_signal(int signal) {
     int none = 0;
     first_signal.compare_exchange_strong(none, signal);
-    if (signal_count.fetch_add(1) >= 1 && !renaming.load()) {
+    const bool second = signal_count.fetch_add(1) >= 1;
+    if ((second || reading_inputs.load() > 0) && !renaming.load()) {
         abandon(signal);
     }
 }
@@ -87,6 +90,17 @@ int first_signal_received() {
 
 void begin_renaming() {
     renaming.store(true);
+}
+
+signals_end_reading::signals_end_reading() {
+    reading_inputs.fetch_add(1);
+    if (const int signal = first_signal.load(); signal != 0 && !renaming.load()) {
+        abandon(signal);
+    }
+}
+
+signals_end_reading::~signals_end_reading() {
+    reading_inputs.fetch_sub(1);
 }
 
 signals_held::signals_held() {

@@ -21,6 +21,18 @@ void install_signal_handlers();
 // Marks the start of the renames: from then on signals are only noted.
 void begin_renaming();
 
+// For as long as an object of this class lives, the first handled signal already ends the
+// program, as a second one would: for reading an input, which may wait for ever on a pipe or a
+// terminal, while no output is there to be written. A signal noted before the object was made
+// ends the program at once.
+class signals_end_reading {
+  public:
+    signals_end_reading();
+    signals_end_reading(const signals_end_reading&) = delete;
+    signals_end_reading& operator=(const signals_end_reading&) = delete;
+    ~signals_end_reading();
+};
+
 // Holds back the handled signals in the calling thread for its lifetime, so that a file is
 // never created without being registered below: a signal that comes meanwhile is handled when
 // the object goes away.

@@ -21,6 +21,7 @@
 #include "cli/run_monitor.h"
 #include "cli/signal_guard.h"
 #include "cli/study_json.h"
+#include "cli/study_size.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
@@ -49,10 +50,33 @@ std::vector<named_output> study_output_files(const cli_options& options) {
     return outputs;
 }
 
+// Why the runs the command line asks for cannot be held, if they cannot.
+std::optional<std::string> study_size_problem_of(const Function_Method& settings,
+                                                 const cli_options& options, std::size_t n) {
+    const study_cli_options& study = options.study;
+    if (!study.starts && !study.grid) {
+        return std::nullopt;
+    }
+    study_size size;
+    size.starts = study.grid ? std::uint64_t{*study.grid} * *study.grid : *study.starts;
+    size.shard_number = study.shard_number;
+    size.shard_count = study.shard_count;
+    size.method_count = methods_to_run(settings).size();
+    size.variables = n;
+    const std::string asked = study.grid ? "--grid " + std::to_string(*study.grid)
+                                         : "--starts " + std::to_string(*study.starts);
+    return study_size_problem(size, machine_memory(), asked);
+}
+
 // What would make the study fail after its runs, found before them.
 std::optional<std::string> check_before_study(const Function_Method& settings,
                                               const cli_options& options) {
-    if (std::optional<std::string> problem = check_outputs(study_output_files(options))) {
+    const std::optional<std::string> standard_output_option =
+        to_standard_output(options.study.runs_path) ? std::optional<std::string>("--runs")
+        : to_standard_output(options.json_path)     ? std::optional<std::string>("--json")
+                                                    : std::nullopt;
+    if (std::optional<std::string> problem = check_outputs(
+            {study_output_files(options), input_files(options), standard_output_option})) {
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
@@ -61,6 +85,9 @@ std::optional<std::string> check_before_study(const Function_Method& settings,
     }
     if (options.image_path && n != 2) {
         return "--image needs a problem of two variables; this one has " + std::to_string(n) + ".";
+    }
+    if (std::optional<std::string> problem = study_size_problem_of(settings, options, n)) {
+        return problem;
     }
     const std::vector<method_kind> methods = methods_to_run(settings);
     const bool draws = !options.study.grid || std::find(methods.begin(), methods.end(),

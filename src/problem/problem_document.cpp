@@ -2,7 +2,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 
 #include "optimization/method_catalog.h"
 #include "optimization/optimization.h"
+#include "problem/input_file.h"
 #include "problem/parameter_field.h"
 
 namespace lumora {
@@ -380,6 +380,18 @@ bool mentions_format(std::string_view text) {
     return text.find(problem_format_name) != std::string_view::npos;
 }
 
+// Where the NUL byte at offset nul lies, counted as the JSON reader counts its positions.
+std::string nul_byte_reason(std::string_view text, std::size_t nul) {
+    const std::string_view before = text.substr(0, nul);
+    const std::size_t line_start = before.rfind('\n');
+    const std::size_t line =
+        1 + static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+    const std::size_t column =
+        nul - (line_start == std::string_view::npos ? 0 : line_start + 1) + 1;
+    return "a NUL byte at line " + std::to_string(line) + ", column " + std::to_string(column) +
+           ", which JSON does not allow";
+}
+
 }  // namespace
 
 problem_document problem_of(const Function_Method& settings, std::optional<std::int64_t> seed) {
@@ -477,6 +489,11 @@ opened_document parse_problem_document(std::string_view text) {
     if (text.find_first_not_of(" \t\r\n") == std::string_view::npos) {
         return {};
     }
+    // The JSON reader takes a NUL byte for the end of the text, which would let anything after
+    // it pass unread.
+    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
+        return mentions_format(text) ? refused(nul_byte_reason(text, nul)) : opened_document{};
+    }
     json document;
     try {
         document = json::parse(text);
@@ -499,30 +516,25 @@ opened_document parse_problem_document(std::string_view text) {
 }
 
 opened_document read_problem_document(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    // As a problem file is opened: a FIFO without a writer reads as empty.
+    const file_descriptor file(open_for_reading(path));
+    if (file.get() < 0) {
         return refused(std::generic_category().message(errno));
     }
     std::string text(problem_document_read_limit + 1, '\0');
     std::size_t length = 0;
-    int error = 0;
     while (length < text.size()) {
-        const ssize_t received = ::read(fd, text.data() + length, text.size() - length);
+        const ssize_t received = ::read(file.get(), text.data() + length, text.size() - length);
         if (received < 0 && errno == EINTR) {
             continue;
         }
         if (received < 0) {
-            error = errno;
-            break;
+            return refused(std::generic_category().message(errno));
         }
         if (received == 0) {
             break;
         }
         length += static_cast<std::size_t>(received);
-    }
-    ::close(fd);
-    if (error != 0) {
-        return refused(std::generic_category().message(error));
     }
     text.resize(length);
     if (text.size() > problem_document_read_limit) {

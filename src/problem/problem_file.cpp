@@ -1,12 +1,13 @@
 #include "problem/problem_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <string_view>
 #include <system_error>
+
+#include "problem/input_file.h"
 
 namespace lumora {
 
@@ -98,38 +99,8 @@ class line_collector {
     bool start_decided_ = false;
 };
 
-// A file descriptor, closed with its owner.
-class file_descriptor {
-  public:
-    explicit file_descriptor(int fd) : fd_(fd) {}
-    file_descriptor(const file_descriptor&) = delete;
-    file_descriptor& operator=(const file_descriptor&) = delete;
-    ~file_descriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    [[nodiscard]] int get() const { return fd_; }
-
-  private:
-    int fd_;
-};
-
 std::string system_reason(int error) {
     return std::generic_category().message(error);
-}
-
-// Opens path for reading without waiting for a FIFO's writer, then makes reads wait for data
-// as usual: a FIFO that nobody writes to then reads as empty instead of hanging.
-int open_for_reading(const std::filesystem::path& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) {
-            (void)::fcntl(fd, F_SETFL, static_cast<unsigned>(flags) & ~unsigned{O_NONBLOCK});
-        }
-    }
-    return fd;
 }
 
 std::string missing_lines(std::size_t count) {

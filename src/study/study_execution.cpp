@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -140,11 +141,33 @@ RealVector study_start(const study_plan& plan, std::uint64_t index) {
 }
 
 std::uint64_t shard_start_count(const study_plan& plan) {
-    const std::uint64_t first = plan.shard_number - 1;
-    if (plan.shard_count == 0 || first >= plan.start_count) {
+    return shard_start_count(plan.start_count, plan.shard_number, plan.shard_count);
+}
+
+std::uint64_t shard_start_count(std::uint64_t start_count, std::uint64_t shard_number,
+                                std::uint64_t shard_count) {
+    const std::uint64_t first = shard_number - 1;
+    if (shard_count == 0 || first >= start_count) {
         return 0;
     }
-    return (plan.start_count - first - 1) / plan.shard_count + 1;
+    return (start_count - first - 1) / shard_count + 1;
+}
+
+std::uint64_t study_memory_per_run(std::size_t n) {
+    // A block of the heap costs its bytes and about 16 more.
+    constexpr std::uint64_t block_overhead = 16;
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    if (n > most / (4 * sizeof(double))) {
+        return most;
+    }
+    const std::uint64_t point = std::uint64_t{n} * sizeof(double) + block_overhead;
+    return sizeof(study_run) + 2 * point + sizeof(std::uint8_t) + sizeof(std::uint64_t) +
+           sizeof(std::uint32_t);
+}
+
+std::uint64_t most_study_runs(std::uint64_t memory, std::size_t n) {
+    const std::uint64_t fitting = memory / study_memory_per_run(n);
+    return std::min<std::uint64_t>(fitting, std::vector<study_run>().max_size());
 }
 
 std::vector<study_run> run_study(const study_plan& plan, const study_controls& controls) {

@@ -49,6 +49,18 @@ RealVector study_start(const study_plan& plan, std::uint64_t index);
 // How many starts of the plan its shard holds.
 std::uint64_t shard_start_count(const study_plan& plan);
 
+// How many of start_count starts shard shard_number of shard_count holds.
+std::uint64_t shard_start_count(std::uint64_t start_count, std::uint64_t shard_number,
+                                std::uint64_t shard_count);
+
+// The memory a study keeps for each run of n variables until its outputs are written: the run's
+// record with its start and end points (each a block of its own), its mark of being finished,
+// and what the summary notes of it (its evaluations and its optimum).
+std::uint64_t study_memory_per_run(std::size_t n);
+
+// The most runs of n variables whose records fit in memory bytes.
+std::uint64_t most_study_runs(std::uint64_t memory, std::size_t n);
+
 // Told after each finished run, on the thread that ran it, with the number of runs finished so
 // far. It must be safe to call from several threads at once.
 using study_observer = std::function<void(std::uint64_t runs_done)>;
@@ -63,7 +75,8 @@ struct study_controls {
     std::stop_token stop;
 };
 
-// The runs of the plan's shard, each start by each method, in the order of runs_in_order. After
+// The runs of the plan's shard, each start by each method, in the order of runs_in_order; their
+// number, the shard's starts times the methods, must fit in 64 bits and in memory. After
 // a stop, the runs finished by then. The result does not depend on the number of threads.
 // Memory running out in any run ends the study with std::bad_alloc.
 std::vector<study_run> run_study(const study_plan& plan, const study_controls& controls);

@@ -172,6 +172,32 @@ TEST(CliDocument, FilesThatCannotBeRunAreRefusedAndNothingIsWritten) {
     }
 }
 
+// A document keeps the problem and the seed, not what is done after the run nor the memory
+// limit: --open repeats the report only with those given again.
+TEST(CliDocument, RestartsAndTheMemoryLimitAreNotKept) {
+    const struct {
+        std::vector<std::string> not_kept;
+        int status;
+    } cases[] = {
+        {{"--restart", "300,200"}, 0},
+        {{"--memory-limit", "0"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.not_kept.front());
+        const testing::cli_workspace cli;
+        const cli_run saved = cli.run(
+            joined({"--method", "random", "--seed", "9", "--save", "p.lumora"}, c.not_kept));
+        ASSERT_EQ(saved.status, c.status) << saved.err;
+        const cli_run without = cli.run({"--open", "p.lumora", "--report", "/dev/null"});
+        EXPECT_EQ(without.status, 0) << without.err;
+        EXPECT_NE(without.out, saved.out);
+        const cli_run again =
+            cli.run(joined({"--open", "p.lumora", "--report", "/dev/null"}, c.not_kept));
+        EXPECT_EQ(again.status, c.status) << again.err;
+        EXPECT_EQ(again.out, saved.out);
+    }
+}
+
 TEST(CliDocument, AProblemThatJsonCannotHoldIsRefusedBeforeTheRun) {
     const testing::cli_workspace cli;
     const cli_run result = cli.run({"--first-corner", "-2 \xff", "--save", "p.lumora"});

@@ -1,0 +1,135 @@
+// What lumora-cli cannot take is refused before anything is made, and reading an input never
+// hangs past a signal: study counts beyond what it can count or hold, a FIFO in place of a
+// document or a problem file, a document with a NUL byte.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <csignal>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "cli_harness.h"
+
+namespace lumora {
+namespace {
+
+using testing::cli_run;
+using testing::read_file;
+using testing::write_file;
+
+TEST(CliHostileInputs, StudiesTooLargeToCountOrHoldAreRefusedBeforeAnyFileIsMade) {
+    struct Case {
+        std::vector<std::string> arguments;
+        const char* message;  // the start of standard error
+    };
+    const Case cases[] = {
+        {{"--starts", "100000000000000000"},
+         "lumora-cli: --starts 100000000000000000: 100,000,000,000,000,000 runs are more than "
+         "memory holds"},
+        {{"--grid", "400000000", "--method", "both"},
+         "lumora-cli: --grid 400000000: 320,000,000,000,000,000 runs are more than memory holds"},
+        {{"--starts", "18446744073709551615", "--shard", "2/3", "--seed", "1"},
+         "lumora-cli: --starts 18446744073709551615: 6,148,914,691,236,517,205 runs in this "
+         "shard are more than memory holds"},
+        {{"--starts", "9223372036854775808", "--method", "both"},
+         "lumora-cli: --starts 9223372036854775808: 9,223,372,036,854,775,808 starts by 2 "
+         "methods are more runs than a study can count (18,446,744,073,709,551,615).\n"},
+        {{"--grid", "4294967295", "--method", "both", "--shard", "1/4294967295", "--seed", "1"},
+         "lumora-cli: --grid 4294967295: 18,446,744,065,119,617,025 starts by 2 methods are more "
+         "runs than a study can count"},
+    };
+    for (const Case& c : cases) {
+        const testing::cli_workspace cli;
+        std::vector<std::string> arguments = c.arguments;
+        arguments.insert(arguments.end(), {"--runs", "runs.jsonl", "--json", "s.json"});
+        const cli_run result = cli.run(arguments);
+        EXPECT_EQ(result.status, 2) << c.message;
+        EXPECT_TRUE(result.err.starts_with(c.message)) << result.err;
+        EXPECT_TRUE(cli.files().empty()) << c.message;  // no temporary file either
+    }
+}
+
+// Kills the process should it outlive the test's patience, so that a hang fails the test
+// instead of blocking it.
+class watchdog {
+  public:
+    explicit watchdog(const testing::cli_process& process)
+        : thread_([&process](const std::stop_token& stop) {
+              std::mutex mutex;
+              std::condition_variable_any woken;
+              std::unique_lock lock(mutex);
+              if (!woken.wait_for(lock, stop, std::chrono::seconds(20), [] { return false; }) &&
+                  !stop.stop_requested()) {
+                  process.send_signal(SIGKILL);
+              }
+          }) {}
+
+  private:
+    std::jthread thread_;
+};
+
+// A FIFO named as an input: without a writer it reads as empty at once; with a writer that
+// sends nothing, the first SIGTERM ends the waiting program, which writes nothing.
+TEST(CliHostileInputs, AFifoInputNeitherHangsNorHoldsBackASignal) {
+    struct Case {
+        const char* option;
+        std::string message;  // without a writer
+    };
+    const Case cases[] = {
+        {"--open", "lumora-cli: \"fifo\" holds no problem\n"},
+        {"--problem-file",
+         "Insufficient file information!\nlumora-cli: problem file \"fifo\": empty\n"},
+    };
+    for (const Case& c : cases) {
+        const testing::cli_workspace cli;
+        ASSERT_EQ(::mkfifo(cli.file("fifo").c_str(), 0600), 0);
+        testing::cli_invocation invocation;
+        invocation.arguments = {c.option, "fifo"};
+        {
+            const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+            const watchdog patience(*process);
+            const cli_run result = process->wait();
+            EXPECT_EQ(result.status, 2) << c.option;
+            EXPECT_EQ(result.err, c.message);
+        }
+        {
+            // Opening both ends here gives the FIFO a writer that never writes.
+            const int writer = ::open(cli.file("fifo").c_str(), O_RDWR | O_CLOEXEC);
+            ASSERT_GE(writer, 0);
+            const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+            const watchdog patience(*process);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            process->send_signal(SIGTERM);
+            const cli_run result = process->wait();
+            ::close(writer);
+            EXPECT_EQ(result.signal, SIGTERM) << c.option << ": status " << result.status;
+            EXPECT_EQ(cli.files(), std::vector<std::string>{"fifo"}) << c.option;
+        }
+    }
+}
+
+TEST(CliHostileInputs, ADocumentFollowedByANulByteIsRefused) {
+    const testing::cli_workspace cli;
+    ASSERT_EQ(cli.run({"--save", "d.lumora", "--report", "/dev/null"}).status, 0);
+    const std::string document = read_file(cli.file("d.lumora"));
+    const auto lines = static_cast<std::size_t>(std::count(document.begin(), document.end(), '\n'));
+    write_file(cli.file("d.lumora"), document + std::string(1, '\0') + "{garbage");
+    const cli_run result = cli.run({"--open", "d.lumora"});
+    EXPECT_EQ(result.status, 2);
+    EXPECT_EQ(result.err, "lumora-cli: Cannot open the file d.lumora: a NUL byte at line " +
+                              std::to_string(lines + 1) +
+                              ", column 1, which JSON does not allow.\n");
+    EXPECT_EQ(cli.files(), std::vector<std::string>{"d.lumora"});
+}
+
+}  // namespace
+}  // namespace lumora
