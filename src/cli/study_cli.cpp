@@ -289,12 +289,23 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
     if (outcome.stopped) {
         return exit_interrupted;
     }
-    const auto limited =
-        std::count_if(outcome.runs.begin(), outcome.runs.end(),
-                      [](const study_run& run) { return run.end_reason == run_end::memory_limit; });
+    // A run that ran out of memory, at the limit or of the system's, makes the study exit as
+    // such a single run does.
+    const auto limited = std::count_if(
+        outcome.runs.begin(), outcome.runs.end(),
+        [](const study_run& run) { return run.end_reason == run_end::memory_limit; });
+    const auto out_of_memory = std::count_if(
+        outcome.runs.begin(), outcome.runs.end(),
+        [](const study_run& run) { return run.end_reason == run_end::out_of_memory; });
     if (limited > 0) {
         err << "lumora-cli: " << limited << (limited == 1 ? " run" : " runs")
             << " reached the memory limit.\n";
+    }
+    if (out_of_memory > 0) {
+        err << "lumora-cli: " << out_of_memory << (out_of_memory == 1 ? " run" : " runs")
+            << " ran out of memory.\n";
+    }
+    if (limited > 0 || out_of_memory > 0) {
         return exit_out_of_memory;
     }
     return exit_done;

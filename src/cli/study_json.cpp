@@ -64,16 +64,25 @@ std::uint64_t get_count(const json& object, const std::string& name) {
     return value.get<std::uint64_t>();
 }
 
+// Every reason run_end_identifier names, so that a reason added to the program reads back
+// without a list of its own here. run_end is a scoped enumeration, so every value of its
+// underlying type is a valid one; the reasons are numbered from 0, and a number past the last
+// gets the last reason's identifier, which its own number has already matched.
 std::optional<run_end> run_end_from(std::string_view identifier) {
-    for (const run_end reason :
-         {run_end::gradient_small, run_end::step_too_short, run_end::iteration_bound,
-          run_end::trials_used_up, run_end::stop_requested, run_end::memory_limit,
-          run_end::method_finished}) {
+    for (int number = 0; number <= std::numeric_limits<std::uint8_t>::max(); ++number) {
+        const auto reason = static_cast<run_end>(number);
         if (run_end_identifier(reason) == identifier) {
             return reason;
         }
     }
     return std::nullopt;
+}
+
+// The reason a library exception gives, without the library's tag "[json.exception...] ".
+std::string library_reason(const std::exception& error) {
+    const std::string_view what = error.what();
+    const std::size_t tag_end = what.find("] ");
+    return std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2));
 }
 
 }  // namespace
@@ -124,7 +133,7 @@ read_run_line parse_run_line(std::string_view line) {
         run.end_reason = *reason;
         return {std::move(run), {}};
     } catch (const json::exception& error) {
-        return {std::nullopt, error.what()};
+        return {std::nullopt, library_reason(error)};
     } catch (const std::invalid_argument& error) {
         return {std::nullopt, std::string("expected ") + error.what()};
     }

@@ -6,6 +6,8 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/whole_number.h"
 #include "problem/decimal_number.h"
@@ -87,6 +89,30 @@ std::optional<std::string> read_shard(const std::optional<std::string>& text,
     study.shard_number = *number;
     study.shard_count = *count;
     return std::nullopt;
+}
+
+bool names_standard_input(const std::string& path) {
+    return path == "-" || path == "/dev/stdin";
+}
+
+// Standard input can be read once: two inputs on it would share its lines between them.
+std::optional<std::string> check_standard_input(const cli_options& options) {
+    std::vector<std::string> readers;
+    if (options.problem_file && names_standard_input(*options.problem_file)) {
+        readers.push_back("--problem-file " + *options.problem_file);
+    }
+    if (options.open_path && names_standard_input(*options.open_path)) {
+        readers.push_back("--open " + *options.open_path);
+    }
+    for (const std::string& path : options.study.summarize_paths.value_or(std::vector<std::string>{})) {
+        if (names_standard_input(path)) {
+            readers.push_back("--summarize " + path);
+        }
+    }
+    if (readers.size() < 2) {
+        return std::nullopt;
+    }
+    return readers[0] + " and " + readers[1] + " cannot both read standard input.";
 }
 
 }  // namespace
@@ -195,6 +221,9 @@ std::optional<std::string> finish_study_options(cli_options& options,
         if (given) {
             return std::string(name) + " is for a single run, not a study.";
         }
+    }
+    if (const std::optional<std::string> problem = check_standard_input(options)) {
+        return problem;
     }
     const bool runs_out = study.runs_path && *study.runs_path == "-";
     const bool json_out = options.json_path && *options.json_path == "-";

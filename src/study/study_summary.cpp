@@ -105,6 +105,17 @@ class optimum_finder {
     std::map<std::int64_t, std::vector<std::uint32_t>> buckets_;
 };
 
+// The mean of counts whose sum is high * 2^64 + low. A sum that fits in 64 bits is divided as
+// a double, as it always was; a larger one in long double.
+double mean_of(std::uint64_t high, std::uint64_t low, std::uint64_t count) {
+    if (high == 0) {
+        return static_cast<double>(low) / static_cast<double>(count);
+    }
+    const long double sum = std::ldexp(static_cast<long double>(high), 64) +
+                            static_cast<long double>(low);
+    return static_cast<double>(sum / static_cast<long double>(count));
+}
+
 double median(std::vector<std::uint64_t> counts) {
     if (counts.empty()) {
         return 0.0;
@@ -124,7 +135,9 @@ method_summary summarize_method(std::span<const study_run> runs, study_method me
     summary.best_value = not_a_number;
     optimum_finder finder(radius, maximize);
     std::vector<std::uint64_t> evaluations;
+    // The sum of the counts in two words, so that it cannot saturate.
     std::uint64_t evaluation_sum = 0;
+    std::uint64_t evaluation_sum_high = 0;
     for (const study_run& run : runs) {
         if (run.method != method) {
             continue;
@@ -138,15 +151,16 @@ method_summary summarize_method(std::span<const study_run> runs, study_method me
             ++summary.successes;
         }
         evaluations.push_back(run.evaluation_count);
-        const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - evaluation_sum;
-        evaluation_sum += std::min(room, run.evaluation_count);
+        evaluation_sum += run.evaluation_count;
+        if (evaluation_sum < run.evaluation_count) {
+            ++evaluation_sum_high;
+        }
         summary.optimum_of_run.push_back(finder.add(run));
     }
     if (summary.runs > 0) {
         summary.success_rate =
             static_cast<double>(summary.successes) / static_cast<double>(summary.runs);
-        summary.mean_evaluations =
-            static_cast<double>(evaluation_sum) / static_cast<double>(summary.runs);
+        summary.mean_evaluations = mean_of(evaluation_sum_high, evaluation_sum, summary.runs);
     }
     summary.median_evaluations = median(std::move(evaluations));
 

@@ -164,6 +164,12 @@ TEST(CliStudy, RefusedCommandLinesWriteNothing) {
          "--tolerance: expected a finite number, 0 or more"},
         {{"--starts", "5", "--threads", "0"}, "--threads: expected a whole number from 1"},
         {{"--summarize", "missing.jsonl"}, "--summarize \"missing.jsonl\": No such file"},
+        // Standard input read twice would share its lines between the two.
+        {{"--summarize", "-", "-"}, "--summarize - and --summarize - cannot both read standard"},
+        {{"--problem-file", "-", "--summarize", "-"},
+         "--problem-file - and --summarize - cannot both read standard input."},
+        {{"--problem-file", "/dev/stdin", "--starts", "3", "--open", "-"},
+         "cannot both read standard input."},
         // The outputs are opened before the runs, as for a single run.
         {{"--starts", "5", "--seed", "1", "--report", ""}, "--report \"\": the name is empty."},
     };
@@ -205,6 +211,46 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
         const cli_run result = cli.run({"--summarize", "runs.jsonl"});
         EXPECT_EQ(result.status, 2) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        // The program's own words, not the JSON library's tag.
+        EXPECT_EQ(result.err.find("[json.exception"), std::string::npos) << result.err;
+    }
+}
+
+// Lines the program itself writes, at the edges of what they can hold.
+TEST(CliStudy, SummarizeReadsEveryLineAStudyWrites) {
+    const auto line = [](int index, const std::string& evaluations, const std::string& reason) {
+        return R"({"index":)" + std::to_string(index) +
+               R"(,"method":"cauchy","start":[0.5,0.5],"point":[0.0,0.0],"value":0.0,)"
+               R"("step_count":2,"evaluation_count":)" +
+               evaluations + R"(,"end_reason":")" + reason + "\"}\n";
+    };
+    const std::string most = "18446744073709551615";
+    struct Case {
+        const char* label;
+        std::string lines;
+        int status;
+        const char* message;
+        double mean;
+    };
+    const Case cases[] = {
+        {"a run that ran out of memory", line(0, "40", "out_of_memory"), 3,
+         "1 run ran out of memory.", 40.0},
+        {"a run at the memory limit", line(0, "40", "memory_limit"), 3,
+         "1 run reached the memory limit.", 40.0},
+        {"counts whose sum does not fit in 64 bits",
+         line(0, most, "gradient_small") + line(1, most, "gradient_small") +
+             line(2, most, "gradient_small"),
+         0, "", 18446744073709551615.0},
+    };
+    for (const Case& c : cases) {
+        const testing::cli_workspace cli;
+        testing::write_file(cli.file("runs.jsonl"), c.lines);
+        const cli_run result = cli.run({"--summarize", "runs.jsonl", "--json", "-"});
+        EXPECT_EQ(result.status, c.status) << c.label << ": " << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.label << ": " << result.err;
+        ASSERT_FALSE(result.out.empty()) << c.label;
+        EXPECT_EQ(json::parse(result.out)["methods"][0]["mean_evaluations"].get<double>(), c.mean)
+            << c.label;
     }
 }
 
