@@ -109,6 +109,15 @@ int output_set::report_problem(std::ostream& err) const {
     return 0;
 }
 
+std::ostream* output_set::stream_of(const std::string& option) {
+    for (pending_output& output : pending_) {
+        if (output.name.option == option) {
+            return &output.file->stream();
+        }
+    }
+    return nullptr;
+}
+
 bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_summary& summary,
                        std::ostream& out, std::ostream& err) {
     return write(

@@ -177,6 +177,9 @@ std::string study_summary_json(const study_summary& summary, const study_json_in
 
     json object;
     object["inputs"] = std::move(in);
+    if (inputs.partial) {
+        object["partial"] = *inputs.partial;
+    }
     put_number(object, "reference_value", summary.reference);
     object["methods"] = std::move(methods);
     return object.dump(2) + "\n";

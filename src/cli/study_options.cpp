@@ -139,11 +139,15 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "run only the starts whose index i has i mod N = K-1; the run lines of shards 1 to N "
         "together are those of the whole study (give every shard the same --seed)");
     app.add_option("--summarize", texts.summarize_paths,
-                   wrap("read the run lines of any number of shards (- is standard input) and "
-                        "write the whole study's summary; give the study's problem and judging "
-                        "options too"))
+                   wrap("read the run files of a study's shards (- is standard input), which "
+                        "say what study they belong to, check that they are all there and of "
+                        "one study, and write the whole study's summary; give the judging "
+                        "options the study had"))
         ->option_text("FILE...")
         ->each([&texts](const std::string&) { texts.summarize = true; });
+    app.add_flag("--partial", texts.partial,
+                 wrap("with --summarize: summarize the runs the files hold even when shards or "
+                      "runs are missing; the summary says \"partial: N of M runs\""));
     add("--threads", "N", texts.threads,
         "a study's runs on N threads (default: one per hardware thread); the results do not "
         "depend on it");
@@ -192,6 +196,23 @@ std::optional<std::string> finish_study_options(cli_options& options,
     study.runs_path = texts.runs_path;
     if (texts.summarize) {
         study.summarize_paths = texts.summarize_paths;
+    }
+    study.partial = texts.partial;
+    study.shard_given = texts.shard.has_value();
+    if (texts.partial && !texts.summarize) {
+        return "--partial needs --summarize.";
+    }
+    if (texts.summarize) {
+        // A merge runs nothing: these would be ignored.
+        const std::pair<bool, const char*> running_only[] = {
+            {texts.shard.has_value(), "--shard"}, {texts.threads.has_value(), "--threads"}};
+        for (const auto& [given, name] : running_only) {
+            if (given) {
+                return std::string(name) +
+                       " is for running a study; --summarize runs none (the files say which "
+                       "shard each holds).";
+            }
+        }
     }
     if (study.starts && study.grid) {
         return "--starts and --grid exclude each other.";

@@ -48,6 +48,13 @@ class study_workers {
         if (failure_) {
             std::rethrow_exception(failure_);
         }
+        // After a stop: the finished runs beyond the first unfinished one.
+        const std::scoped_lock lock(order_mutex_);
+        for (; next_in_order_ < jobs_; ++next_in_order_) {
+            if (finished_[next_in_order_] != 0 && controls_.in_order) {
+                controls_.in_order(runs_[next_in_order_]);
+            }
+        }
     }
 
     // The finished runs, moved together in place so that no second array is needed.
@@ -66,6 +73,15 @@ class study_workers {
     }
 
   private:
+    // With order_mutex_ held: the runs finished next in order.
+    void hand_over_in_order() {
+        for (; next_in_order_ < jobs_ && finished_[next_in_order_] != 0; ++next_in_order_) {
+            if (controls_.in_order) {
+                controls_.in_order(runs_[next_in_order_]);
+            }
+        }
+    }
+
     void work() {
         try {
             while (!stop_all_.stop_requested()) {
@@ -94,7 +110,11 @@ class study_workers {
             return;  // unfinished
         }
         runs_[job] = std::move(run);
-        finished_[job] = 1;
+        {
+            const std::scoped_lock lock(order_mutex_);
+            finished_[job] = 1;
+            hand_over_in_order();
+        }
         const std::uint64_t done = runs_done_.fetch_add(1, std::memory_order_relaxed) + 1;
         if (controls_.observer) {
             controls_.observer(done);
@@ -112,6 +132,8 @@ class study_workers {
     std::atomic<std::uint64_t> next_job_{0};
     std::atomic<std::uint64_t> runs_done_{0};
     std::mutex failure_mutex_;
+    std::mutex order_mutex_;
+    std::uint64_t next_in_order_ = 0;
     std::exception_ptr failure_;
 };
 

@@ -31,6 +31,17 @@ std::vector<std::string> lines_of(const std::string& text) {
     return lines;
 }
 
+// The run lines of a run file, without its header and end line.
+std::vector<std::string> run_lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::string& line : lines_of(text)) {
+        if (line.starts_with("{\"index\"")) {
+            lines.push_back(std::move(line));
+        }
+    }
+    return lines;
+}
+
 std::vector<std::string> with(std::vector<std::string> arguments,
                               const std::vector<std::string>& more) {
     arguments.insert(arguments.end(), more.begin(), more.end());
@@ -45,7 +56,7 @@ TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedAndStart) {
     const testing::cli_workspace cli;
     const cli_run whole = cli.run(with(study, {"--starts", "6", "--runs", "-"}));
     ASSERT_EQ(whole.status, 0) << whole.err;
-    const std::vector<std::string> lines = lines_of(whole.out);
+    const std::vector<std::string> lines = run_lines_of(whole.out);
     ASSERT_EQ(lines.size(), 12U);
     for (const std::string& line : lines) {
         const json run = json::parse(line);
@@ -99,12 +110,12 @@ TEST(CliStudy, ShardsInSeparateProcessesAddUpToTheWholeStudy) {
         const cli_run shard = shards[static_cast<std::size_t>(k - 1)]->wait();
         ASSERT_EQ(shard.status, 0) << shard.err;
         for (const std::string& line :
-             lines_of(read_file(cli.file("shard" + std::to_string(k) + ".jsonl")))) {
+             run_lines_of(read_file(cli.file("shard" + std::to_string(k) + ".jsonl")))) {
             EXPECT_EQ(json::parse(line)["index"].get<int>() % shard_count, k - 1);
             together.push_back(line);
         }
     }
-    std::vector<std::string> all = lines_of(read_file(cli.file("whole.jsonl")));
+    std::vector<std::string> all = run_lines_of(read_file(cli.file("whole.jsonl")));
     std::sort(together.begin(), together.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(together, all);
@@ -192,7 +203,7 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
         R"("step_count":2,"evaluation_count":40,"end_reason":"gradient_small"})";
     const Case cases[] = {
         {"not json\n", "line 1:"},
-        {good + "\n" + good + "\n", "run 0 by cauchy appears twice."},
+        {good + "\n" + good + "\n", "run 0 by cauchy appears twice in \"runs.jsonl\"."},
         {R"({"index":-1,"method":"cauchy"})"
          "\n",
          "index as a whole number"},
@@ -203,7 +214,7 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
         {R"({"index":0,"method":"cauchy","start":[1],"point":[1],"value":1,)"
          R"("step_count":1,"evaluation_count":1,"end_reason":"gradient_small"})"
          "\n",
-         "the run has 1 variables; the problem has 2."},
+         "--summarize \"runs.jsonl\": run 0 by cauchy has 1 variables; the problem has 2."},
     };
     for (const Case& c : cases) {
         const testing::cli_workspace cli;
@@ -267,12 +278,20 @@ TEST(CliStudy, CtrlCWritesTheRunsFinishedSoFar) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 130);
     std::smatch stopped;
-    ASSERT_TRUE(std::regex_match(result.err, stopped,
-                                 std::regex("Stopped after ([0-9,]+) of 5,000 runs\\.\n")))
+    // The run file, written as the runs finished, says it lacks the end line of a whole file.
+    ASSERT_TRUE(std::regex_match(
+        result.err, stopped,
+        std::regex("lumora-cli: --runs \"runs.jsonl\" holds ([0-9,]+) of the shard's 5,000 runs, "
+                   "without the end line of a complete file\\.\nStopped after \\1 of 5,000 "
+                   "runs\\.\n")))
         << result.err;
     std::string digits = stopped[1];
     digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-    const std::vector<std::string> lines = lines_of(read_file(cli.file("runs.jsonl")));
+    const std::vector<std::string> all_lines = lines_of(read_file(cli.file("runs.jsonl")));
+    ASSERT_FALSE(all_lines.empty());
+    EXPECT_TRUE(all_lines.front().starts_with("{\"lumora_study_runs\""));
+    EXPECT_FALSE(all_lines.back().starts_with("{\"lumora_study_end\""));
+    const std::vector<std::string> lines = run_lines_of(read_file(cli.file("runs.jsonl")));
     EXPECT_EQ(lines.size(), std::stoull(digits));
     for (const std::string& line : lines) {
         EXPECT_NE(json::parse(line)["end_reason"], "stop_requested");
