@@ -16,6 +16,9 @@ std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
+constexpr const char* second_header =
+    "a second header: give each shard's file to --summarize instead of joining them into one.";
+
 // The most ranges of missing runs named per file; the rest are counted.
 constexpr std::size_t listed_gaps = 10;
 
@@ -247,6 +250,9 @@ class merger {
             if (!next_line(source, after)) {
                 return false;
             }
+            if (after && kind_of_line(*after) == run_file_line::header) {
+                return refuse(where(source) + second_header);
+            }
             if (after) {
                 return refuse(where(source) + "a line after the end line.");
             }
@@ -266,9 +272,7 @@ class merger {
         }
         switch (kind_of_line(*line)) {
             case run_file_line::header:
-                return refuse(where(source) +
-                              "a second header: give each shard's file to --summarize instead "
-                              "of joining them into one.");
+                return refuse(where(source) + second_header);
             case run_file_line::end: {
                 const end_reading end = parse_run_file_end(*line);
                 if (!end.runs) {
