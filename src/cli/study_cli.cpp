@@ -130,6 +130,7 @@ study_outcome run_planned_study(const study_identity& study, const cli_options& 
     controls.threads = options.study.threads;
     controls.memory_limit = options.memory_limit;
     controls.observer = monitor.count_runs(outcome.planned);
+    controls.worker_steps = monitor.watch_workers();
     if (runs_file != nullptr) {
         controls.in_order = [runs_file](const study_run& run) { runs_file->write(run_line(run)); };
     }

@@ -42,7 +42,7 @@ class study_workers {
             std::vector<std::jthread> workers;
             workers.reserve(threads);
             for (unsigned t = 0; t < threads; ++t) {
-                workers.emplace_back([this] { work(); });
+                workers.emplace_back([this, t] { work(t); });
             }
         }
         if (failure_) {
@@ -82,14 +82,24 @@ class study_workers {
         }
     }
 
-    void work() {
+    void work(unsigned worker) {
         try {
+            // The runs of this worker tell their steps to the watcher, if any.
+            run_controls controls = run_controls_;
+            if (controls_.worker_steps) {
+                controls.observer = [this, worker](const run_progress& progress) {
+                    controls_.worker_steps(worker, progress.steps);
+                };
+            }
             while (!stop_all_.stop_requested()) {
                 const std::uint64_t job = next_job_.fetch_add(1, std::memory_order_relaxed);
                 if (job >= jobs_) {
                     return;
                 }
-                run_job(job);
+                run_job(job, controls);
+                if (controls_.worker_steps) {
+                    controls_.worker_steps(worker, 0);
+                }
             }
         } catch (...) {
             const std::scoped_lock lock(failure_mutex_);
@@ -100,12 +110,12 @@ class study_workers {
         }
     }
 
-    void run_job(std::uint64_t job) {
+    void run_job(std::uint64_t job, const run_controls& controls) {
         const std::uint64_t methods = plan_.methods.size();
         const std::uint64_t index = plan_.shard_number - 1 + (job / methods) * plan_.shard_count;
         const study_method method = plan_.methods[job % methods];
         study_run run = run_from_start(plan_.settings, method, index, study_start(plan_, index),
-                                       lumora::run_seed(plan_.seed, index), run_controls_);
+                                       lumora::run_seed(plan_.seed, index), controls);
         if (run.end_reason == run_end::stop_requested) {
             return;  // unfinished
         }
