@@ -25,7 +25,7 @@ struct study_cli_options {
     std::optional<std::vector<std::string>> summarize_paths;
     bool partial = false;      // --partial: summarize what the files hold, even when incomplete
     bool shard_given = false;  // whether --shard was given
-    unsigned threads = 0;  // 0: one per hardware thread
+    unsigned threads = 0;      // 0: one per hardware thread
     double tolerance = study_judging{}.tolerance;
     std::optional<double> target;
     std::optional<double> cluster_radius;

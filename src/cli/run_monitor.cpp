@@ -10,9 +10,9 @@
 #include <condition_variable>
 #include <iomanip>
 #include <locale>
-#include <sstream>
 #include <mutex>
 #include <new>
+#include <sstream>
 #include <string>
 #include <system_error>
 

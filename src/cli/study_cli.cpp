@@ -18,9 +18,9 @@
 #include "cli/exit_status.h"
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
+#include "cli/run_file_writer.h"
 #include "cli/run_monitor.h"
 #include "cli/signal_guard.h"
-#include "cli/run_file_writer.h"
 #include "cli/study_file.h"
 #include "cli/study_json.h"
 #include "cli/study_merge.h"
@@ -171,10 +171,10 @@ void write_runs(std::ostream& stream, const study_results& results) {
 }
 
 void write_json(std::ostream& stream, const study_results& results) {
-    stream << study_summary_json(results.summary,
-                                 {results.settings.function_index, results.function_name,
-                                  results.settings.first_corner, results.settings.second_corner,
-                                  results.partial});
+    stream << study_summary_json(
+        results.summary,
+        {results.settings.function_index, results.function_name, results.settings.first_corner,
+         results.settings.second_corner, results.partial});
 }
 
 void write_contents(std::ostream& stream, const std::string& option, const study_results& results,
@@ -326,8 +326,8 @@ std::vector<std::string> given_fields(const cli_options& options, bool opened) {
         names.emplace_back("second_corner");
     }
     const bool parameters = options.gradient_tolerance || options.min_distance ||
-                            options.max_iterations || options.mixture ||
-                            options.max_unsuccessful || options.radius || opened;
+                            options.max_iterations || options.mixture || options.max_unsuccessful ||
+                            options.radius || opened;
     if (parameters) {
         names.emplace_back("methods");
     } else if (options.method_given || options.study.both_methods) {
@@ -381,9 +381,14 @@ std::optional<std::string> contradiction(const study_identity& asked,
         }
         if (wanted != held) {
             const std::string shown = name == "method_list" ? "methods" : name;
-            return "the command line asks for " + shown + " " + wanted + ", but \"" + path +
-                   "\" holds a study with " + shown + " " + held +
-                   "; the files say what their study is, so leave the option out.";
+            std::string message = "the command line asks for ";
+            message += shown;
+            message += " " + wanted;
+            message += ", but \"" + path;
+            message += "\" holds a study with " + shown;
+            message += " " + held;
+            message += "; the files say what their study is, so leave the option out.";
+            return message;
         }
     }
     return std::nullopt;
@@ -470,8 +475,8 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
         for (const std::string& missing : merged.missing) {
             err << prefix << missing << "\n";
         }
-        const std::string counts = std::to_string(merged.runs) + " of " +
-                                   std::to_string(merged.planned) + " runs";
+        const std::string counts =
+            std::to_string(merged.runs) + " of " + std::to_string(merged.planned) + " runs";
         if (!options.study.partial) {
             err << "lumora-cli: the merge is incomplete (" << counts
                 << "); nothing written. --partial summarizes the runs that are there.\n";
@@ -487,7 +492,6 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
                                     runs_for_standard_output.str(), options, out, err);
     return ends.status(status, err);
 }
-
 
 }  // namespace
 
@@ -528,8 +532,7 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
         run_planned_study(study, options, runs_file ? &*runs_file : nullptr);
     if (runs_file) {
         if (const std::optional<std::string> reason = runs_file->finish()) {
-            err << "lumora-cli: --runs \"" << *options.study.runs_path << "\": " << *reason
-                << "\n";
+            err << "lumora-cli: --runs \"" << *options.study.runs_path << "\": " << *reason << "\n";
             return exit_output_failed;
         }
         if (outcome.stopped) {

@@ -224,8 +224,8 @@ header_reading parse_run_file_header(std::string_view line) {
         unsigned long long number = 0;
         unsigned long long count = 0;
         char rest = 0;
-        if (std::sscanf(shard.c_str(), "%llu/%llu%c", &number, &count, &rest) != 2 ||
-            number < 1 || number > count) {
+        if (std::sscanf(shard.c_str(), "%llu/%llu%c", &number, &count, &rest) != 2 || number < 1 ||
+            number > count) {
             return {std::nullopt, "shard as K/N with 1 <= K <= N"};
         }
         header.shard_number = number;

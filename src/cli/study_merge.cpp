@@ -89,7 +89,7 @@ class merger {
         return false;
     }
 
-    std::string where(run_source& source) const {
+    static std::string where(run_source& source) {
         return "--summarize " + quoted(source.path()) + " line " +
                std::to_string(source.reader().line_number()) + ": ";
     }
@@ -184,8 +184,8 @@ class merger {
             }
             if (source->header->shard_count != first->header->shard_count) {
                 return refuse("--summarize: " + quoted(first->path()) + " is shard " +
-                              shard_text(*first) + " and " + quoted(source->path()) +
-                              " shard " + shard_text(*source) +
+                              shard_text(*first) + " and " + quoted(source->path()) + " shard " +
+                              shard_text(*source) +
                               ": the study was cut into different numbers of shards.");
             }
         }
@@ -214,9 +214,9 @@ class merger {
         for (std::uint64_t k = 0; k < shard_of.size(); ++k) {
             if (shard_of[k] == nullptr) {
                 const std::uint64_t runs = shard_jobs(k + 1);
-                outcome_.missing.push_back("shard " + std::to_string(k + 1) + "/" +
-                                           std::to_string(shard_of.size()) + " is missing (" +
-                                           std::to_string(runs) + (runs == 1 ? " run)." : " runs)."));
+                outcome_.missing.push_back(
+                    "shard " + std::to_string(k + 1) + "/" + std::to_string(shard_of.size()) +
+                    " is missing (" + std::to_string(runs) + (runs == 1 ? " run)." : " runs)."));
             }
         }
         return true;
@@ -335,15 +335,15 @@ class merger {
             return;
         }
         const auto job_name = [&](std::uint64_t job) {
-            const std::uint64_t index =
-                (job / methods_.size()) * source.header->shard_count + source.header->shard_number - 1;
+            const std::uint64_t index = (job / methods_.size()) * source.header->shard_count +
+                                        source.header->shard_number - 1;
             return run_name(index, methods_[job % methods_.size()]);
         };
         const std::uint64_t runs = end - begin;
         source.gaps.push_back(quoted(source.path()) + " (shard " + shard_text(source) + ") lacks " +
                               (runs == 1 ? job_name(begin)
-                                         : std::to_string(runs) + " runs, from " +
-                                               job_name(begin) + " to " + job_name(end - 1)) +
+                                         : std::to_string(runs) + " runs, from " + job_name(begin) +
+                                               " to " + job_name(end - 1)) +
                               ".");
     }
 
@@ -386,8 +386,8 @@ class merger {
             if (top.run.start.size() != n_ || top.run.point.size() != n_) {
                 return refuse("--summarize " + quoted(sources_[top.source]->path()) + ": " +
                               run_name(top.run.index, top.run.method) + " has " +
-                              std::to_string(top.run.point.size()) + " variables; the problem has " +
-                              std::to_string(n_) + ".");
+                              std::to_string(top.run.point.size()) +
+                              " variables; the problem has " + std::to_string(n_) + ".");
             }
             take_(top.run);
             ++outcome_.runs;

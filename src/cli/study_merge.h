@@ -23,7 +23,7 @@ struct merge_outcome {
     std::vector<std::string> unchecked;
     // The study the headers name; none when no file has a header.
     std::optional<read_header> header;
-    std::string header_path;  // the first file with that header
+    std::string header_path;    // the first file with that header
     std::uint64_t runs = 0;     // the runs merged
     std::uint64_t planned = 0;  // the study's runs, when a header names them
 };

@@ -104,7 +104,8 @@ std::optional<std::string> check_standard_input(const cli_options& options) {
     if (options.open_path && names_standard_input(*options.open_path)) {
         readers.push_back("--open " + *options.open_path);
     }
-    for (const std::string& path : options.study.summarize_paths.value_or(std::vector<std::string>{})) {
+    for (const std::string& path :
+         options.study.summarize_paths.value_or(std::vector<std::string>{})) {
         if (names_standard_input(path)) {
             readers.push_back("--summarize " + path);
         }
@@ -243,7 +244,7 @@ std::optional<std::string> finish_study_options(cli_options& options,
             return std::string(name) + " is for a single run, not a study.";
         }
     }
-    if (const std::optional<std::string> problem = check_standard_input(options)) {
+    if (std::optional<std::string> problem = check_standard_input(options)) {
         return problem;
     }
     const bool runs_out = study.runs_path && *study.runs_path == "-";

@@ -46,8 +46,8 @@ double mean_of(std::uint64_t high, std::uint64_t low, std::uint64_t count) {
     if (high == 0) {
         return static_cast<double>(low) / static_cast<double>(count);
     }
-    const long double sum = std::ldexp(static_cast<long double>(high), 64) +
-                            static_cast<long double>(low);
+    const long double sum =
+        std::ldexp(static_cast<long double>(high), 64) + static_cast<long double>(low);
     return static_cast<double>(sum / static_cast<long double>(count));
 }
 

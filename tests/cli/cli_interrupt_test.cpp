@@ -170,16 +170,16 @@ TEST(CliInterrupt, ATerminalShowsProgressAndItIsClearedAtTheEnd) {
 // left, and the steps of the longest run going (long Cauchy runs of the third function).
 TEST(CliInterrupt, ATerminalShowsAStudysProgress) {
     int status = 0;
-    const std::string shown =
-        shown_on_a_terminal({"--function", "2", "--starts", "5000", "--seed", "3", "--threads",
-                             "2", "--report", "/dev/null"},
-                            std::chrono::milliseconds(2500), status);
+    const std::string shown = shown_on_a_terminal({"--function", "2", "--starts", "5000", "--seed",
+                                                   "3", "--threads", "2", "--report", "/dev/null"},
+                                                  std::chrono::milliseconds(2500), status);
     EXPECT_EQ(status, 130);
     EXPECT_TRUE(std::regex_search(
         shown, std::regex("\r\033\\[Klumora-cli: [0-9,]+ of 5,000 runs, [0-9.e+]+ runs/s, [0-9]+ "
                           "s(, about [0-9]+ s left)?, longest run going [0-9,]+ steps")))
         << shown;
-    EXPECT_TRUE(std::regex_search(shown, std::regex("\r\033\\[KStopped after [0-9,]+ of 5,000 runs\\.")))
+    EXPECT_TRUE(
+        std::regex_search(shown, std::regex("\r\033\\[KStopped after [0-9,]+ of 5,000 runs\\.")))
         << shown;
 }
 

@@ -9,9 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -314,7 +314,8 @@ namespace {
 // merges below.
 class CliStudyMerge : public ::testing::Test {
   protected:
-    static std::vector<std::string> shard_arguments(int k, const std::vector<std::string>& more = {}) {
+    static std::vector<std::string> shard_arguments(int k,
+                                                    const std::vector<std::string>& more = {}) {
         return with(with(study, {"--starts", "9", "--shard", std::to_string(k) + "/3", "--runs",
                                  "s" + std::to_string(k) + ".jsonl", "--report", "/dev/null",
                                  "--threads", "1"}),
@@ -326,8 +327,8 @@ class CliStudyMerge : public ::testing::Test {
             const cli_run shard = cli.run(shard_arguments(k));
             ASSERT_EQ(shard.status, 0) << shard.err;
         }
-        const cli_run whole = cli.run(with(study, {"--starts", "9", "--json", "whole.json",
-                                                   "--report", "whole.txt"}));
+        const cli_run whole = cli.run(
+            with(study, {"--starts", "9", "--json", "whole.json", "--report", "whole.txt"}));
         ASSERT_EQ(whole.status, 0) << whole.err;
     }
 
@@ -395,9 +396,8 @@ TEST_F(CliStudyMerge, WrongMergesAreRefusedNamingTheFileAndTheFault) {
         const cli_run shard = cli.run(arguments);
         ASSERT_EQ(shard.status, 0) << other.file << ": " << shard.err;
     }
-    const cli_run four = cli.run(
-        with(study, {"--starts", "9", "--shard", "2/4", "--runs", "four.jsonl", "--report",
-                     "/dev/null"}));
+    const cli_run four = cli.run(with(study, {"--starts", "9", "--shard", "2/4", "--runs",
+                                              "four.jsonl", "--report", "/dev/null"}));
     ASSERT_EQ(four.status, 0) << four.err;
     testing::write_file(cli.file("cut.jsonl"), join(s2, 0, s2.size() - 2));
     testing::write_file(cli.file("torn.jsonl"),
@@ -413,10 +413,13 @@ TEST_F(CliStudyMerge, WrongMergesAreRefusedNamingTheFileAndTheFault) {
         std::vector<std::string> messages;
     };
     const Case cases[] = {
-        {{"s1.jsonl", "s3.jsonl"}, 4, {"shard 2/3 is missing (6 runs).", "the merge is incomplete (12 of 18 runs)"}},
+        {{"s1.jsonl", "s3.jsonl"},
+         4,
+         {"shard 2/3 is missing (6 runs).", "the merge is incomplete (12 of 18 runs)"}},
         {{"s1.jsonl", "cut.jsonl", "s3.jsonl"},
          4,
-         {"\"cut.jsonl\" (shard 2/3) lacks", "\"cut.jsonl\" (shard 2/3) is incomplete: it has no end line"}},
+         {"\"cut.jsonl\" (shard 2/3) lacks",
+          "\"cut.jsonl\" (shard 2/3) is incomplete: it has no end line"}},
         {{"s1.jsonl", "torn.jsonl", "s3.jsonl"},
          4,
          {"\"torn.jsonl\" (shard 2/3) is incomplete: it stops in the middle of a line"}},
@@ -428,15 +431,31 @@ TEST_F(CliStudyMerge, WrongMergesAreRefusedNamingTheFileAndTheFault) {
          4,
          {"\"gap.jsonl\" (shard 1/3) lacks 2 runs, from run 0 by random to run 3 by cauchy.",
           "\"gap.jsonl\" (shard 1/3) is incomplete"}},
-        {{"s1.jsonl", "seed.jsonl"}, 2, {"\"s1.jsonl\" and \"seed.jsonl\" are shards of different studies (seed 77 and 78)"}},
-        {{"s1.jsonl", "starts.jsonl"}, 2, {"\"starts.jsonl\" are shards of different studies (start_count 9 and 10)"}},
-        {{"s1.jsonl", "function.jsonl"}, 2, {"\"function.jsonl\" are shards of different studies (function"}},
-        {{"s1.jsonl", "method.jsonl"}, 2, {"\"method.jsonl\" are shards of different studies (methods"}},
-        {{"s1.jsonl", "max.jsonl"}, 2, {"\"max.jsonl\" are shards of different studies (extremum \"min\" and \"max\")"}},
-        {{"s1.jsonl", "corner.jsonl"}, 2, {"\"corner.jsonl\" are shards of different studies (second_corner"}},
-        {{"s1.jsonl", "radius.jsonl"}, 2, {"\"radius.jsonl\" are shards of different studies (methods"}},
+        {{"s1.jsonl", "seed.jsonl"},
+         2,
+         {"\"s1.jsonl\" and \"seed.jsonl\" are shards of different studies (seed 77 and 78)"}},
+        {{"s1.jsonl", "starts.jsonl"},
+         2,
+         {"\"starts.jsonl\" are shards of different studies (start_count 9 and 10)"}},
+        {{"s1.jsonl", "function.jsonl"},
+         2,
+         {"\"function.jsonl\" are shards of different studies (function"}},
+        {{"s1.jsonl", "method.jsonl"},
+         2,
+         {"\"method.jsonl\" are shards of different studies (methods"}},
+        {{"s1.jsonl", "max.jsonl"},
+         2,
+         {"\"max.jsonl\" are shards of different studies (extremum \"min\" and \"max\")"}},
+        {{"s1.jsonl", "corner.jsonl"},
+         2,
+         {"\"corner.jsonl\" are shards of different studies (second_corner"}},
+        {{"s1.jsonl", "radius.jsonl"},
+         2,
+         {"\"radius.jsonl\" are shards of different studies (methods"}},
         {{"s1.jsonl", "four.jsonl"}, 2, {"\"s1.jsonl\" is shard 1/3 and \"four.jsonl\" shard 2/4"}},
-        {{"s2.jsonl", "copy.jsonl", "s1.jsonl", "s3.jsonl"}, 2, {"\"s2.jsonl\" and \"copy.jsonl\" both hold shard 2/3"}},
+        {{"s2.jsonl", "copy.jsonl", "s1.jsonl", "s3.jsonl"},
+         2,
+         {"\"s2.jsonl\" and \"copy.jsonl\" both hold shard 2/3"}},
         {{"joined.jsonl"}, 2, {"--summarize \"joined.jsonl\" line", "a second header"}},
     };
     for (const Case& c : cases) {
@@ -462,18 +481,22 @@ TEST_F(CliStudyMerge, OptionsBesideSummarizeAreCheckedAgainstTheFilesOrRefused) 
     const Case cases[] = {
         {{"--seed", "77", "--starts", "9", "--function", "2", "--min"}, 0, ""},
         {{"--min"}, 0, ""},
-        {{"--max"}, 2, "the command line asks for extremum \"max\", but \"s1.jsonl\" holds a study with extremum \"min\""},
+        {{"--max"},
+         2,
+         "the command line asks for extremum \"max\", but \"s1.jsonl\" holds a study with extremum "
+         "\"min\""},
         {{"--seed", "5"}, 2, "asks for seed 5, but \"s1.jsonl\" holds a study with seed 77"},
         {{"--starts", "10"}, 2, "asks for start_count 10"},
         {{"--function", "0"}, 2, "asks for function"},
-        {{"--method", "random"}, 2, "asks for methods random, but \"s1.jsonl\" holds a study with methods cauchy and random"},
+        {{"--method", "random"},
+         2,
+         "asks for methods random, but \"s1.jsonl\" holds a study with methods cauchy and random"},
         {{"--shard", "1/3"}, 2, "--shard is for running a study; --summarize runs none"},
         {{"--threads", "2"}, 2, "--threads is for running a study"},
     };
     for (const Case& c : cases) {
-        const cli_run result = cli.run(
-            with({"--summarize", "s1.jsonl", "s2.jsonl", "s3.jsonl", "--report", "out.txt"},
-                 c.options));
+        const cli_run result = cli.run(with(
+            {"--summarize", "s1.jsonl", "s2.jsonl", "s3.jsonl", "--report", "out.txt"}, c.options));
         EXPECT_EQ(result.status, c.status) << c.options[0] << ": " << result.err;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
         EXPECT_EQ(std::filesystem::exists(cli.file("out.txt")), c.status == 0) << c.options[0];
@@ -502,8 +525,8 @@ TEST_F(CliStudyMerge, OldRunFilesWithoutHeadersStillMergeWithAWarning) {
         }
         testing::write_file(cli.file("old" + std::to_string(k) + ".jsonl"), old);
     }
-    const cli_run merged = cli.run(with(study, {"--summarize", "old1.jsonl", "old2.jsonl",
-                                                "old3.jsonl", "--json", "merged.json"}));
+    const cli_run merged = cli.run(with(
+        study, {"--summarize", "old1.jsonl", "old2.jsonl", "old3.jsonl", "--json", "merged.json"}));
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_NE(merged.err.find("lumora-cli: warning: \"old2.jsonl\" has no header"),
               std::string::npos)

@@ -78,6 +78,7 @@ TEST(OptimumFinder, FindsWhatALookAtEveryOptimumFinds) {
         }
         optimum_finder finder(c.radius, false);
         std::vector<std::uint32_t> found;
+        found.reserve(points.size());
         for (const RealVector& p : points) {
             found.push_back(finder.add(p, 1.0));
         }
