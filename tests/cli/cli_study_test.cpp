@@ -567,3 +567,37 @@ TEST(CliStudyReading, EndlessInputsAreRefusedOrEndedByTheFirstSignal) {
 
 }  // namespace
 }  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// A shard killed outright, as a batch system's time limit ends a job in the end: the runs it
+// finished are in its file, which lacks its end line, so the merge refuses it unless --partial.
+TEST(CliStudyKilled, AKilledShardKeepsItsRunsAndTheMergeSaysItIsIncomplete) {
+    const testing::cli_workspace cli;
+    testing::cli_invocation invocation;
+    invocation.arguments = {"--function", "2", "--starts", "5000",
+                            "--seed",     "3", "--runs",   "runs.jsonl",
+                            "--threads",  "2", "--report", "/dev/null"};
+    const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    process->send_signal(SIGKILL);
+    const cli_run killed = process->wait();
+    EXPECT_EQ(killed.signal, SIGKILL);
+    const std::vector<std::string> runs = run_lines_of(read_file(cli.file("runs.jsonl")));
+    ASSERT_FALSE(runs.empty());
+
+    const cli_run merged = cli.run({"--summarize", "runs.jsonl"});
+    EXPECT_EQ(merged.status, 4) << merged.err;
+    EXPECT_NE(merged.err.find("\"runs.jsonl\" (shard 1/1) is incomplete"), std::string::npos)
+        << merged.err;
+    const cli_run partial = cli.run({"--summarize", "runs.jsonl", "--partial", "--json", "-"});
+    EXPECT_EQ(partial.status, 0) << partial.err;
+    // Every whole line counts; a line cut by the kill does not.
+    const auto counted = json::parse(partial.out)["methods"][0]["runs"].get<std::size_t>();
+    EXPECT_GE(counted + 1, runs.size());
+    EXPECT_LE(counted, runs.size());
+}
+
+}  // namespace
+}  // namespace lumora
