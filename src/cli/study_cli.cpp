@@ -437,6 +437,11 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
                     contradiction(asked, names, *headers.header, headers.header_path)) {
                 return "--summarize: " + *problem;
             }
+            if (options.image_path && settings.second_corner.size() != 2) {
+                return "--image needs a problem of two variables; the study of \"" +
+                       headers.header_path + "\" has " +
+                       std::to_string(settings.second_corner.size()) + ".";
+            }
             if (runs_stream != nullptr) {
                 *runs_stream << run_file_header(headers.header->study, 1, 1);
             }
@@ -464,6 +469,10 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
     if (merged.refusal) {
         err << "lumora-cli: " << *merged.refusal << "\n";
         return exit_input_refused;
+    }
+    if (!merged.header && (options.seed || options.study.starts || options.study.grid)) {
+        err << "lumora-cli: warning: no file has a header, so --seed, --starts and --grid "
+               "cannot be checked against the study; they change nothing in its summary.\n";
     }
     for (const std::string& path : merged.unchecked) {
         err << "lumora-cli: warning: \"" << path
