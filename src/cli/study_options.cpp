@@ -134,8 +134,9 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "a study from the centres of a K x K grid of cells over the rectangle (two variables); "
         "excludes --starts");
     add("--runs", "PATH", texts.runs_path,
-        "a study's runs, one JSON object per line, in the order of their starts; - writes them "
-        "to standard output");
+        "a study's run file, written as the runs finish: a header saying what study and shard "
+        "it holds, one JSON object per run in the order of their starts, and an end line "
+        "once the shard is complete; - writes it to standard output");
     add("--shard", "K/N", texts.shard,
         "run only the starts whose index i has i mod N = K-1; the run lines of shards 1 to N "
         "together are those of the whole study (give every shard the same --seed)");
