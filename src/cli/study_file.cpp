@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 
 #include "cli/json_numbers.h"
@@ -158,6 +159,12 @@ study_identity identity_from(const json& object) {
         study.grid = static_cast<std::uint32_t>(grid);
     }
     study.start_count = count_field(object, "start_count");
+    if (study.start_count > std::numeric_limits<std::uint64_t>::max() / study.methods.size()) {
+        throw std::invalid_argument("start_count of a study whose runs can be counted");
+    }
+    if (study.grid > 0 && study.start_count != std::uint64_t{study.grid} * study.grid) {
+        throw std::invalid_argument("start_count the square of grid");
+    }
     study.seed = count_field(object, "seed");
     return study;
 }

@@ -166,14 +166,12 @@ class merger {
 
     bool check_headers() {
         run_source* first = nullptr;
-        std::vector<run_source*> shard_of;
         for (const auto& source : sources_) {
             if (!source->header) {
                 continue;
             }
             if (first == nullptr) {
                 first = source.get();
-                shard_of.assign(first->header->shard_count, nullptr);
                 continue;
             }
             if (const std::optional<std::string> difference =
@@ -192,17 +190,23 @@ class merger {
         if (first == nullptr) {
             return true;
         }
+        // The shards held, by number; the shard count comes from the files, so it may be far
+        // larger than the files given.
+        std::vector<run_source*> held;
         for (const auto& source : sources_) {
-            if (!source->header) {
-                continue;
+            if (source->header) {
+                held.push_back(source.get());
             }
-            run_source*& holder = shard_of[source->header->shard_number - 1];
-            if (holder != nullptr) {
-                return refuse("--summarize: " + quoted(holder->path()) + " and " +
-                              quoted(source->path()) + " both hold shard " + shard_text(*source) +
+        }
+        std::sort(held.begin(), held.end(), [](const run_source* a, const run_source* b) {
+            return a->header->shard_number < b->header->shard_number;
+        });
+        for (std::size_t k = 1; k < held.size(); ++k) {
+            if (held[k]->header->shard_number == held[k - 1]->header->shard_number) {
+                return refuse("--summarize: " + quoted(held[k - 1]->path()) + " and " +
+                              quoted(held[k]->path()) + " both hold shard " + shard_text(*held[k]) +
                               ": each of their runs appears twice.");
             }
-            holder = source.get();
         }
         outcome_.header = first->header;
         outcome_.header_path = first->path();
@@ -211,15 +215,45 @@ class merger {
         methods_ = study.methods;
         std::sort(methods_.begin(), methods_.end());
         outcome_.planned = study.run_count();
-        for (std::uint64_t k = 0; k < shard_of.size(); ++k) {
-            if (shard_of[k] == nullptr) {
-                const std::uint64_t runs = shard_jobs(k + 1);
-                outcome_.missing.push_back(
-                    "shard " + std::to_string(k + 1) + "/" + std::to_string(shard_of.size()) +
-                    " is missing (" + std::to_string(runs) + (runs == 1 ? " run)." : " runs)."));
-            }
+        std::uint64_t next = 1;
+        for (const run_source* source : held) {
+            note_missing_shards(next, source->header->shard_number - 1);
+            next = source->header->shard_number + 1;
         }
+        note_missing_shards(next, first->header->shard_count);
         return true;
+    }
+
+    // Notes that shards first to last are missing, as one range.
+    void note_missing_shards(std::uint64_t first, std::uint64_t last) {
+        if (first > last) {
+            return;
+        }
+        const std::string count = "/" + std::to_string(outcome_.header->shard_count);
+        const std::uint64_t runs = shards_jobs(first, last);
+        const std::string runs_text =
+            " (" + std::to_string(runs) + (runs == 1 ? " run)." : " runs).");
+        if (first == last) {
+            outcome_.missing.push_back("shard " + std::to_string(first) + count + " is missing" +
+                                       runs_text);
+        } else {
+            outcome_.missing.push_back("shards " + std::to_string(first) + count + " to " +
+                                       std::to_string(last) + count + " are missing" + runs_text);
+        }
+    }
+
+    // The runs of shards first to last: of S starts in N shards, the first S mod N shards
+    // hold S / N + 1 starts and the others S / N.
+    [[nodiscard]] std::uint64_t shards_jobs(std::uint64_t first, std::uint64_t last) const {
+        const std::uint64_t starts = outcome_.header->study.start_count;
+        const std::uint64_t count = outcome_.header->shard_count;
+        const std::uint64_t each = starts / count;
+        const std::uint64_t fuller = starts % count;
+        std::uint64_t total = (last - first + 1) * each;
+        if (first <= fuller) {
+            total += std::min(last, fuller) - first + 1;
+        }
+        return total * methods_.size();
     }
 
     static std::string shard_text(const run_source& source) {

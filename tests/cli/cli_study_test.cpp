@@ -399,6 +399,10 @@ TEST_F(CliStudyMerge, WrongMergesAreRefusedNamingTheFileAndTheFault) {
     const cli_run four = cli.run(with(study, {"--starts", "9", "--shard", "2/4", "--runs",
                                               "four.jsonl", "--report", "/dev/null"}));
     ASSERT_EQ(four.status, 0) << four.err;
+    // Far more shards than starts: the missing ones are named as ranges.
+    const cli_run many = cli.run(with(study, {"--starts", "9", "--shard", "2/1000000000000",
+                                              "--runs", "many.jsonl", "--report", "/dev/null"}));
+    ASSERT_EQ(many.status, 0) << many.err;
     testing::write_file(cli.file("cut.jsonl"), join(s2, 0, s2.size() - 2));
     testing::write_file(cli.file("torn.jsonl"),
                         join(s2, 0, s2.size() - 2) + s2[s2.size() - 2].substr(0, 20));
@@ -457,6 +461,11 @@ TEST_F(CliStudyMerge, WrongMergesAreRefusedNamingTheFileAndTheFault) {
          2,
          {"\"s2.jsonl\" and \"copy.jsonl\" both hold shard 2/3"}},
         {{"joined.jsonl"}, 2, {"--summarize \"joined.jsonl\" line", "a second header"}},
+        {{"many.jsonl", "many.jsonl"}, 2, {"\"many.jsonl\" and \"many.jsonl\" both hold shard"}},
+        {{"many.jsonl"},
+         4,
+         {"shard 1/1000000000000 is missing (2 runs).",
+          "shards 3/1000000000000 to 1000000000000/1000000000000 are missing (14 runs)."}},
     };
     for (const Case& c : cases) {
         const std::vector<std::string> arguments =
