@@ -346,54 +346,6 @@ std::vector<std::string> given_fields(const cli_options& options, bool opened) {
     return names;
 }
 
-std::string method_list(const std::vector<study_method>& methods) {
-    std::string text;
-    for (const study_method method : methods) {
-        text += (text.empty() ? "" : " and ") + std::string(study_method_identifier(method));
-    }
-    return text;
-}
-
-std::string field_value(const std::vector<std::pair<std::string, std::string>>& fields,
-                        const std::string& name) {
-    for (const auto& [field, value] : fields) {
-        if (field == name) {
-            return value;
-        }
-    }
-    return "none";
-}
-
-// The first field the command line gives that the files' study does not have.
-std::optional<std::string> contradiction(const study_identity& asked,
-                                         const std::vector<std::string>& names,
-                                         const read_header& header, const std::string& path) {
-    const auto asked_fields = study_fields(asked);
-    for (const std::string& name : names) {
-        std::string wanted;
-        std::string held;
-        if (name == "method_list") {
-            wanted = method_list(asked.methods);
-            held = method_list(header.study.methods);
-        } else {
-            wanted = field_value(asked_fields, name);
-            held = field_value(header.fields, name);
-        }
-        if (wanted != held) {
-            const std::string shown = name == "method_list" ? "methods" : name;
-            std::string message = "the command line asks for ";
-            message += shown;
-            message += " " + wanted;
-            message += ", but \"" + path;
-            message += "\" holds a study with " + shown;
-            message += " " + held;
-            message += "; the files say what their study is, so leave the option out.";
-            return message;
-        }
-    }
-    return std::nullopt;
-}
-
 // --summarize: the whole study's outputs from its shards' run files.
 int run_merge(const cli_options& options, const problem_document* opened, std::ostream& out,
               std::ostream& err) {

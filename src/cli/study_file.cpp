@@ -176,6 +176,24 @@ std::string library_reason(const std::exception& error) {
     return std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2));
 }
 
+std::string method_list(const std::vector<study_method>& methods) {
+    std::string text;
+    for (const study_method method : methods) {
+        text += (text.empty() ? "" : " and ") + std::string(study_method_identifier(method));
+    }
+    return text;
+}
+
+std::string field_value(const std::vector<std::pair<std::string, std::string>>& fields,
+                        const std::string& name) {
+    for (const auto& [field, value] : fields) {
+        if (field == name) {
+            return value;
+        }
+    }
+    return "none";
+}
+
 }  // namespace
 
 std::uint64_t study_identity::run_count() const {
@@ -273,6 +291,35 @@ std::optional<std::string> first_difference(const read_header& a, const read_hea
 
 std::vector<std::pair<std::string, std::string>> study_fields(const study_identity& study) {
     return fields_of(study_object(study));
+}
+
+std::optional<std::string> contradiction(const study_identity& asked,
+                                         const std::vector<std::string>& names,
+                                         const read_header& header, const std::string& path) {
+    const auto asked_fields = study_fields(asked);
+    for (const std::string& name : names) {
+        std::string wanted;
+        std::string held;
+        if (name == "method_list") {
+            wanted = method_list(asked.methods);
+            held = method_list(header.study.methods);
+        } else {
+            wanted = field_value(asked_fields, name);
+            held = field_value(header.fields, name);
+        }
+        if (wanted != held) {
+            const std::string shown = name == "method_list" ? "methods" : name;
+            std::string message = "the command line asks for ";
+            message += shown;
+            message += " " + wanted;
+            message += ", but \"" + path;
+            message += "\" holds a study with " + shown;
+            message += " " + held;
+            message += "; the files say what their study is, so leave the option out.";
+            return message;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace lumora

@@ -69,4 +69,11 @@ std::optional<std::string> first_difference(const read_header& a, const read_hea
 // line asks with what a file holds.
 std::vector<std::pair<std::string, std::string>> study_fields(const study_identity& study);
 
+// The first of the named fields (those of study_fields, or "method_list" for the methods
+// without their parameters) in which the study a command line asks for differs from the one
+// the header at path holds, as a message naming both values.
+std::optional<std::string> contradiction(const study_identity& asked,
+                                         const std::vector<std::string>& names,
+                                         const read_header& header, const std::string& path);
+
 }  // namespace lumora
