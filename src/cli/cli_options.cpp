@@ -312,6 +312,8 @@ Exit status:
   2      input refused before the run; nothing written
   3      memory ran out during the run, or --memory-limit reached (outputs written);
          memory ran out elsewhere (nothing written)
+  4      --summarize: shards or runs of the study are missing, or a file is
+         incomplete (nothing written; --partial summarizes what is there)
   128+N  ended by signal N: 130 Ctrl-C, 143 SIGTERM, 129 SIGHUP
 )";
 

@@ -23,7 +23,9 @@ struct study_cli_options {
     std::uint64_t shard_number = 1;        // --shard K/N
     std::uint64_t shard_count = 1;
     std::optional<std::vector<std::string>> summarize_paths;
-    unsigned threads = 0;  // 0: one per hardware thread
+    bool partial = false;      // --partial: summarize what the files hold, even when incomplete
+    bool shard_given = false;  // whether --shard was given
+    unsigned threads = 0;      // 0: one per hardware thread
     double tolerance = study_judging{}.tolerance;
     std::optional<double> target;
     std::optional<double> cluster_radius;

@@ -209,6 +209,15 @@ int output_set::report_problem(std::ostream& err) const {
     return 0;
 }
 
+std::ostream* output_set::stream_of(const std::string& option) {
+    for (pending_output& output : pending_) {
+        if (output.name.option == option) {
+            return &output.file->stream();
+        }
+    }
+    return nullptr;
+}
+
 bool output_set::write(ClumoraDoc& doc, const cli_options& options, const run_record& record,
                        std::ostream& out, std::ostream& err) {
     // After a stop or the memory limit the methods that did not run have no files: their

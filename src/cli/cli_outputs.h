@@ -90,6 +90,10 @@ class output_set {
     bool write(const file_writer& file_contents, const stream_writer& standard_output,
                std::ostream& out, std::ostream& err);
 
+    // The stream of an output opened for the option, for contents written before write(); a
+    // failure shows when write() finishes it. Null when the option has no output.
+    std::ostream* stream_of(const std::string& option);
+
   private:
     struct pending_output {
         named_output name;

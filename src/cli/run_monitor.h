@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stop_token>
 #include <thread>
 
@@ -28,8 +29,11 @@ class run_monitor {
     [[nodiscard]] run_controls controls(std::size_t memory_limit);
 
     // For a study of total runs: the progress line counts the runs finished, which the returned
-    // observer (safe to call from several threads) is told of.
+    // observer (safe to call from several threads) is told of, and shows the runs per second,
+    // an estimate of the time left, and the steps of the longest run going.
     [[nodiscard]] std::function<void(std::uint64_t)> count_runs(std::uint64_t total);
+    // The observer of the steps of each worker's run going (study_controls::worker_steps).
+    [[nodiscard]] std::function<void(unsigned, std::uint64_t)> watch_workers();
 
   private:
     void watch(const std::stop_token& finish);
@@ -40,6 +44,9 @@ class run_monitor {
     std::stop_source stop_run_;
     std::atomic<std::uint64_t> steps_{0};
     std::atomic<std::uint64_t> runs_total_{0};  // 0 unless a study is watched
+    // The steps of each study worker's run going; workers beyond the last slot are not shown.
+    static constexpr std::size_t worker_slots = 4096;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> worker_steps_;
     std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
     std::jthread watcher_;
 };

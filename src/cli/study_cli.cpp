@@ -5,10 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
-#include <fstream>
+#include <functional>
 #include <locale>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -18,9 +19,12 @@
 #include "cli/exit_status.h"
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
+#include "cli/run_file_writer.h"
 #include "cli/run_monitor.h"
 #include "cli/signal_guard.h"
+#include "cli/study_file.h"
 #include "cli/study_json.h"
+#include "cli/study_merge.h"
 #include "cli/study_size.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
@@ -36,9 +40,11 @@ bool to_standard_output(const std::optional<std::string>& path) {
     return path && *path == "-";
 }
 
-std::vector<named_output> study_output_files(const cli_options& options) {
+// The outputs of a study; a study's own run file is written as it goes (run_file_writer), apart
+// from these, and is left out unless asked for, as for the checks of all outputs together.
+std::vector<named_output> study_output_files(const cli_options& options, bool with_runs) {
     std::vector<named_output> outputs{{"--report", options.report_path}};
-    if (options.study.runs_path && !to_standard_output(options.study.runs_path)) {
+    if (with_runs && options.study.runs_path && !to_standard_output(options.study.runs_path)) {
         outputs.push_back({"--runs", *options.study.runs_path});
     }
     if (options.json_path && !to_standard_output(options.json_path)) {
@@ -76,7 +82,7 @@ std::optional<std::string> check_before_study(const Function_Method& settings,
         : to_standard_output(options.json_path)     ? std::optional<std::string>("--json")
                                                     : std::nullopt;
     if (std::optional<std::string> problem = check_outputs(
-            {study_output_files(options), input_files(options), standard_output_option})) {
+            {study_output_files(options, true), input_files(options), standard_output_option})) {
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
@@ -103,76 +109,60 @@ struct study_outcome {
     std::vector<study_run> runs;
     std::uint64_t planned = 0;
     bool stopped = false;
+    // Set by a merge of part of a study: "N of M runs".
+    std::optional<std::string> partial;
 };
 
-// The plan of the command line's study: every method of the settings from every start.
-study_plan plan_of(const Function_Method& settings, const cli_options& options) {
-    study_choices request;
-    request.methods = methods_to_run(settings);
-    request.grid = options.study.grid.value_or(0);
-    request.start_count = options.study.starts.value_or(0);
-    // The seed's bits as typed, or the clock's reading.
-    request.seed = static_cast<std::uint64_t>(
-        options.seed.value_or(static_cast<std::int64_t>(std::time(nullptr))));
-    request.shard_number = options.study.shard_number;
-    request.shard_count = options.study.shard_count;
-    return make_study_plan(settings, request);
+// The study the command line asks for, with the seed it runs with.
+study_identity asked_study(const Function_Method& settings, const cli_options& options,
+                           std::uint64_t seed) {
+    study_identity study;
+    study.settings = settings;
+    study.methods = make_study_plan(settings, {.methods = methods_to_run(settings)}).methods;
+    if (options.study.grid) {
+        study.grid = *options.study.grid;
+        study.start_count = std::uint64_t{study.grid} * study.grid;
+    } else {
+        study.start_count = options.study.starts.value_or(0);
+    }
+    study.seed = seed;
+    return study;
 }
 
-study_outcome run_planned_study(const study_plan& plan, const cli_options& options) {
+// Runs the study, its run lines going to runs_file, when given, as the runs finish.
+study_outcome run_planned_study(const study_identity& study, const cli_options& options,
+                                run_file_writer* runs_file) {
+    study_choices request;
+    request.methods = study.methods;
+    request.grid = study.grid;
+    request.start_count = study.start_count;
+    request.seed = study.seed;
+    request.shard_number = options.study.shard_number;
+    request.shard_count = options.study.shard_count;
+    const study_plan plan = make_study_plan(study.settings, request);
+
     study_outcome outcome;
     outcome.planned = shard_start_count(plan) * plan.methods.size();
+    if (runs_file != nullptr) {
+        runs_file->write(run_file_header(study, plan.shard_number, plan.shard_count));
+    }
     run_monitor monitor(::isatty(STDERR_FILENO) == 1);
     study_controls controls;
     controls.threads = options.study.threads;
     controls.memory_limit = options.memory_limit;
     controls.observer = monitor.count_runs(outcome.planned);
+    controls.worker_steps = monitor.watch_workers();
+    if (runs_file != nullptr) {
+        controls.in_order = [runs_file](const study_run& run) { runs_file->write(run_line(run)); };
+    }
     const run_controls run = monitor.controls(options.memory_limit);
     controls.stop = run.stop;
     outcome.runs = run_study(plan, controls);
     outcome.stopped = run.stop.stop_requested();
+    if (runs_file != nullptr && !outcome.stopped) {
+        runs_file->write(run_file_end(outcome.runs.size()));
+    }
     return outcome;
-}
-
-// The run lines of the files, in the order of the runs; a message when a line cannot be read,
-// does not fit the problem, or names a run another line names too.
-std::optional<std::string> read_run_files(const std::vector<std::string>& paths, std::size_t n,
-                                          std::vector<study_run>& runs) {
-    for (const std::string& path : paths) {
-        const std::string shown = "--summarize \"" + path + "\"";
-        std::ifstream file(path == "-" ? std::string("/dev/stdin") : path);
-        if (!file) {
-            return shown + ": " + std::generic_category().message(errno);
-        }
-        std::string line;
-        for (std::uint64_t number = 1; std::getline(file, line); ++number) {
-            if (line.empty()) {
-                continue;
-            }
-            read_run_line read = parse_run_line(line);
-            const std::string where = shown + " line " + std::to_string(number) + ": ";
-            if (!read.run) {
-                return where + read.problem;
-            }
-            if (read.run->start.size() != n || read.run->point.size() != n) {
-                return where + "the run has " + std::to_string(read.run->point.size()) +
-                       " variables; the problem has " + std::to_string(n) + ".";
-            }
-            runs.push_back(std::move(*read.run));
-        }
-        if (file.bad()) {
-            return shown + ": read error";
-        }
-    }
-    std::sort(runs.begin(), runs.end(), runs_in_order);
-    const auto twice = std::adjacent_find(
-        runs.begin(), runs.end(),
-        [](const auto& a, const auto& b) { return !runs_in_order(a, b) && !runs_in_order(b, a); });
-    if (twice != runs.end()) {
-        return "--summarize: run " + std::to_string(twice->index) + " by " +
-               std::string(study_method_identifier(twice->method)) + " appears twice.";
-    }
-    return std::nullopt;
 }
 
 // Everything the outputs are made of.
@@ -181,24 +171,31 @@ struct study_results {
     const std::vector<study_run>& runs;
     const study_summary& summary;
     std::string function_name;
+    std::optional<std::string> partial;  // "N of M runs"
+    // What --runs on standard output gets; a file gets its lines while the runs come.
+    std::string runs_text;
 };
 
 void write_report(std::ostream& stream, const study_results& results) {
-    for (const std::string& line : study_report_lines(results.summary, results.function_name)) {
-        stream << line << "\n";
+    const std::vector<std::string> lines =
+        study_report_lines(results.summary, results.function_name);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        stream << lines[k] << "\n";
+        if (k == 0 && results.partial) {
+            stream << "partial: " << *results.partial << "\n";
+        }
     }
 }
 
 void write_runs(std::ostream& stream, const study_results& results) {
-    for (const study_run& run : results.runs) {
-        stream << run_line(run);
-    }
+    stream << results.runs_text;
 }
 
 void write_json(std::ostream& stream, const study_results& results) {
-    stream << study_summary_json(results.summary,
-                                 {results.settings.function_index, results.function_name,
-                                  results.settings.first_corner, results.settings.second_corner});
+    stream << study_summary_json(
+        results.summary,
+        {results.settings.function_index, results.function_name, results.settings.first_corner,
+         results.settings.second_corner, results.partial});
 }
 
 void write_contents(std::ostream& stream, const std::string& option, const study_results& results) {
@@ -210,7 +207,7 @@ void write_contents(std::ostream& stream, const std::string& option, const study
     } else if (option == "--json") {
         write_json(stream, results);
     } else if (option == "--image") {
-        // The picture shows the runs of the first method in the order of method_kind.
+        // The picture shows the basins of the study's first method.
         const std::vector<method_kind> methods = methods_to_run(results.settings);
         const std::optional<std::vector<unsigned char>> png =
             study_png(results.settings, results.runs, results.summary,
@@ -225,47 +222,18 @@ void write_contents(std::ostream& stream, const std::string& option, const study
     }
 }
 
-}  // namespace
-
-int run_study_cli(const cli_options& options, const problem_document* opened, std::ostream& out,
-                  std::ostream& err) {
-    Function_Method settings;
-    if (!commit_command_line(settings, options, opened, err)) {
-        return exit_input_refused;
-    }
-    if (const std::optional<std::string> problem = check_before_study(settings, options)) {
-        err << "lumora-cli: " << *problem << "\n";
-        return exit_input_refused;
-    }
-
-    // The outputs are opened before the study: what cannot be written costs no runs.
-    output_set outputs(study_output_files(options));
-    if (const int status = outputs.report_problem(err); status != 0) {
-        return status;
-    }
-
-    study_outcome outcome;
-    if (options.study.summarize_paths) {
-        if (const std::optional<std::string> problem = read_run_files(
-                *options.study.summarize_paths, settings.second_corner.size(), outcome.runs)) {
-            err << "lumora-cli: " << *problem << "\n";
-            return exit_input_refused;
-        }
-    } else {
-        outcome = run_planned_study(plan_of(settings, options), options);
-    }
-
-    study_judging judging;
-    judging.tolerance = options.study.tolerance;
-    judging.target = options.study.target;
-    judging.cluster_radius = options.study.cluster_radius;
-    const study_summary summary =
-        summarize_study(outcome.runs, settings.extremum_kind == 0, settings.first_corner,
-                        settings.second_corner, judging);
+// Writes the outputs of a study or a merge and returns the exit status.
+int finish_study(const Function_Method& settings, const study_outcome& outcome,
+                 const study_summary& summary, output_set& outputs, std::string runs_text,
+                 const cli_options& options, std::ostream& out, std::ostream& err) {
     const auto dimension = static_cast<std::int32_t>(settings.second_corner.size());
     const study_results results{
-        settings, outcome.runs, summary,
-        make_objective(settings.function_index, settings.function_text, dimension)->name};
+        settings,
+        outcome.runs,
+        summary,
+        make_objective(settings.function_index, settings.function_text, dimension)->name,
+        outcome.partial,
+        std::move(runs_text)};
     const bool written =
         outputs.write([&](std::ostream& stream,
                           const std::string& option) { write_contents(stream, option, results); },
@@ -294,15 +262,261 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
     if (outcome.stopped) {
         return exit_interrupted;
     }
-    const auto limited =
-        std::count_if(outcome.runs.begin(), outcome.runs.end(),
-                      [](const study_run& run) { return run.end_reason == run_end::memory_limit; });
-    if (limited > 0) {
-        err << "lumora-cli: " << limited << (limited == 1 ? " run" : " runs")
-            << " reached the memory limit.\n";
-        return exit_out_of_memory;
-    }
     return exit_done;
+}
+
+// How many runs ended for want of memory, at the limit or of the system's.
+struct memory_ends {
+    std::uint64_t limited = 0;
+    std::uint64_t out_of_memory = 0;
+
+    void count(const study_run& run) {
+        limited += run.end_reason == run_end::memory_limit ? 1 : 0;
+        out_of_memory += run.end_reason == run_end::out_of_memory ? 1 : 0;
+    }
+
+    // A run that ran out of memory makes the study exit as such a single run does.
+    [[nodiscard]] int status(int status, std::ostream& err) const {
+        if (limited > 0) {
+            err << "lumora-cli: " << limited << (limited == 1 ? " run" : " runs")
+                << " reached the memory limit.\n";
+        }
+        if (out_of_memory > 0) {
+            err << "lumora-cli: " << out_of_memory << (out_of_memory == 1 ? " run" : " runs")
+                << " ran out of memory.\n";
+        }
+        if (status == exit_done && (limited > 0 || out_of_memory > 0)) {
+            return exit_out_of_memory;
+        }
+        return status;
+    }
+};
+
+study_judging judging_of(const cli_options& options) {
+    study_judging judging;
+    judging.tolerance = options.study.tolerance;
+    judging.target = options.study.target;
+    judging.cluster_radius = options.study.cluster_radius;
+    return judging;
+}
+
+// The command line's settings, set up and committed as for a single run; an exit status when
+// they are refused.
+std::optional<int> set_up_study(Function_Method& settings, const cli_options& options,
+                                const problem_document* opened, std::ostream& err) {
+    if (!commit_command_line(settings, options, opened, err)) {
+        return exit_input_refused;
+    }
+    return std::nullopt;
+}
+
+// The fields of the study that the command line gives beside --summarize, which the files'
+// study must have too; "method_list" stands for the methods without their parameters.
+std::vector<std::string> given_fields(const cli_options& options, bool opened) {
+    std::vector<std::string> names;
+    const bool problem_from_elsewhere = options.example.has_value() || opened;
+    if (options.function_given || problem_from_elsewhere) {
+        names.emplace_back("function");
+    }
+    if (options.extremum_given || problem_from_elsewhere) {
+        names.emplace_back("extremum");
+    }
+    if (options.first_corner || options.problem_file || problem_from_elsewhere) {
+        names.emplace_back("first_corner");
+    }
+    if (options.second_corner || options.problem_file || problem_from_elsewhere) {
+        names.emplace_back("second_corner");
+    }
+    const bool parameters = options.gradient_tolerance || options.min_distance ||
+                            options.max_iterations || options.mixture || options.max_unsuccessful ||
+                            options.radius || options.learning_rate || options.momentum ||
+                            options.nesterov || options.x_tolerance || options.f_tolerance ||
+                            opened;
+    if (parameters) {
+        names.emplace_back("methods");
+    } else if (options.method_given) {
+        names.emplace_back("method_list");
+    }
+    if (options.seed) {
+        names.emplace_back("seed");
+    }
+    if (options.study.starts || options.study.grid) {
+        names.emplace_back("starts");
+        names.emplace_back("start_count");
+    }
+    if (options.study.grid) {
+        names.emplace_back("grid");
+    }
+    return names;
+}
+
+// --summarize: the whole study's outputs from its shards' run files.
+int run_merge(const cli_options& options, const problem_document* opened, std::ostream& out,
+              std::ostream& err) {
+    Function_Method asked_settings;
+    if (const std::optional<int> refused = set_up_study(asked_settings, options, opened, err)) {
+        return *refused;
+    }
+    if (const std::optional<std::string> problem = check_before_study(asked_settings, options)) {
+        err << "lumora-cli: " << *problem << "\n";
+        return exit_input_refused;
+    }
+    output_set outputs(study_output_files(options, true));
+    if (const int status = outputs.report_problem(err); status != 0) {
+        return status;
+    }
+    const study_identity asked =
+        asked_study(asked_settings, options, static_cast<std::uint64_t>(options.seed.value_or(0)));
+    const std::vector<std::string> names = given_fields(options, opened != nullptr);
+
+    Function_Method settings = asked_settings;
+    std::optional<study_summarizer> summarizer;
+    study_outcome outcome;
+    memory_ends ends;
+    // The merged runs: into --runs's file as they come; for standard output, kept until the
+    // merge is known to be whole.
+    std::ostream* runs_stream = outputs.stream_of("--runs");
+    std::ostringstream runs_for_standard_output;
+    runs_for_standard_output.imbue(std::locale::classic());
+    if (to_standard_output(options.study.runs_path)) {
+        runs_stream = &runs_for_standard_output;
+    }
+    if (runs_stream != nullptr) {
+        runs_stream->imbue(std::locale::classic());
+    }
+    const bool keep_runs = options.image_path.has_value();
+
+    const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
+        if (headers.header) {
+            settings = headers.header->study.settings;
+            if (std::optional<std::string> problem =
+                    contradiction(asked, names, *headers.header, headers.header_path)) {
+                return "--summarize: " + *problem;
+            }
+            if (options.image_path && settings.second_corner.size() != 2) {
+                return "--image needs a problem of two variables; the study of \"" +
+                       headers.header_path + "\" has " +
+                       std::to_string(settings.second_corner.size()) + ".";
+            }
+            if (runs_stream != nullptr) {
+                *runs_stream << run_file_header(headers.header->study, 1, 1);
+            }
+        }
+        summarizer.emplace(settings.extremum_kind == 0, settings.first_corner,
+                           settings.second_corner, judging_of(options), keep_runs);
+        return std::nullopt;
+    };
+    const std::function<void(const study_run&)> take = [&](const study_run& run) {
+        summarizer->add(run);
+        ends.count(run);
+        if (runs_stream != nullptr) {
+            *runs_stream << run_line(run);
+        }
+        if (keep_runs) {
+            outcome.runs.push_back(run);
+        }
+    };
+    const merge_outcome merged = merge_run_files(*options.study.summarize_paths,
+                                                 asked_settings.second_corner.size(), ready, take);
+    if (const int signal = first_signal_received(); signal != 0) {
+        err << "lumora-cli: --summarize stopped by a signal; nothing written.\n";
+        return 128 + signal;
+    }
+    if (merged.refusal) {
+        err << "lumora-cli: " << *merged.refusal << "\n";
+        return exit_input_refused;
+    }
+    if (!merged.header && (options.seed || options.study.starts || options.study.grid)) {
+        err << "lumora-cli: warning: no file has a header, so --seed, --starts and --grid "
+               "cannot be checked against the study; they change nothing in its summary.\n";
+    }
+    for (const std::string& path : merged.unchecked) {
+        err << "lumora-cli: warning: \"" << path
+            << "\" has no header (an older lumora-cli wrote it): its study and completeness "
+               "cannot be checked.\n";
+    }
+    if (!merged.missing.empty()) {
+        const char* prefix = options.study.partial ? "lumora-cli: note: " : "lumora-cli: ";
+        for (const std::string& missing : merged.missing) {
+            err << prefix << missing << "\n";
+        }
+        const std::string counts =
+            std::to_string(merged.runs) + " of " + std::to_string(merged.planned) + " runs";
+        if (!options.study.partial) {
+            err << "lumora-cli: the merge is incomplete (" << counts
+                << "); nothing written. --partial summarizes the runs that are there.\n";
+            return exit_merge_incomplete;
+        }
+        outcome.partial = counts;
+    } else if (runs_stream != nullptr && merged.header) {
+        *runs_stream << run_file_end(merged.runs);
+    }
+
+    const study_summary summary = summarizer->finish();
+    const int status = finish_study(settings, outcome, summary, outputs,
+                                    runs_for_standard_output.str(), options, out, err);
+    return ends.status(status, err);
+}
+
+}  // namespace
+
+int run_study_cli(const cli_options& options, const problem_document* opened, std::ostream& out,
+                  std::ostream& err) {
+    if (options.study.summarize_paths) {
+        return run_merge(options, opened, out, err);
+    }
+    Function_Method settings;
+    if (const std::optional<int> refused = set_up_study(settings, options, opened, err)) {
+        return *refused;
+    }
+    if (const std::optional<std::string> problem = check_before_study(settings, options)) {
+        err << "lumora-cli: " << *problem << "\n";
+        return exit_input_refused;
+    }
+
+    // The outputs are opened before the study: what cannot be written costs no runs.
+    output_set outputs(study_output_files(options, false));
+    if (const int status = outputs.report_problem(err); status != 0) {
+        return status;
+    }
+    std::optional<run_file_writer> runs_file;
+    if (options.study.runs_path) {
+        runs_file.emplace(*options.study.runs_path);
+        if (runs_file->problem()) {
+            err << "lumora-cli: --runs \"" << *options.study.runs_path
+                << "\": " << *runs_file->problem() << "\n";
+            return exit_output_failed;
+        }
+    }
+
+    // The seed's bits as typed, or the clock's reading.
+    const auto seed = static_cast<std::uint64_t>(
+        options.seed.value_or(static_cast<std::int64_t>(std::time(nullptr))));
+    const study_identity study = asked_study(settings, options, seed);
+    const study_outcome outcome =
+        run_planned_study(study, options, runs_file ? &*runs_file : nullptr);
+    if (runs_file) {
+        if (const std::optional<std::string> reason = runs_file->finish()) {
+            err << "lumora-cli: --runs \"" << *options.study.runs_path << "\": " << *reason << "\n";
+            return exit_output_failed;
+        }
+        if (outcome.stopped) {
+            err << "lumora-cli: --runs \"" << *options.study.runs_path << "\" holds "
+                << grouped_count(outcome.runs.size()) << " of the shard's "
+                << grouped_count(outcome.planned)
+                << " runs, without the end line of a complete file.\n";
+        }
+    }
+
+    const study_summary summary =
+        summarize_study(outcome.runs, settings.extremum_kind == 0, settings.first_corner,
+                        settings.second_corner, judging_of(options));
+    memory_ends ends;
+    for (const study_run& run : outcome.runs) {
+        ends.count(run);
+    }
+    const int status = finish_study(settings, outcome, summary, outputs, {}, options, out, err);
+    return ends.status(status, err);
 }
 
 }  // namespace lumora

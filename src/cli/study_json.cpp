@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
 #include <span>
@@ -64,17 +65,130 @@ std::uint64_t get_count(const json& object, const std::string& name) {
     return value.get<std::uint64_t>();
 }
 
+// Every reason run_end_identifier names, so that a reason added to the program reads back
+// without a list of its own here. run_end is a scoped enumeration, so every value of its
+// underlying type is a valid one; the reasons are numbered from 0, and a number past the last
+// gets the last reason's identifier, which its own number has already matched.
 std::optional<run_end> run_end_from(std::string_view identifier) {
-    for (const run_end reason :
-         {run_end::gradient_small, run_end::step_too_short, run_end::iteration_bound,
-          run_end::trials_used_up, run_end::stop_requested, run_end::memory_limit,
-          run_end::method_finished}) {
+    for (int number = 0; number <= std::numeric_limits<std::uint8_t>::max(); ++number) {
+        const auto reason = static_cast<run_end>(number);
         if (run_end_identifier(reason) == identifier) {
             return reason;
         }
     }
     return std::nullopt;
 }
+
+// The reason a library exception gives, without the library's tag "[json.exception...] ".
+std::string library_reason(const std::exception& error) {
+    const std::string_view what = error.what();
+    const std::size_t tag_end = what.find("] ");
+    return std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2));
+}
+
+// Reads the lines run_line writes, in their exact form, without building a JSON document: a
+// merge of millions of lines spends most of its time here. Anything else (blanks, another
+// order of the keys, a value that is not finite) is left to the JSON reader.
+class run_line_scanner {
+  public:
+    explicit run_line_scanner(std::string_view line) : rest_(line) {}
+
+    std::optional<study_run> scan() {
+        study_run run;
+        if (!literal("{\"index\":") || !count(run.index) || !literal(",\"method\":\"")) {
+            return std::nullopt;
+        }
+        if (literal("cauchy\"")) {
+            run.method = study_method::cauchy;
+        } else if (literal("random\"")) {
+            run.method = study_method::random;
+        } else {
+            return std::nullopt;
+        }
+        if (!literal(",\"start\":") || !vector(run.start)) {
+            return std::nullopt;
+        }
+        if (literal(",\"seed\":")) {
+            std::uint64_t seed = 0;
+            if (!count(seed) || seed > std::numeric_limits<std::uint32_t>::max()) {
+                return std::nullopt;
+            }
+            run.seed = static_cast<std::uint32_t>(seed);
+        }
+        std::string_view reason;
+        if (!literal(",\"point\":") || !vector(run.point) || !literal(",\"value\":") ||
+            !number(run.value) || !literal(",\"step_count\":") || !count(run.step_count) ||
+            !literal(",\"evaluation_count\":") || !count(run.evaluation_count) ||
+            !literal(",\"end_reason\":\"") || !identifier(reason) || !literal("}") ||
+            !rest_.empty()) {
+            return std::nullopt;
+        }
+        const std::optional<run_end> end = run_end_from(reason);
+        if (!end) {
+            return std::nullopt;
+        }
+        run.end_reason = *end;
+        return run;
+    }
+
+  private:
+    bool literal(std::string_view text) {
+        if (!rest_.starts_with(text)) {
+            return false;
+        }
+        rest_.remove_prefix(text.size());
+        return true;
+    }
+
+    bool count(std::uint64_t& value) {
+        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
+        if (error != std::errc() || end == rest_.data()) {
+            return false;
+        }
+        rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+        return true;
+    }
+
+    // A JSON number: from_chars alone would also take "inf", "nan" and hexadecimal digits.
+    bool number(double& value) {
+        if (rest_.empty() || (rest_[0] != '-' && (rest_[0] < '0' || rest_[0] > '9'))) {
+            return false;
+        }
+        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value,
+                                                  std::chars_format::general);
+        if (error != std::errc() || !std::isfinite(value)) {
+            return false;
+        }
+        rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+        return true;
+    }
+
+    bool vector(RealVector& v) {
+        if (!literal("[")) {
+            return false;
+        }
+        do {
+            double x = 0.0;
+            if (!number(x)) {
+                return false;
+            }
+            v.push_back(x);
+        } while (literal(","));
+        return literal("]");
+    }
+
+    bool identifier(std::string_view& text) {
+        const std::size_t quote = rest_.find('"');
+        if (quote == std::string_view::npos) {
+            return false;
+        }
+        text = rest_.substr(0, quote);
+        rest_.remove_prefix(quote + 1);
+        return true;
+    }
+
+    std::string_view rest_;
+};
 
 }  // namespace
 
@@ -95,6 +209,9 @@ std::string run_line(const study_run& run) {
 }
 
 read_run_line parse_run_line(std::string_view line) {
+    if (std::optional<study_run> scanned = run_line_scanner(line).scan()) {
+        return {std::move(scanned), {}};
+    }
     try {
         const json object = json::parse(line);
         study_run run;
@@ -125,7 +242,7 @@ read_run_line parse_run_line(std::string_view line) {
         run.end_reason = *reason;
         return {std::move(run), {}};
     } catch (const json::exception& error) {
-        return {std::nullopt, error.what()};
+        return {std::nullopt, library_reason(error)};
     } catch (const std::invalid_argument& error) {
         return {std::nullopt, std::string("expected ") + error.what()};
     }
@@ -169,6 +286,9 @@ std::string study_summary_json(const study_summary& summary, const study_json_in
 
     json object;
     object["inputs"] = std::move(in);
+    if (inputs.partial) {
+        object["partial"] = *inputs.partial;
+    }
     put_number(object, "reference_value", summary.reference);
     object["methods"] = std::move(methods);
     return object.dump(2) + "\n";

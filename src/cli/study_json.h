@@ -32,6 +32,8 @@ struct study_json_inputs {
     std::string function_name;
     RealVector first_corner;
     RealVector second_corner;
+    // For a merge of part of a study: "N of M runs".
+    std::optional<std::string> partial;
 };
 
 // The summary of a study as one JSON object, followed by a line feed.

@@ -6,6 +6,8 @@
 #include <limits>
 #include <locale>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "cli/whole_number.h"
 #include "problem/decimal_number.h"
@@ -89,6 +91,31 @@ std::optional<std::string> read_shard(const std::optional<std::string>& text,
     return std::nullopt;
 }
 
+bool names_standard_input(const std::string& path) {
+    return path == "-" || path == "/dev/stdin";
+}
+
+// Standard input can be read once: two inputs on it would share its lines between them.
+std::optional<std::string> check_standard_input(const cli_options& options) {
+    std::vector<std::string> readers;
+    if (options.problem_file && names_standard_input(*options.problem_file)) {
+        readers.push_back("--problem-file " + *options.problem_file);
+    }
+    if (options.open_path && names_standard_input(*options.open_path)) {
+        readers.push_back("--open " + *options.open_path);
+    }
+    for (const std::string& path :
+         options.study.summarize_paths.value_or(std::vector<std::string>{})) {
+        if (names_standard_input(path)) {
+            readers.push_back("--summarize " + path);
+        }
+    }
+    if (readers.size() < 2) {
+        return std::nullopt;
+    }
+    return readers[0] + " and " + readers[1] + " cannot both read standard input.";
+}
+
 }  // namespace
 
 void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wrap) {
@@ -107,17 +134,22 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "a study from the centres of a K x K grid of cells over the rectangle (two variables); "
         "excludes --starts");
     add("--runs", "PATH", texts.runs_path,
-        "a study's runs, one JSON object per line, in the order of their starts; - writes them "
-        "to standard output");
+        "a study's run file, written as the runs finish: a header saying what study and shard "
+        "it holds, one JSON object per run in the order of their starts, and an end line "
+        "once the shard is complete; - writes it to standard output");
     add("--shard", "K/N", texts.shard,
         "run only the starts whose index i has i mod N = K-1; the run lines of shards 1 to N "
         "together are those of the whole study (give every shard the same --seed)");
     app.add_option("--summarize", texts.summarize_paths,
-                   wrap("read the run lines of any number of shards (- is standard input) and "
-                        "write the whole study's summary; give the study's problem and judging "
-                        "options too"))
+                   wrap("read the run files of a study's shards (- is standard input), which "
+                        "say what study they belong to, check that they are all there and of "
+                        "one study, and write the whole study's summary; give the judging "
+                        "options the study had"))
         ->option_text("FILE...")
         ->each([&texts](const std::string&) { texts.summarize = true; });
+    app.add_flag("--partial", texts.partial,
+                 wrap("with --summarize: summarize the runs the files hold even when shards or "
+                      "runs are missing; the summary says \"partial: N of M runs\""));
     add("--threads", "N", texts.threads,
         "a study's runs on N threads (default: one per hardware thread); the results do not "
         "depend on it");
@@ -165,6 +197,23 @@ std::optional<std::string> finish_study_options(cli_options& options,
     if (texts.summarize) {
         study.summarize_paths = texts.summarize_paths;
     }
+    study.partial = texts.partial;
+    study.shard_given = texts.shard.has_value();
+    if (texts.partial && !texts.summarize) {
+        return "--partial needs --summarize.";
+    }
+    if (texts.summarize) {
+        // A merge runs nothing: these would be ignored.
+        const std::pair<bool, const char*> running_only[] = {
+            {texts.shard.has_value(), "--shard"}, {texts.threads.has_value(), "--threads"}};
+        for (const auto& [given, name] : running_only) {
+            if (given) {
+                return std::string(name) +
+                       " is for running a study; --summarize runs none (the files say which "
+                       "shard each holds).";
+            }
+        }
+    }
     if (study.starts && study.grid) {
         return "--starts and --grid exclude each other.";
     }
@@ -191,6 +240,9 @@ std::optional<std::string> finish_study_options(cli_options& options,
         if (given) {
             return std::string(name) + " is for a single run, not a study.";
         }
+    }
+    if (std::optional<std::string> problem = check_standard_input(options)) {
+        return problem;
     }
     const bool runs_out = study.runs_path && *study.runs_path == "-";
     const bool json_out = options.json_path && *options.json_path == "-";

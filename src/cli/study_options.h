@@ -25,6 +25,7 @@ struct study_option_texts {
     std::optional<std::string> runs_path;
     std::vector<std::string> summarize_paths;
     bool summarize = false;
+    bool partial = false;
 };
 
 // The options of a study, in a group of their own; wrap breaks a description into the lines of

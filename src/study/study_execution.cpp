@@ -43,11 +43,18 @@ class study_workers {
             std::vector<std::jthread> workers;
             workers.reserve(threads);
             for (unsigned t = 0; t < threads; ++t) {
-                workers.emplace_back([this] { work(); });
+                workers.emplace_back([this, t] { work(t); });
             }
         }
         if (failure_) {
             std::rethrow_exception(failure_);
+        }
+        // After a stop: the finished runs beyond the first unfinished one.
+        const std::scoped_lock lock(order_mutex_);
+        for (; next_in_order_ < jobs_; ++next_in_order_) {
+            if (finished_[next_in_order_] != 0 && controls_.in_order) {
+                controls_.in_order(runs_[next_in_order_]);
+            }
         }
     }
 
@@ -67,14 +74,33 @@ class study_workers {
     }
 
   private:
-    void work() {
+    // With order_mutex_ held: the runs finished next in order.
+    void hand_over_in_order() {
+        for (; next_in_order_ < jobs_ && finished_[next_in_order_] != 0; ++next_in_order_) {
+            if (controls_.in_order) {
+                controls_.in_order(runs_[next_in_order_]);
+            }
+        }
+    }
+
+    void work(unsigned worker) {
         try {
+            // The runs of this worker tell their steps to the watcher, if any.
+            run_controls controls = run_controls_;
+            if (controls_.worker_steps) {
+                controls.observer = [this, worker](const run_progress& progress) {
+                    controls_.worker_steps(worker, progress.steps);
+                };
+            }
             while (!stop_all_.stop_requested()) {
                 const std::uint64_t job = next_job_.fetch_add(1, std::memory_order_relaxed);
                 if (job >= jobs_) {
                     return;
                 }
-                run_job(job);
+                run_job(job, controls);
+                if (controls_.worker_steps) {
+                    controls_.worker_steps(worker, 0);
+                }
             }
         } catch (...) {
             const std::scoped_lock lock(failure_mutex_);
@@ -85,17 +111,21 @@ class study_workers {
         }
     }
 
-    void run_job(std::uint64_t job) {
+    void run_job(std::uint64_t job, const run_controls& controls) {
         const std::uint64_t methods = plan_.methods.size();
         const std::uint64_t index = plan_.shard_number - 1 + (job / methods) * plan_.shard_count;
         const study_method method = plan_.methods[job % methods];
         study_run run = run_from_start(plan_.settings, method, index, study_start(plan_, index),
-                                       lumora::run_seed(plan_.seed, index), run_controls_);
+                                       lumora::run_seed(plan_.seed, index), controls);
         if (run.end_reason == run_end::stop_requested) {
             return;  // unfinished
         }
         runs_[job] = std::move(run);
-        finished_[job] = 1;
+        {
+            const std::scoped_lock lock(order_mutex_);
+            finished_[job] = 1;
+            hand_over_in_order();
+        }
         const std::uint64_t done = runs_done_.fetch_add(1, std::memory_order_relaxed) + 1;
         if (controls_.observer) {
             controls_.observer(done);
@@ -113,6 +143,8 @@ class study_workers {
     std::atomic<std::uint64_t> next_job_{0};
     std::atomic<std::uint64_t> runs_done_{0};
     std::mutex failure_mutex_;
+    std::mutex order_mutex_;
+    std::uint64_t next_in_order_ = 0;
     std::exception_ptr failure_;
 };
 

@@ -72,6 +72,14 @@ struct study_controls {
     unsigned threads = 0;
     std::size_t memory_limit = default_memory_limit;
     study_observer observer;
+    // Told of each finished run in the order of runs_in_order, as soon as the runs before it
+    // are finished, under a lock of its own (so one call at a time); after a stop, of the
+    // runs finished after a run that was not, once the workers are done.
+    std::function<void(const study_run&)> in_order;
+    // Told, on each worker's thread, the steps of the run it has going after each of its steps,
+    // and 0 when the run has ended; workers are numbered from 0. Cheap, and safe to call from
+    // several threads at once.
+    std::function<void(unsigned worker, std::uint64_t steps)> worker_steps;
     std::stop_token stop;
 };
 

@@ -5,7 +5,11 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <memory>
 #include <numeric>
+#include <optional>
+
+#include "study/optimum_finder.h"
 
 #include "support/checked_conversion.h"
 
@@ -27,10 +31,6 @@ bool better_value(double a, double b, bool maximize) {
     return maximize ? a > b : a < b;
 }
 
-bool all_finite(const RealVector& x) {
-    return std::all_of(x.begin(), x.end(), [](double c) { return std::isfinite(c); });
-}
-
 double distance(const RealVector& a, const RealVector& b) {
     double sum = 0.0;
     for (std::size_t i = 0; i < a.size() && i < b.size(); ++i) {
@@ -40,122 +40,163 @@ double distance(const RealVector& a, const RealVector& b) {
     return std::sqrt(sum);
 }
 
-// Groups end points into optima. An end point joins the first optimum found (in the order of
-// the runs) whose first end point lies closer than radius; otherwise it starts a new one. The
-// optima are kept in buckets of the first coordinate, radius wide, so that only the buckets
-// next to a point's own are looked at (two on each side, for the rounding of the division).
-class optimum_finder {
-  public:
-    optimum_finder(double radius, bool maximize) : radius_(radius), maximize_(maximize) {}
-
-    // The number of the optimum the run joins, counted in the order found.
-    std::uint32_t add(const study_run& run) {
-        const std::optional<std::int64_t> bucket = bucket_of(run.point);
-        std::optional<std::uint32_t> joined;
-        if (bucket) {
-            for (std::int64_t b = *bucket - 2; b <= *bucket + 2; ++b) {
-                const auto found = buckets_.find(b);
-                if (found == buckets_.end()) {
-                    continue;
-                }
-                for (const std::uint32_t k : found->second) {
-                    if ((!joined || k < *joined) && distance(run.point, firsts_[k]) < radius_) {
-                        joined = k;
-                        break;  // a bucket lists its optima in the order found
-                    }
-                }
-            }
-        }
-        if (joined) {
-            study_optimum& optimum = optima_[*joined];
-            ++optimum.count;
-            if (better_value(run.value, optimum.value, maximize_)) {
-                optimum.point = run.point;
-                optimum.value = run.value;
-            }
-            return *joined;
-        }
-        const auto number = static_cast<std::uint32_t>(optima_.size());
-        optima_.push_back({run.point, run.value, 1});
-        firsts_.push_back(run.point);
-        if (bucket) {
-            buckets_[*bucket].push_back(number);
-        }
-        return number;
+// The mean of counts whose sum is high * 2^64 + low. A sum that fits in 64 bits is divided as
+// a double, as it always was; a larger one in long double.
+double mean_of(std::uint64_t high, std::uint64_t low, std::uint64_t count) {
+    if (high == 0) {
+        return static_cast<double>(low) / static_cast<double>(count);
     }
-
-    std::vector<study_optimum>& optima() { return optima_; }
-
-  private:
-    // The bucket of a point whose coordinates are all finite; a radius that is not positive
-    // joins nothing.
-    [[nodiscard]] std::optional<std::int64_t> bucket_of(const RealVector& point) const {
-        if (point.empty() || !all_finite(point) || !(radius_ > 0.0) || !std::isfinite(radius_)) {
-            return std::nullopt;
-        }
-        // Far enough from the ends of the range that the neighbours' numbers exist.
-        constexpr std::int64_t bound = std::int64_t{1} << 62U;
-        return std::clamp(truncate_to_int64(std::floor(point[0] / radius_)), -bound, bound);
-    }
-
-    double radius_;
-    bool maximize_;
-    std::vector<study_optimum> optima_;
-    std::vector<RealVector> firsts_;
-    std::map<std::int64_t, std::vector<std::uint32_t>> buckets_;
-};
-
-double median(std::vector<std::uint64_t> counts) {
-    if (counts.empty()) {
-        return 0.0;
-    }
-    std::sort(counts.begin(), counts.end());
-    const std::size_t middle = counts.size() / 2;
-    if (counts.size() % 2 == 1) {
-        return static_cast<double>(counts[middle]);
-    }
-    return (static_cast<double>(counts[middle - 1]) + static_cast<double>(counts[middle])) / 2.0;
+    const long double sum =
+        std::ldexp(static_cast<long double>(high), 64) + static_cast<long double>(low);
+    return static_cast<double>(sum / static_cast<long double>(count));
 }
 
-method_summary summarize_method(std::span<const study_run> runs, study_method method, bool maximize,
-                                double reference, const study_judging& judging, double radius) {
+// The median of the counts of a histogram (count -> how many times) of total counts.
+double median(const std::map<std::uint64_t, std::uint64_t>& histogram, std::uint64_t total) {
+    if (total == 0) {
+        return 0.0;
+    }
+    const std::uint64_t middle = total / 2;
+    // The counts at positions middle - 1 and middle of the sorted counts.
+    std::optional<std::uint64_t> before;
+    std::uint64_t seen = 0;
+    for (const auto& [count, times] : histogram) {
+        if (!before && total % 2 == 0 && middle - 1 < seen + times) {
+            before = count;
+        }
+        if (middle < seen + times) {
+            if (total % 2 == 1) {
+                return static_cast<double>(count);
+            }
+            return (static_cast<double>(*before) + static_cast<double>(count)) / 2.0;
+        }
+        seen += times;
+    }
+    return 0.0;
+}
+
+}  // namespace
+
+// What is gathered of one method's runs as they come.
+struct study_summarizer::method_state {
+    method_state(study_method m, double radius, bool maximize) : finder(radius, maximize) {
+        summary.method = m;
+        summary.best_value = not_a_number;
+    }
     method_summary summary;
-    summary.method = method;
-    summary.best_value = not_a_number;
-    optimum_finder finder(radius, maximize);
-    std::vector<std::uint64_t> evaluations;
+    optimum_finder finder;
+    std::map<std::uint64_t, std::uint64_t> evaluation_histogram;
+    // The sum of the counts in two words, so that it cannot saturate.
     std::uint64_t evaluation_sum = 0;
-    for (const study_run& run : runs) {
-        if (run.method != method) {
-            continue;
+    std::uint64_t evaluation_sum_high = 0;
+    // Without a target: the values that may still lie within the tolerance of the study's best.
+    std::vector<double> candidates;
+    std::size_t candidates_kept = 0;  // how many there were at the last pruning
+};
+
+study_summarizer::study_summarizer(bool maximize, const RealVector& c0, const RealVector& c1,
+                                   const study_judging& judging, bool keep_optimum_of_run)
+    : maximize_(maximize),
+      judging_(judging),
+      radius_(judging.cluster_radius.value_or(default_cluster_radius(c0, c1))),
+      keep_optimum_of_run_(keep_optimum_of_run),
+      best_(judging.target.value_or(not_a_number)) {}
+
+study_summarizer::~study_summarizer() = default;
+study_summarizer::study_summarizer(study_summarizer&&) noexcept = default;
+
+void study_summarizer::add(const study_run& run) {
+    const auto slot = static_cast<std::size_t>(run.method);
+    if (methods_.size() <= slot) {
+        methods_.resize(slot + 1);
+    }
+    if (!methods_[slot]) {
+        methods_[slot] = std::make_unique<method_state>(run.method, radius_, maximize_);
+    }
+    method_state& state = *methods_[slot];
+    method_summary& summary = state.summary;
+    ++summary.runs;
+    if (better_value(run.value, summary.best_value, maximize_)) {
+        summary.best_value = run.value;
+        summary.best_point = run.point;
+    }
+    ++state.evaluation_histogram[run.evaluation_count];
+    state.evaluation_sum += run.evaluation_count;
+    if (state.evaluation_sum < run.evaluation_count) {
+        ++state.evaluation_sum_high;
+    }
+    const std::uint32_t optimum = state.finder.add(run.point, run.value);
+    if (keep_optimum_of_run_) {
+        summary.optimum_of_run.push_back(optimum);
+    }
+    judge(state, run.value);
+}
+
+// With a target, a run's success is known at once. Without one the reference is the best value
+// of the whole study, known only at the end: a value is kept while it lies within the
+// tolerance of the best so far. One that does not can never succeed, since the best only gets
+// better and the rounded difference grows with the exact one.
+void study_summarizer::judge(method_state& state, double value) {
+    if (judging_.target) {
+        if (std::abs(value - *judging_.target) <= judging_.tolerance) {
+            ++state.summary.successes;
         }
-        ++summary.runs;
-        if (better_value(run.value, summary.best_value, maximize)) {
-            summary.best_value = run.value;
-            summary.best_point = run.point;
+        return;
+    }
+    if (better_value(value, best_, maximize_)) {
+        best_ = value;
+    }
+    if (std::abs(value - best_) <= judging_.tolerance) {
+        state.candidates.push_back(value);
+    }
+    if (state.candidates.size() >= 2 * state.candidates_kept + 1024) {
+        prune(state);
+    }
+}
+
+void study_summarizer::prune(method_state& state) const {
+    std::erase_if(state.candidates,
+                  [this](double v) { return !(std::abs(v - best_) <= judging_.tolerance); });
+    state.candidates_kept = state.candidates.size();
+}
+
+study_summary study_summarizer::finish() {
+    study_summary summary;
+    summary.maximize = maximize_;
+    summary.tolerance = judging_.tolerance;
+    summary.cluster_radius = radius_;
+    summary.reference_is_target = judging_.target.has_value();
+    summary.reference = best_;
+    for (const std::unique_ptr<method_state>& state : methods_) {
+        if (state) {
+            summary.methods.push_back(finish_method(*state));
         }
-        if (std::abs(run.value - reference) <= judging.tolerance) {
-            ++summary.successes;
-        }
-        evaluations.push_back(run.evaluation_count);
-        const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - evaluation_sum;
-        evaluation_sum += std::min(room, run.evaluation_count);
-        summary.optimum_of_run.push_back(finder.add(run));
+    }
+    methods_.clear();
+    return summary;
+}
+
+method_summary study_summarizer::finish_method(method_state& state) const {
+    method_summary summary = std::move(state.summary);
+    if (!judging_.target) {
+        summary.successes = static_cast<std::uint64_t>(
+            std::count_if(state.candidates.begin(), state.candidates.end(),
+                          [this](double v) { return std::abs(v - best_) <= judging_.tolerance; }));
     }
     if (summary.runs > 0) {
         summary.success_rate =
             static_cast<double>(summary.successes) / static_cast<double>(summary.runs);
         summary.mean_evaluations =
-            static_cast<double>(evaluation_sum) / static_cast<double>(summary.runs);
+            mean_of(state.evaluation_sum_high, state.evaluation_sum, summary.runs);
     }
-    summary.median_evaluations = median(std::move(evaluations));
+    summary.median_evaluations = median(state.evaluation_histogram, summary.runs);
 
     // The best optimum first; a stable sort keeps ties in the order found.
-    std::vector<study_optimum>& found = finder.optima();
+    std::vector<study_optimum>& found = state.finder.optima();
     std::vector<std::uint32_t> order(found.size());
     std::iota(order.begin(), order.end(), 0U);
     std::stable_sort(order.begin(), order.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return better_value(found[a].value, found[b].value, maximize);
+        return better_value(found[a].value, found[b].value, maximize_);
     });
     std::vector<std::uint32_t> position(found.size());
     summary.optima.reserve(found.size());
@@ -169,8 +210,6 @@ method_summary summarize_method(std::span<const study_run> runs, study_method me
     return summary;
 }
 
-}  // namespace
-
 double default_cluster_radius(const RealVector& c0, const RealVector& c1) {
     return 1e-3 * distance(c0, c1);
 }
@@ -178,30 +217,11 @@ double default_cluster_radius(const RealVector& c0, const RealVector& c1) {
 study_summary summarize_study(std::span<const study_run> runs, bool maximize, const RealVector& c0,
                               const RealVector& c1, const study_judging& judging) {
     assert(std::is_sorted(runs.begin(), runs.end(), runs_in_order));
-    study_summary summary;
-    summary.maximize = maximize;
-    summary.tolerance = judging.tolerance;
-    summary.cluster_radius = judging.cluster_radius.value_or(default_cluster_radius(c0, c1));
-    summary.reference_is_target = judging.target.has_value();
-    if (judging.target) {
-        summary.reference = *judging.target;
-    } else {
-        summary.reference = not_a_number;
-        for (const study_run& run : runs) {
-            if (better_value(run.value, summary.reference, maximize)) {
-                summary.reference = run.value;
-            }
-        }
+    study_summarizer summarizer(maximize, c0, c1, judging, true);
+    for (const study_run& run : runs) {
+        summarizer.add(run);
     }
-    for (const study_method method : all_method_kinds) {
-        const bool present = std::any_of(
-            runs.begin(), runs.end(), [method](const study_run& r) { return r.method == method; });
-        if (present) {
-            summary.methods.push_back(summarize_method(runs, method, maximize, summary.reference,
-                                                       judging, summary.cluster_radius));
-        }
-    }
-    return summary;
+    return summarizer.finish();
 }
 
 }  // namespace lumora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -59,6 +60,39 @@ struct study_summary {
     double cluster_radius = 0.0;
     // One per method that has runs, in the order of study_method.
     std::vector<method_summary> methods;
+};
+
+// The summary of a study's runs handed over one at a time, in the order of runs_in_order: what
+// summarize_study gives for them all, in memory that grows with the optima and the distinct
+// evaluation counts, not with the runs (unless the runs' positions among their optima are
+// kept, for a picture of the basins; and, without a target, the values that stay within the
+// tolerance of the best are kept, 8 bytes each).
+class study_summarizer {
+  public:
+    study_summarizer(bool maximize, const RealVector& c0, const RealVector& c1,
+                     const study_judging& judging, bool keep_optimum_of_run);
+    study_summarizer(const study_summarizer&) = delete;
+    study_summarizer& operator=(const study_summarizer&) = delete;
+    study_summarizer(study_summarizer&&) noexcept;
+    study_summarizer& operator=(study_summarizer&&) = delete;
+    ~study_summarizer();
+
+    void add(const study_run& run);
+    // The summary of the runs added; the summarizer is spent.
+    study_summary finish();
+
+  private:
+    struct method_state;
+    void judge(method_state& state, double value);
+    void prune(method_state& state) const;
+    [[nodiscard]] method_summary finish_method(method_state& state) const;
+
+    bool maximize_;
+    study_judging judging_;
+    double radius_;
+    bool keep_optimum_of_run_;
+    double best_;                                         // the target, or the best value so far
+    std::vector<std::unique_ptr<method_state>> methods_;  // by study_method
 };
 
 // The summary of a study's runs, given in the order of runs_in_order. Depends on nothing but

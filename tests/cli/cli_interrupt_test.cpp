@@ -124,21 +124,24 @@ TEST(CliInterrupt, AnIgnoredCtrlCStaysIgnored) {
     EXPECT_EQ(read_file(cli.file("results.txt")), result.out);
 }
 
-TEST(CliInterrupt, ATerminalShowsProgressAndItIsClearedAtTheEnd) {
+// What a terminal shows of a program started with these arguments and stopped by Ctrl-C
+// after a while.
+std::string shown_on_a_terminal(const std::vector<std::string>& arguments,
+                                std::chrono::milliseconds before, int& status) {
     int terminal = -1;
     int program_side = -1;
-    ASSERT_EQ(openpty(&terminal, &program_side, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(openpty(&terminal, &program_side, nullptr, nullptr, nullptr), 0);
     const testing::cli_workspace cli;
     testing::cli_invocation invocation;
-    invocation.arguments = long_run;
+    invocation.arguments = arguments;
     std::array<char, 256> terminal_name{};
-    ASSERT_EQ(ttyname_r(program_side, terminal_name.data(), terminal_name.size()), 0);
+    EXPECT_EQ(ttyname_r(program_side, terminal_name.data(), terminal_name.size()), 0);
     invocation.standard_error = terminal_name.data();
     const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
-    std::this_thread::sleep_for(before_interrupt);
+    std::this_thread::sleep_for(before);
     process->send_signal(SIGINT);
     const cli_run result = process->wait();
-    EXPECT_EQ(result.status, 130);
+    status = result.status;
 
     std::string shown;
     (void)fcntl(terminal, F_SETFL, O_NONBLOCK);
@@ -148,11 +151,35 @@ TEST(CliInterrupt, ATerminalShowsProgressAndItIsClearedAtTheEnd) {
     }
     close(terminal);
     close(program_side);
+    return shown;
+}
+
+TEST(CliInterrupt, ATerminalShowsProgressAndItIsClearedAtTheEnd) {
+    int status = 0;
+    const std::string shown = shown_on_a_terminal(long_run, before_interrupt, status);
+    EXPECT_EQ(status, 130);
     // At least one progress line, then the line cleared before the message.
     EXPECT_TRUE(
         std::regex_search(shown, std::regex("\r\033\\[Klumora-cli: [0-9,]+ steps, [0-9]+ s")))
         << shown;
     EXPECT_TRUE(std::regex_search(shown, std::regex("\r\033\\[KStopped after [0-9,]+ steps\\.")))
+        << shown;
+}
+
+// A study's line: runs done of all, runs per second, the time so far, an estimate of the time
+// left, and the steps of the longest run going (long Cauchy runs of the third function).
+TEST(CliInterrupt, ATerminalShowsAStudysProgress) {
+    int status = 0;
+    const std::string shown = shown_on_a_terminal({"--function", "2", "--starts", "5000", "--seed",
+                                                   "3", "--threads", "2", "--report", "/dev/null"},
+                                                  std::chrono::milliseconds(2500), status);
+    EXPECT_EQ(status, 130);
+    EXPECT_TRUE(std::regex_search(
+        shown, std::regex("\r\033\\[Klumora-cli: [0-9,]+ of 5,000 runs, [0-9.e+]+ runs/s, [0-9]+ "
+                          "s(, about [0-9]+ s left)?, longest run going [0-9,]+ steps")))
+        << shown;
+    EXPECT_TRUE(
+        std::regex_search(shown, std::regex("\r\033\\[KStopped after [0-9,]+ of 5,000 runs\\.")))
         << shown;
 }
 

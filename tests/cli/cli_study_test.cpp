@@ -4,9 +4,14 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <filesystem>
 #include <regex>
 #include <sstream>
 #include <string>
@@ -28,6 +33,17 @@ std::vector<std::string> lines_of(const std::string& text) {
     std::istringstream stream(text);
     for (std::string line; std::getline(stream, line);) {
         lines.push_back(line);
+    }
+    return lines;
+}
+
+// The run lines of a run file, without its header and end line.
+std::vector<std::string> run_lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::string& line : lines_of(text)) {
+        if (line.starts_with("{\"index\"")) {
+            lines.push_back(std::move(line));
+        }
     }
     return lines;
 }
@@ -61,7 +77,7 @@ TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedAndStart) {
         const cli_run whole =
             cli.run(with(problem, {"--method", methods, "--starts", "6", "--runs", "-"}));
         ASSERT_EQ(whole.status, 0) << whole.err;
-        const std::vector<std::string> lines = lines_of(whole.out);
+        const std::vector<std::string> lines = run_lines_of(whole.out);
         const std::size_t count =
             methods == "both" || methods == "random,cauchy"
                 ? 2
@@ -130,12 +146,12 @@ TEST(CliStudy, ShardsInSeparateProcessesAddUpToTheWholeStudy) {
         const cli_run shard = shards[static_cast<std::size_t>(k - 1)]->wait();
         ASSERT_EQ(shard.status, 0) << shard.err;
         for (const std::string& line :
-             lines_of(read_file(cli.file("shard" + std::to_string(k) + ".jsonl")))) {
+             run_lines_of(read_file(cli.file("shard" + std::to_string(k) + ".jsonl")))) {
             EXPECT_EQ(json::parse(line)["index"].get<int>() % shard_count, k - 1);
             together.push_back(line);
         }
     }
-    std::vector<std::string> all = lines_of(read_file(cli.file("whole.jsonl")));
+    std::vector<std::string> all = run_lines_of(read_file(cli.file("whole.jsonl")));
     std::sort(together.begin(), together.end());
     std::sort(all.begin(), all.end());
     EXPECT_EQ(together, all);
@@ -196,6 +212,12 @@ TEST(CliStudy, RefusedCommandLinesWriteNothing) {
          "--tolerance: expected a finite number, 0 or more"},
         {{"--starts", "5", "--threads", "0"}, "--threads: expected a whole number from 1"},
         {{"--summarize", "missing.jsonl"}, "--summarize \"missing.jsonl\": No such file"},
+        // Standard input read twice would share its lines between the two.
+        {{"--summarize", "-", "-"}, "--summarize - and --summarize - cannot both read standard"},
+        {{"--problem-file", "-", "--summarize", "-"},
+         "--problem-file - and --summarize - cannot both read standard input."},
+        {{"--problem-file", "/dev/stdin", "--starts", "3", "--open", "-"},
+         "cannot both read standard input."},
         // The outputs are opened before the runs, as for a single run.
         {{"--starts", "5", "--seed", "1", "--report", ""}, "--report \"\": the name is empty."},
     };
@@ -218,7 +240,7 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
         R"("step_count":2,"evaluation_count":40,"end_reason":"gradient_small"})";
     const Case cases[] = {
         {"not json\n", "line 1:"},
-        {good + "\n" + good + "\n", "run 0 by cauchy appears twice."},
+        {good + "\n" + good + "\n", "run 0 by cauchy appears twice in \"runs.jsonl\"."},
         {R"({"index":-1,"method":"cauchy"})"
          "\n",
          "index as a whole number"},
@@ -229,7 +251,7 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
         {R"({"index":0,"method":"cauchy","start":[1],"point":[1],"value":1,)"
          R"("step_count":1,"evaluation_count":1,"end_reason":"gradient_small"})"
          "\n",
-         "the run has 1 variables; the problem has 2."},
+         "--summarize \"runs.jsonl\": run 0 by cauchy has 1 variables; the problem has 2."},
     };
     for (const Case& c : cases) {
         const testing::cli_workspace cli;
@@ -237,6 +259,46 @@ TEST(CliStudy, SummarizeRefusesLinesThatAreNotRunsOfTheProblem) {
         const cli_run result = cli.run({"--summarize", "runs.jsonl"});
         EXPECT_EQ(result.status, 2) << c.message;
         EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        // The program's own words, not the JSON library's tag.
+        EXPECT_EQ(result.err.find("[json.exception"), std::string::npos) << result.err;
+    }
+}
+
+// Lines the program itself writes, at the edges of what they can hold.
+TEST(CliStudy, SummarizeReadsEveryLineAStudyWrites) {
+    const auto line = [](int index, const std::string& evaluations, const std::string& reason) {
+        return R"({"index":)" + std::to_string(index) +
+               R"(,"method":"cauchy","start":[0.5,0.5],"point":[0.0,0.0],"value":0.0,)"
+               R"("step_count":2,"evaluation_count":)" +
+               evaluations + R"(,"end_reason":")" + reason + "\"}\n";
+    };
+    const std::string most = "18446744073709551615";
+    struct Case {
+        const char* label;
+        std::string lines;
+        int status;
+        const char* message;
+        double mean;
+    };
+    const Case cases[] = {
+        {"a run that ran out of memory", line(0, "40", "out_of_memory"), 3,
+         "1 run ran out of memory.", 40.0},
+        {"a run at the memory limit", line(0, "40", "memory_limit"), 3,
+         "1 run reached the memory limit.", 40.0},
+        {"counts whose sum does not fit in 64 bits",
+         line(0, most, "gradient_small") + line(1, most, "gradient_small") +
+             line(2, most, "gradient_small"),
+         0, "", 18446744073709551615.0},
+    };
+    for (const Case& c : cases) {
+        const testing::cli_workspace cli;
+        testing::write_file(cli.file("runs.jsonl"), c.lines);
+        const cli_run result = cli.run({"--summarize", "runs.jsonl", "--json", "-"});
+        EXPECT_EQ(result.status, c.status) << c.label << ": " << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << c.label << ": " << result.err;
+        ASSERT_FALSE(result.out.empty()) << c.label;
+        EXPECT_EQ(json::parse(result.out)["methods"][0]["mean_evaluations"].get<double>(), c.mean)
+            << c.label;
     }
 }
 
@@ -253,17 +315,329 @@ TEST(CliStudy, CtrlCWritesTheRunsFinishedSoFar) {
     EXPECT_EQ(result.signal, 0);
     EXPECT_EQ(result.status, 130);
     std::smatch stopped;
-    ASSERT_TRUE(std::regex_match(result.err, stopped,
-                                 std::regex("Stopped after ([0-9,]+) of 5,000 runs\\.\n")))
+    // The run file, written as the runs finished, says it lacks the end line of a whole file.
+    ASSERT_TRUE(std::regex_match(
+        result.err, stopped,
+        std::regex("lumora-cli: --runs \"runs.jsonl\" holds ([0-9,]+) of the shard's 5,000 runs, "
+                   "without the end line of a complete file\\.\nStopped after \\1 of 5,000 "
+                   "runs\\.\n")))
         << result.err;
     std::string digits = stopped[1];
     digits.erase(std::remove(digits.begin(), digits.end(), ','), digits.end());
-    const std::vector<std::string> lines = lines_of(read_file(cli.file("runs.jsonl")));
+    const std::vector<std::string> all_lines = lines_of(read_file(cli.file("runs.jsonl")));
+    ASSERT_FALSE(all_lines.empty());
+    EXPECT_TRUE(all_lines.front().starts_with("{\"lumora_study_runs\""));
+    EXPECT_FALSE(all_lines.back().starts_with("{\"lumora_study_end\""));
+    const std::vector<std::string> lines = run_lines_of(read_file(cli.file("runs.jsonl")));
     EXPECT_EQ(lines.size(), std::stoull(digits));
     for (const std::string& line : lines) {
         EXPECT_NE(json::parse(line)["end_reason"], "stop_requested");
     }
     EXPECT_EQ(read_file(cli.file("results.txt")), result.out);
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// Shards of a small study, each run in a process of its own, written once for the tests of
+// merges below.
+class CliStudyMerge : public ::testing::Test {
+  protected:
+    static std::vector<std::string> shard_arguments(int k,
+                                                    const std::vector<std::string>& more = {}) {
+        return with(with(study, {"--starts", "9", "--shard", std::to_string(k) + "/3", "--runs",
+                                 "s" + std::to_string(k) + ".jsonl", "--report", "/dev/null",
+                                 "--threads", "1"}),
+                    more);
+    }
+
+    void SetUp() override {
+        for (int k = 1; k <= 3; ++k) {
+            const cli_run shard = cli.run(shard_arguments(k));
+            ASSERT_EQ(shard.status, 0) << shard.err;
+        }
+        const cli_run whole = cli.run(
+            with(study, {"--starts", "9", "--json", "whole.json", "--report", "whole.txt"}));
+        ASSERT_EQ(whole.status, 0) << whole.err;
+    }
+
+    [[nodiscard]] std::string lines(const std::string& name) const {
+        return read_file(cli.file(name));
+    }
+
+    testing::cli_workspace cli;
+};
+
+TEST_F(CliStudyMerge, TheFilesSayTheStudySoNoProblemOptionsAreNeeded) {
+    const cli_run merged = cli.run({"--summarize", "s2.jsonl", "s3.jsonl", "s1.jsonl", "--json",
+                                    "merged.json", "--report", "merged.txt"});
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_EQ(merged.err, "");
+    EXPECT_EQ(read_file(cli.file("merged.json")), read_file(cli.file("whole.json")));
+    EXPECT_EQ(read_file(cli.file("merged.txt")), read_file(cli.file("whole.txt")));
+    // The study of the third function, Min: not the default problem's name and Max.
+    EXPECT_TRUE(read_file(cli.file("merged.txt"))
+                    .starts_with("Study of x_0*exp(-|x|^2)+sin(10*|x|^2), Min, 18 runs\n"));
+}
+
+// Every wrong merge exits non-zero, writes nothing, and names the file and the fault.
+TEST_F(CliStudyMerge, WrongMergesAreRefusedNamingTheFileAndTheFault) {
+    const std::vector<std::string> s1 = lines_of(lines("s1.jsonl"));
+    const std::vector<std::string> s2 = lines_of(lines("s2.jsonl"));
+    const auto join = [](const std::vector<std::string>& v, std::size_t from, std::size_t to) {
+        std::string text;
+        for (std::size_t k = from; k < to && k < v.size(); ++k) {
+            text += v[k] + "\n";
+        }
+        return text;
+    };
+    // Shards of other studies, one option changed.
+    struct Other {
+        const char* file;
+        std::vector<std::string> changed;
+    };
+    const Other others[] = {
+        {"seed.jsonl", {"--seed", "78"}},
+        {"starts.jsonl", {"--starts", "10"}},
+        {"function.jsonl", {"--function", "1"}},
+        {"method.jsonl", {"--method", "random"}},
+        {"max.jsonl", {"--max"}},
+        {"corner.jsonl", {"--second-corner", "2 3"}},
+        {"radius.jsonl", {"--radius", "0.5"}},
+    };
+    for (const Other& other : others) {
+        std::vector<std::string> arguments = shard_arguments(2);
+        // The changed option takes the place of the study's own, or is added.
+        const auto own = std::find(arguments.begin(), arguments.end(),
+                                   other.changed[0] == "--max" ? "--min" : other.changed[0]);
+        if (own == arguments.end()) {
+            arguments.insert(arguments.end(), other.changed.begin(), other.changed.end());
+        } else if (other.changed.size() == 1) {
+            *own = other.changed[0];
+        } else {
+            *(own + 1) = other.changed[1];
+        }
+        for (std::string& argument : arguments) {
+            if (argument == "s2.jsonl") {
+                argument = other.file;
+            }
+        }
+        const cli_run shard = cli.run(arguments);
+        ASSERT_EQ(shard.status, 0) << other.file << ": " << shard.err;
+    }
+    const cli_run four = cli.run(with(study, {"--starts", "9", "--shard", "2/4", "--runs",
+                                              "four.jsonl", "--report", "/dev/null"}));
+    ASSERT_EQ(four.status, 0) << four.err;
+    // Far more shards than starts: the missing ones are named as ranges.
+    const cli_run many = cli.run(with(study, {"--starts", "9", "--shard", "2/1000000000000",
+                                              "--runs", "many.jsonl", "--report", "/dev/null"}));
+    ASSERT_EQ(many.status, 0) << many.err;
+    testing::write_file(cli.file("cut.jsonl"), join(s2, 0, s2.size() - 2));
+    testing::write_file(cli.file("torn.jsonl"),
+                        join(s2, 0, s2.size() - 2) + s2[s2.size() - 2].substr(0, 20));
+    testing::write_file(cli.file("empty.jsonl"), "");
+    testing::write_file(cli.file("copy.jsonl"), lines("s2.jsonl"));
+    testing::write_file(cli.file("gap.jsonl"), join(s1, 0, 2) + join(s1, 4, s1.size() - 1));
+    testing::write_file(cli.file("joined.jsonl"), lines("s1.jsonl") + lines("s2.jsonl"));
+
+    struct Case {
+        std::vector<std::string> files;
+        int status;
+        std::vector<std::string> messages;
+    };
+    const Case cases[] = {
+        {{"s1.jsonl", "s3.jsonl"},
+         4,
+         {"shard 2/3 is missing (6 runs).", "the merge is incomplete (12 of 18 runs)"}},
+        {{"s1.jsonl", "cut.jsonl", "s3.jsonl"},
+         4,
+         {"\"cut.jsonl\" (shard 2/3) lacks",
+          "\"cut.jsonl\" (shard 2/3) is incomplete: it has no end line"}},
+        {{"s1.jsonl", "torn.jsonl", "s3.jsonl"},
+         4,
+         {"\"torn.jsonl\" (shard 2/3) is incomplete: it stops in the middle of a line"}},
+        {{"s1.jsonl", "empty.jsonl", "s3.jsonl"},
+         4,
+         {"\"empty.jsonl\" is empty", "shard 2/3 is missing"}},
+        {{"s1.jsonl", "gap.jsonl"}, 2, {"\"s1.jsonl\" and \"gap.jsonl\" both hold shard 1/3"}},
+        {{"gap.jsonl", "s2.jsonl", "s3.jsonl"},
+         4,
+         {"\"gap.jsonl\" (shard 1/3) lacks 2 runs, from run 0 by random to run 3 by cauchy.",
+          "\"gap.jsonl\" (shard 1/3) is incomplete"}},
+        {{"s1.jsonl", "seed.jsonl"},
+         2,
+         {"\"s1.jsonl\" and \"seed.jsonl\" are shards of different studies (seed 77 and 78)"}},
+        {{"s1.jsonl", "starts.jsonl"},
+         2,
+         {"\"starts.jsonl\" are shards of different studies (start_count 9 and 10)"}},
+        {{"s1.jsonl", "function.jsonl"},
+         2,
+         {"\"function.jsonl\" are shards of different studies (function"}},
+        {{"s1.jsonl", "method.jsonl"},
+         2,
+         {"\"method.jsonl\" are shards of different studies (methods"}},
+        {{"s1.jsonl", "max.jsonl"},
+         2,
+         {"\"max.jsonl\" are shards of different studies (extremum \"min\" and \"max\")"}},
+        {{"s1.jsonl", "corner.jsonl"},
+         2,
+         {"\"corner.jsonl\" are shards of different studies (second_corner"}},
+        {{"s1.jsonl", "radius.jsonl"},
+         2,
+         {"\"radius.jsonl\" are shards of different studies (methods"}},
+        {{"s1.jsonl", "four.jsonl"}, 2, {"\"s1.jsonl\" is shard 1/3 and \"four.jsonl\" shard 2/4"}},
+        {{"s2.jsonl", "copy.jsonl", "s1.jsonl", "s3.jsonl"},
+         2,
+         {"\"s2.jsonl\" and \"copy.jsonl\" both hold shard 2/3"}},
+        {{"joined.jsonl"}, 2, {"--summarize \"joined.jsonl\" line", "a second header"}},
+        {{"many.jsonl", "many.jsonl"}, 2, {"\"many.jsonl\" and \"many.jsonl\" both hold shard"}},
+        {{"many.jsonl"},
+         4,
+         {"shard 1/1000000000000 is missing (2 runs).",
+          "shards 3/1000000000000 to 1000000000000/1000000000000 are missing (14 runs)."}},
+    };
+    for (const Case& c : cases) {
+        const std::vector<std::string> arguments =
+            with(with({"--summarize"}, c.files), {"--report", "out.txt", "--json", "out.json"});
+        const cli_run result = cli.run(arguments);
+        const std::string label = c.files[1 % c.files.size()];
+        EXPECT_EQ(result.status, c.status) << label << ": " << result.err;
+        for (const std::string& message : c.messages) {
+            EXPECT_NE(result.err.find(message), std::string::npos) << label << ": " << result.err;
+        }
+        EXPECT_FALSE(std::filesystem::exists(cli.file("out.txt"))) << label;
+        EXPECT_FALSE(std::filesystem::exists(cli.file("out.json"))) << label;
+    }
+}
+
+TEST_F(CliStudyMerge, OptionsBesideSummarizeAreCheckedAgainstTheFilesOrRefused) {
+    struct Case {
+        std::vector<std::string> options;
+        int status;
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"--seed", "77", "--starts", "9", "--function", "2", "--min"}, 0, ""},
+        {{"--min"}, 0, ""},
+        {{"--max"},
+         2,
+         "the command line asks for extremum \"max\", but \"s1.jsonl\" holds a study with extremum "
+         "\"min\""},
+        {{"--seed", "5"}, 2, "asks for seed 5, but \"s1.jsonl\" holds a study with seed 77"},
+        {{"--starts", "10"}, 2, "asks for start_count 10"},
+        {{"--function", "0"}, 2, "asks for function"},
+        {{"--method", "random"},
+         2,
+         "asks for methods random, but \"s1.jsonl\" holds a study with methods cauchy and random"},
+        {{"--shard", "1/3"}, 2, "--shard is for running a study; --summarize runs none"},
+        {{"--threads", "2"}, 2, "--threads is for running a study"},
+    };
+    for (const Case& c : cases) {
+        const cli_run result = cli.run(with(
+            {"--summarize", "s1.jsonl", "s2.jsonl", "s3.jsonl", "--report", "out.txt"}, c.options));
+        EXPECT_EQ(result.status, c.status) << c.options[0] << ": " << result.err;
+        EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+        EXPECT_EQ(std::filesystem::exists(cli.file("out.txt")), c.status == 0) << c.options[0];
+        std::filesystem::remove(cli.file("out.txt"));
+    }
+}
+
+TEST_F(CliStudyMerge, PartialMergesWhatIsThereAndSaysSo) {
+    const cli_run result =
+        cli.run({"--summarize", "s1.jsonl", "s3.jsonl", "--partial", "--json", "out.json"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("lumora-cli: note: shard 2/3 is missing (6 runs)."),
+              std::string::npos)
+        << result.err;
+    const std::vector<std::string> report = lines_of(result.out);
+    ASSERT_GE(report.size(), 2U);
+    EXPECT_EQ(report[1], "partial: 12 of 18 runs");
+    EXPECT_EQ(json::parse(read_file(cli.file("out.json")))["partial"], "12 of 18 runs");
+}
+
+TEST_F(CliStudyMerge, OldRunFilesWithoutHeadersStillMergeWithAWarning) {
+    for (int k = 1; k <= 3; ++k) {
+        std::string old;
+        for (const std::string& line : run_lines_of(lines("s" + std::to_string(k) + ".jsonl"))) {
+            old += line + "\n";
+        }
+        testing::write_file(cli.file("old" + std::to_string(k) + ".jsonl"), old);
+    }
+    const cli_run merged = cli.run(with(
+        study, {"--summarize", "old1.jsonl", "old2.jsonl", "old3.jsonl", "--json", "merged.json"}));
+    ASSERT_EQ(merged.status, 0) << merged.err;
+    EXPECT_NE(merged.err.find("lumora-cli: warning: \"old2.jsonl\" has no header"),
+              std::string::npos)
+        << merged.err;
+    EXPECT_EQ(read_file(cli.file("merged.json")), read_file(cli.file("whole.json")));
+    // A run in two old files names both.
+    const cli_run twice = cli.run(with(study, {"--summarize", "old1.jsonl", "old1.jsonl"}));
+    EXPECT_EQ(twice.status, 2);
+    EXPECT_NE(twice.err.find("appears in both \"old1.jsonl\" and \"old1.jsonl\""),
+              std::string::npos)
+        << twice.err;
+}
+
+// Inputs that never end, or never come, do not hold the reading for ever.
+TEST(CliStudyReading, EndlessInputsAreRefusedOrEndedByTheFirstSignal) {
+    const testing::cli_workspace cli;
+    const cli_run zero = cli.run({"--summarize", "/dev/zero"});
+    EXPECT_EQ(zero.status, 2);
+    EXPECT_NE(zero.err.find("--summarize \"/dev/zero\": line 1 is longer than 16 MiB"),
+              std::string::npos)
+        << zero.err;
+
+    // A FIFO with a writer that sends nothing: the first SIGTERM ends the reading.
+    const std::string fifo = cli.file("fifo").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const int writer = ::open(fifo.c_str(), O_RDWR);  // a writer that never writes
+    ASSERT_GE(writer, 0);
+    testing::cli_invocation invocation;
+    invocation.arguments = {"--summarize", "fifo"};
+    const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    process->send_signal(SIGTERM);
+    const cli_run ended = process->wait();
+    ::close(writer);
+    EXPECT_EQ(ended.status, 128 + SIGTERM) << ended.err;
+    EXPECT_NE(ended.err.find("stopped by a signal"), std::string::npos) << ended.err;
+}
+
+}  // namespace
+}  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// A shard killed outright, as a batch system's time limit ends a job in the end: the runs it
+// finished are in its file, which lacks its end line, so the merge refuses it unless --partial.
+TEST(CliStudyKilled, AKilledShardKeepsItsRunsAndTheMergeSaysItIsIncomplete) {
+    const testing::cli_workspace cli;
+    testing::cli_invocation invocation;
+    invocation.arguments = {"--function", "2", "--starts", "5000",
+                            "--seed",     "3", "--runs",   "runs.jsonl",
+                            "--threads",  "2", "--report", "/dev/null"};
+    const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    process->send_signal(SIGKILL);
+    const cli_run killed = process->wait();
+    EXPECT_EQ(killed.signal, SIGKILL);
+    const std::vector<std::string> runs = run_lines_of(read_file(cli.file("runs.jsonl")));
+    ASSERT_FALSE(runs.empty());
+
+    const cli_run merged = cli.run({"--summarize", "runs.jsonl"});
+    EXPECT_EQ(merged.status, 4) << merged.err;
+    EXPECT_NE(merged.err.find("\"runs.jsonl\" (shard 1/1) is incomplete"), std::string::npos)
+        << merged.err;
+    const cli_run partial = cli.run({"--summarize", "runs.jsonl", "--partial", "--json", "-"});
+    EXPECT_EQ(partial.status, 0) << partial.err;
+    // Every whole line counts; a line cut by the kill does not.
+    const auto counted = json::parse(partial.out)["methods"][0]["runs"].get<std::size_t>();
+    EXPECT_GE(counted + 1, runs.size());
+    EXPECT_LE(counted, runs.size());
 }
 
 }  // namespace

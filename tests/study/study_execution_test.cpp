@@ -225,6 +225,38 @@ TEST(StudyExecution, AStopKeepsOnlyFinishedRunsAndEachIsTheWholeStudysRun) {
     EXPECT_TRUE(run_study(plan, stopped).empty());
 }
 
+// The runs handed over as they finish come in the order of the runs returned, whole or after
+// a stop, on any number of threads; each worker's steps go back to 0 when its run ends.
+TEST(StudyExecution, RunsHandedOverInOrderAreTheRunsReturned) {
+    const study_plan plan = plan_of(2, 0, 40);
+    for (const bool stop_early : {false, true}) {
+        for (const unsigned threads : {1U, 4U}) {
+            std::stop_source stop;
+            std::vector<study_run> handed;
+            std::atomic<std::uint64_t> most_steps{0};
+            study_controls controls;
+            controls.threads = threads;
+            controls.stop = stop.get_token();
+            controls.in_order = [&](const study_run& run) { handed.push_back(run); };
+            controls.worker_steps = [&](unsigned worker, std::uint64_t steps) {
+                EXPECT_LT(worker, threads);
+                std::uint64_t seen = most_steps.load();
+                while (steps > seen && !most_steps.compare_exchange_weak(seen, steps)) {
+                }
+            };
+            controls.observer = [&](std::uint64_t done) {
+                if (stop_early && done >= 9) {
+                    stop.request_stop();
+                }
+            };
+            const std::vector<study_run> returned = run_study(plan, controls);
+            expect_same_runs(handed, returned);
+            EXPECT_EQ(returned.size() < 80U, stop_early);
+            EXPECT_GT(most_steps.load(), 0U);
+        }
+    }
+}
+
 TEST(StudyExecution, RunsLeaveTheProgramsRandomSourceAlone) {
     random_state = 99;
     (void)run_study(plan_of(0, 1, 6), {});

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <random>
 
 #include "study/study_report.h"
 
@@ -164,6 +166,37 @@ TEST(StudySummary, ManyOptimaAcrossBucketBoundaries) {
     EXPECT_EQ(summary.methods[0].optima.size(), 200U);
     for (const study_optimum& optimum : summary.methods[0].optima) {
         EXPECT_EQ(optimum.count, 2U);
+    }
+}
+
+// Without a target, a success is judged against the best value of the whole study, which the
+// summarizer knows only at the end; values that come nearer and nearer to it, on both methods,
+// are counted as a look at every value counts them.
+TEST(StudySummary, SuccessesCountedAsTheRunsComeAreThoseAgainstTheFinalBest) {
+    using enum study_method;
+    std::vector<study_run> runs;
+    std::mt19937_64 generator(3);
+    std::uniform_real_distribution<double> uniform(0.0, 1.0);
+    const auto draw = [&] { return uniform(generator); };
+    for (std::uint64_t k = 0; k < 5000; ++k) {
+        // Values that drift down, with some within the tolerance of the final best.
+        const double value = 1.0 - static_cast<double>(k) * 1e-4 + draw() * 1e-3;
+        runs.push_back(run_at(k, cauchy, {0, 0}, value));
+        runs.push_back(run_at(k, random, {0, 0}, value + draw() * 1e-3));
+    }
+    constexpr double tolerance = 2e-3;
+    const study_summary summary = summarize_study(runs, false, c0, c1, judged(tolerance));
+    double best = runs[0].value;
+    for (const study_run& run : runs) {
+        best = std::min(best, run.value);
+    }
+    EXPECT_EQ(summary.reference, best);
+    for (const method_summary& method : summary.methods) {
+        const auto expected = std::count_if(runs.begin(), runs.end(), [&](const study_run& r) {
+            return r.method == method.method && std::abs(r.value - best) <= tolerance;
+        });
+        EXPECT_GT(expected, 0);
+        EXPECT_EQ(method.successes, static_cast<std::uint64_t>(expected));
     }
 }
 
