@@ -37,7 +37,7 @@ void check_button(QButtonGroup& group, int id) {
 }  // namespace
 
 Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidget* parent)
-    : QDialog(parent), settings_(settings) {
+    : QDialog(parent), committed_(settings), settings_(settings) {
     dialog_builder build(*this, 349, 137);
     QPushButton* ok = build.add_ok_button({205, 116, 50, 14});
     build.add_cancel_button({292, 116, 50, 14});
@@ -208,6 +208,7 @@ void Function_Method_dialog::OnOkClicked() {
         field_text(first_corner_field_->text()), field_text(second_corner_field_->text()),
         field_text(initial_field_->text()), field_text(function_box_->currentText()));
     update_from_controls();
+    committed_ = settings_;
     accept();
 }
 

@@ -12,7 +12,9 @@ namespace lumora {
 
 // The setup dialog over the document's settings: the two corners and the initial point, the
 // function, Max or Min, and the method, with "Square", "Choose a file" and "Method properties".
-// OK commits the settings; Cancel leaves the committed texts and points as they were.
+// The dialog and its buttons work on a copy of the settings: OK commits it, and Cancel leaves
+// the document's settings wholly as they were, whatever Square, "Choose a file" or the method's
+// property dialog did meanwhile.
 class Function_Method_dialog : public QDialog {
     Q_OBJECT
 
@@ -44,7 +46,8 @@ class Function_Method_dialog : public QDialog {
     // second entry on and wrapping around; nothing, with an empty text, when none does.
     void select_entry_with_prefix(const QString& prefix);
 
-    Function_Method& settings_;
+    Function_Method& committed_;  // the document's, written only by OK
+    Function_Method settings_;     // what the controls and the buttons change
     QLineEdit* first_corner_field_ = nullptr;   // 1012
     QLineEdit* second_corner_field_ = nullptr;  // 1013
     QLineEdit* initial_field_ = nullptr;        // 1021

@@ -53,7 +53,7 @@ void property_dialog::on_ok() {
 }
 
 Cauchy_properties_dialog::Cauchy_properties_dialog(Cauchy_properties& properties, QWidget* parent)
-    : property_dialog(parent), properties_(properties) {
+    : property_dialog(parent), committed_(properties), properties_(properties) {
     dialog_builder build(*this, 198, 88);
     QPushButton* ok = build.add_ok_button({76, 67, 50, 14});
     build.add_cancel_button({141, 67, 50, 14});
@@ -77,7 +77,7 @@ Cauchy_properties_dialog::Cauchy_properties_dialog(Cauchy_properties& properties
 }
 
 random_properties_dialog::random_properties_dialog(random_properties& properties, QWidget* parent)
-    : property_dialog(parent), properties_(properties) {
+    : property_dialog(parent), committed_(properties), properties_(properties) {
     dialog_builder build(*this, 186, 87);
     QPushButton* ok = build.add_ok_button({55, 66, 50, 14});
     build.add_cancel_button({129, 66, 50, 14});
@@ -105,11 +105,19 @@ random_properties_dialog::random_properties_dialog(random_properties& properties
 }
 
 bool Cauchy_properties_dialog::exchange_from_controls() {
-    return report(lumora::exchange_from_fields(properties_, field_texts()));
+    if (!report(lumora::exchange_from_fields(properties_, field_texts()))) {
+        return false;
+    }
+    committed_ = properties_;
+    return true;
 }
 
 bool random_properties_dialog::exchange_from_controls() {
-    return report(lumora::exchange_from_fields(properties_, field_texts()));
+    if (!report(lumora::exchange_from_fields(properties_, field_texts()))) {
+        return false;
+    }
+    committed_ = properties_;
+    return true;
 }
 
 }  // namespace lumora

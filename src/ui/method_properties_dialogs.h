@@ -15,7 +15,8 @@ namespace lumora {
 // What the two property dialogs share: three number fields (1012, 1013, 1021) that show their
 // values with 15 significant digits when the dialog opens, and are read back in that order when
 // OK is pressed. Reading stops at the first field that fails, with a message and the focus back
-// on that field; the fields read before it keep their new values. Cancel reads nothing.
+// on that field. The fields are read into a copy of the record, which only an OK whose reading
+// succeeds commits: Cancel, after a failed OK too, leaves the record as it was.
 class property_dialog : public QDialog {
     Q_OBJECT
 
@@ -45,7 +46,8 @@ class Cauchy_properties_dialog final : public property_dialog {
 
   private:
     bool exchange_from_controls() override;
-    Cauchy_properties& properties_;
+    Cauchy_properties& committed_;
+    Cauchy_properties properties_;  // what the fields are read into
 };
 
 // The random search's parameters; the mixture must lie between 0 and 1.
@@ -57,7 +59,8 @@ class random_properties_dialog final : public property_dialog {
 
   private:
     bool exchange_from_controls() override;
-    random_properties& properties_;
+    random_properties& committed_;
+    random_properties properties_;  // what the fields are read into
 };
 
 }  // namespace lumora

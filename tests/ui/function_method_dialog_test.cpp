@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "problem/function_method.h"
+#include "problem/problem_document.h"
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/method_properties_dialogs.h"
@@ -33,7 +34,8 @@ class function_method_dialog_test : public QObject {
     void a_formula_that_does_not_read_is_refused_at_ok();
     void a_typed_formula_survives_the_buttons_and_reopening();
     void square_presets_the_fields_and_keeps_the_choices();
-    void cancel_keeps_the_committed_texts_but_not_the_button_choices();
+    void cancel_keeps_the_settings_whatever_the_buttons_did_data();
+    void cancel_keeps_the_settings_whatever_the_buttons_did();
     void a_problem_file_fills_the_fields_data();
     void a_problem_file_fills_the_fields();
     void method_properties_opens_the_dialog_of_the_checked_method_data();
@@ -260,23 +262,57 @@ void function_method_dialog_test::square_presets_the_fields_and_keeps_the_choice
     QCOMPARE(settings.initial_text, std::string("-1 -1"));
 }
 
-void function_method_dialog_test::cancel_keeps_the_committed_texts_but_not_the_button_choices() {
+void function_method_dialog_test::cancel_keeps_the_settings_whatever_the_buttons_did_data() {
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Square") << "Square";
+    QTest::newRow("Choose a file") << "Choose a file";
+    QTest::newRow("Method properties") << "Method properties";
+}
+
+void function_method_dialog_test::cancel_keeps_the_settings_whatever_the_buttons_did() {
+    QFETCH(QString, button);
+    const testing::temporary_working_directory directory;
+    const QString path = directory.file("problem.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0 0\n3 4\n1 1\n");
+    file.close();
+
     Function_Method settings;
     settings.map_outdated = 0;
+    const Function_Method before = settings;
     {
         Function_Method_dialog dialog(settings);
         dialog.show();
+        // Each button takes the controls' choices into the dialog's settings first.
         radio(dialog, "Min")->click();
-        click(dialog, "Square");
+        radio(dialog, "Random optimization")->click();
+        type_into_function_box(dialog, "x_1+x_2");
+        if (button == "Choose a file") {
+            when_shown<QFileDialog>(
+                [&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+        } else if (button == "Method properties") {
+            when_shown<property_dialog>([](property_dialog& properties) {
+                field(properties, 1012)->setText("0.5");
+                click(properties, "OK");
+            });
+        }
+        click(dialog, button);
+        QVERIFY(point_fields(dialog) != QStringList({"-2 -2", "2 2", "-1 -1"}) ||
+                button == "Method properties");
         QTest::keyClick(&dialog, Qt::Key_Escape);
         QCOMPARE(dialog.result(), int(QDialog::Rejected));
     }
-    QCOMPARE(settings.initial_text, std::string("-1 -1"));
-    QCOMPARE(settings.initial_point, (RealVector{-1, -1}));
+    QCOMPARE(problem_of(settings, std::nullopt), problem_of(before, std::nullopt));
+    QCOMPARE(settings.random_dialog.mixture, 0.1);
     QCOMPARE(settings.map_outdated, 0);
+    QCOMPARE(settings.map_revision, before.map_revision);
+    QCOMPARE(settings.function_index, 0);
     const Function_Method_dialog reopened(settings);
-    QVERIFY(radio(reopened, "Min")->isChecked());
+    QVERIFY(radio(reopened, "Max")->isChecked());
+    QVERIFY(radio(reopened, "Cauchy optimization")->isChecked());
     QCOMPARE(point_fields(reopened), QStringList({"-2 -2", "2 2", "-1 -1"}));
+    QCOMPARE(function_box(reopened)->currentText(), QString("sum(x*x)"));
 }
 
 void function_method_dialog_test::a_problem_file_fills_the_fields_data() {
@@ -352,20 +388,38 @@ void function_method_dialog_test::method_properties_opens_the_dialog_of_the_chec
     });
     click(dialog, "Method properties");
     QCOMPARE(shown_group, group_title);
-    QCOMPARE(checked == "Cauchy optimization" ? settings.cauchy_dialog.max_iterations
-                                              : settings.random_dialog.radius,
-             42.0);
     QVERIFY(radio(dialog, checked)->isChecked());
+    // The value reaches the settings with the setup dialog's OK.
+    const auto confirmed = [&settings, &checked] {
+        return checked == "Cauchy optimization" ? settings.cauchy_dialog.max_iterations
+                                                : settings.random_dialog.radius;
+    };
+    QVERIFY(confirmed() != 42.0);
+    click(dialog, "OK");
+    QCOMPARE(confirmed(), 42.0);
 }
 
 void function_method_dialog_test::every_point_text_change_drops_a_pending_file() {
+    // A pending file whose lines OK would read instead of the fields: the fields win.
+    const testing::temporary_working_directory directory;
+    const QString path = directory.file("pending.txt");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("0 0\n3 4\n1 1\n");
+    file.close();
     Function_Method settings;
-    Function_Method_dialog dialog(settings);
-    for (const int id : {1012, 1013, 1021}) {
-        settings.file_path = "pending.txt";
-        field(dialog, id)->setText(field(dialog, id)->text() + " 1");
-        QVERIFY(settings.file_path.empty());
+    settings.file_path = path.toStdString();
+    settings.first_corner_buffer = "0 0";
+    settings.second_corner_buffer = "3 4";
+    settings.initial_buffer = "1 1";
+    {
+        Function_Method_dialog dialog(settings);
+        field(dialog, 1021)->setText("0.5 0.5");
+        click(dialog, "OK");
     }
+    QVERIFY(settings.file_path.empty());
+    QCOMPARE(settings.initial_text, std::string("0.5 0.5"));
+    QCOMPARE(settings.second_corner, (RealVector{2, 2}));
 }
 
 void function_method_dialog_test::typed_function_text_selects_only_an_equal_entry_data() {

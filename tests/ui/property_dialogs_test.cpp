@@ -18,8 +18,8 @@ class property_dialogs_test : public QObject {
 
   private slots:
     void first_opening_shows_the_defaults();
-    void ok_reads_the_fields_until_the_first_failure_data();
-    void ok_reads_the_fields_until_the_first_failure();
+    void ok_commits_the_fields_only_when_all_read_data();
+    void ok_commits_the_fields_only_when_all_read();
     void cancel_reads_nothing();
     void fields_show_their_beginning_in_a_dialog_frame();
 };
@@ -64,33 +64,34 @@ void property_dialogs_test::first_opening_shows_the_defaults() {
              QStringList({"OK", "Cancel", "control_1012", "control_1013", "control_1021"}));
 }
 
-void property_dialogs_test::ok_reads_the_fields_until_the_first_failure_data() {
+void property_dialogs_test::ok_commits_the_fields_only_when_all_read_data() {
     QTest::addColumn<bool>("random");
     QTest::addColumn<QStringList>("typed");
     QTest::addColumn<QString>("message");  // empty: the dialog closes with OK
     QTest::addColumn<int>("failed_field");
+    // The record after OK: a failure leaves it as it was, the fields read before it too.
     QTest::addColumn<QList<double>>("stored");
 
     QTest::newRow("cauchy, all read") << false << QStringList{" 2e-3", "7", "99.9 runs"} << "" << 0
                                       << QList<double>{2e-3, 7, 99.9};
     QTest::newRow("cauchy, letters in 1013")
         << false << QStringList{"0.5", "abc", "12"} << "Enter a number." << 1013
-        << QList<double>{0.5, 1e-10, 1e8};
+        << QList<double>{1e-7, 1e-10, 1e8};
     QTest::newRow("random, 0.5 and letters")
         << true << QStringList{"0.5 xyz", "50", "0.2"} << "" << 0 << QList<double>{0.5, 50, 0.2};
     QTest::newRow("random, mixture 0")
         << true << QStringList{"0", "1", "2"} << "" << 0 << QList<double>{0, 1, 2};
     QTest::newRow("random, mixture 1")
         << true << QStringList{"1", "1", "2"} << "" << 0 << QList<double>{1, 1, 2};
-    QTest::newRow("random, mixture 1.5 stored before the check")
+    QTest::newRow("random, mixture 1.5")
         << true << QStringList{"1.5", "7", "0.5"} << "Enter a number between 0 and 1." << 1012
-        << QList<double>{1.5, 100, 0.01};
+        << QList<double>{0.1, 100, 0.01};
     QTest::newRow("random, empty radius")
         << true << QStringList{"0.3", "7", ""} << "Enter a number." << 1021
-        << QList<double>{0.3, 7, 0.01};
+        << QList<double>{0.1, 100, 0.01};
 }
 
-void property_dialogs_test::ok_reads_the_fields_until_the_first_failure() {
+void property_dialogs_test::ok_commits_the_fields_only_when_all_read() {
     QFETCH(bool, random);
     QFETCH(QStringList, typed);
     QFETCH(QString, message);
@@ -145,6 +146,20 @@ void property_dialogs_test::cancel_reads_nothing() {
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(properties.mixture, 0.1);
+    QCOMPARE(properties.max_unsuccessful, 100.0);
+
+    // Nor does Cancel after an OK that failed on its last field: the two read before stay out.
+    random_properties_dialog again(properties);
+    again.show();
+    field(again, 1012)->setText("0.7");
+    field(again, 1013)->setText("5");
+    field(again, 1021)->setText("no number");
+    when_shown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::Ok)->click(); });
+    button_with_text(again, "OK")->click();
+    QVERIFY(again.isVisible());
+    QTest::keyClick(&again, Qt::Key_Escape);
+    QCOMPARE(again.result(), int(QDialog::Rejected));
     QCOMPARE(properties.mixture, 0.1);
     QCOMPARE(properties.max_unsuccessful, 100.0);
 }

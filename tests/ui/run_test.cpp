@@ -334,8 +334,8 @@ void run_test::the_chart_grows_with_the_path() {
 void run_test::a_restart_charts_the_function_of_the_result() {
     QVERIFY(run_function_from_setup(2));
     QCOMPARE(doc_->optimizer->objective->name, std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
-    // The setup dialog's Square and Method Properties buttons take the function box into the
-    // settings, and Cancel leaves it there: the result's function is no longer the settings'.
+    // Settings that no longer name the result's function (a build that failed leaves them so):
+    // the restart keeps the result's own.
     doc_->settings.function_index = 0;
     QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
     QVERIFY(wait_for_run_end(*frame_));
