@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <exception>
 #include <mutex>
 #include <thread>
@@ -42,7 +43,7 @@ class study_workers {
             std::vector<std::jthread> workers;
             workers.reserve(threads);
             for (unsigned t = 0; t < threads; ++t) {
-                workers.emplace_back([this] { work(); });
+                workers.emplace_back([this, t] { work(t); });
             }
         }
         if (failure_) {
@@ -66,14 +67,25 @@ class study_workers {
     }
 
   private:
-    void work() {
+    void work(unsigned worker) {
+        // The runs of this worker publish their steps in its slot, when someone watches.
+        run_controls controls = run_controls_;
+        study_progress* const progress = controls_.progress;
+        if (progress != nullptr) {
+            controls.observer = [progress, worker](const run_progress& step) {
+                progress->publish_steps(worker, step.steps);
+            };
+        }
         try {
             while (!stop_all_.stop_requested()) {
                 const std::uint64_t job = next_job_.fetch_add(1, std::memory_order_relaxed);
                 if (job >= jobs_) {
                     return;
                 }
-                run_job(job);
+                run_job(job, controls);
+                if (progress != nullptr) {
+                    progress->publish_steps(worker, 0);
+                }
             }
         } catch (...) {
             const std::scoped_lock lock(failure_mutex_);
@@ -84,12 +96,12 @@ class study_workers {
         }
     }
 
-    void run_job(std::uint64_t job) {
+    void run_job(std::uint64_t job, const run_controls& controls) {
         const std::uint64_t methods = plan_.methods.size();
         const std::uint64_t index = plan_.shard_number - 1 + (job / methods) * plan_.shard_count;
         const study_method method = plan_.methods[job % methods];
         study_run run = run_from_start(plan_.settings, method, index, study_start(plan_, index),
-                                       lumora::run_seed(plan_.seed, index), run_controls_);
+                                       lumora::run_seed(plan_.seed, index), controls);
         if (run.end_reason == run_end::stop_requested) {
             return;  // unfinished
         }
@@ -132,10 +144,15 @@ std::uint64_t shard_start_count(const study_plan& plan) {
     return (plan.start_count - first - 1) / plan.shard_count + 1;
 }
 
+unsigned study_thread_count(const study_plan& plan, const study_controls& controls) {
+    return thread_count(controls.threads, shard_start_count(plan) * plan.methods.size());
+}
+
 std::vector<study_run> run_study(const study_plan& plan, const study_controls& controls) {
     study_workers workers(plan, controls);
-    const std::uint64_t jobs = shard_start_count(plan) * plan.methods.size();
-    workers.run(thread_count(controls.threads, jobs));
+    const unsigned threads = study_thread_count(plan, controls);
+    assert(controls.progress == nullptr || controls.progress->workers() >= threads);
+    workers.run(threads);
     return workers.finished_runs();
 }
 

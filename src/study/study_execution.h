@@ -8,6 +8,7 @@
 
 #include "optimization/run_control.h"
 #include "problem/function_method.h"
+#include "study/study_progress.h"
 #include "study/study_run.h"
 
 namespace lumora {
@@ -40,13 +41,18 @@ using study_observer = std::function<void(std::uint64_t runs_done)>;
 
 // How a study runs: on how many threads (0: one per hardware thread), the memory limit of each
 // run's path, an observer, and a stop token that ends the study at once: runs in progress are
-// dropped and no more are started.
+// dropped and no more are started. With progress, each worker publishes there the steps of the
+// run it has under way; it must have room for study_thread_count workers and outlive the study.
 struct study_controls {
     unsigned threads = 0;
     std::size_t memory_limit = default_memory_limit;
     study_observer observer;
     std::stop_token stop;
+    study_progress* progress = nullptr;
 };
+
+// The number of threads run_study runs the plan on with these controls.
+unsigned study_thread_count(const study_plan& plan, const study_controls& controls);
 
 // The runs of the plan's shard, each start by each method, in the order of runs_in_order. After
 // a stop, the runs finished by then. The result does not depend on the number of threads.

@@ -183,6 +183,7 @@ study_summary summarize_study(std::span<const study_run> runs, bool maximize, co
     summary.tolerance = judging.tolerance;
     summary.cluster_radius = judging.cluster_radius.value_or(default_cluster_radius(c0, c1));
     summary.reference_is_target = judging.target.has_value();
+    summary.reference_is_known_minimum = judging.target && judging.target_is_known_minimum;
     if (judging.target) {
         summary.reference = *judging.target;
     } else {
