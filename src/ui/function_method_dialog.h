@@ -46,8 +46,8 @@ class Function_Method_dialog : public QDialog {
     // second entry on and wrapping around; nothing, with an empty text, when none does.
     void select_entry_with_prefix(const QString& prefix);
 
-    Function_Method& committed_;  // the document's, written only by OK
-    Function_Method settings_;     // what the controls and the buttons change
+    Function_Method& committed_;                // the document's, written only by OK
+    Function_Method settings_;                  // what the controls and the buttons change
     QLineEdit* first_corner_field_ = nullptr;   // 1012
     QLineEdit* second_corner_field_ = nullptr;  // 1013
     QLineEdit* initial_field_ = nullptr;        // 1021

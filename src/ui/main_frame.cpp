@@ -80,8 +80,8 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     view_ = new ClumoraView(doc_);
     setCentralWidget(new view_scroll_area(with_guides_margin(*view_)));
     runs_ = std::make_unique<run_controller>(doc_, *view_, *this);
-    studies_ = std::make_unique<study_controller>(doc_, *view_, *runs_, *this,
-                                                  [this] { return seed_; });
+    studies_ =
+        std::make_unique<study_controller>(doc_, *view_, *runs_, *this, [this] { return seed_; });
     // A restart waits, as every command that starts a run does, while a study goes on.
     connect(view_, &ClumoraView::restart_requested, this, [this](int x, int y) {
         if (!studies_->running()) {

@@ -11,9 +11,9 @@
 #include <optional>
 
 #include "optimization/run_control.h"
-#include "problem/function_method.h"
 #include "presentation/live_run.h"
 #include "presentation/progress_figures.h"
+#include "problem/function_method.h"
 #include "ui/background_run.h"
 
 class QWidget;

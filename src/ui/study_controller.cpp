@@ -52,8 +52,8 @@ study_controller::study_controller(ClumoraDoc& doc, ClumoraView& view, const run
       document_seed_(std::move(document_seed)) {
     action_ = new QAction(QStringLiteral("&Study from Many Starts…"), this);
     action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    action_->setStatusTip(QStringLiteral(
-        "Run the problem from many starts and show where each run ends (Ctrl+T)"));
+    action_->setStatusTip(
+        QStringLiteral("Run the problem from many starts and show where each run ends (Ctrl+T)"));
     connect(action_, &QAction::triggered, this, &study_controller::start_study);
 
     // Escape in the main window stops the study, as it stops a run.
@@ -225,8 +225,8 @@ void study_controller::on_finished(const std::exception_ptr& error) {
             judging.target = known_minimum_of(settings);
             judging.target_is_known_minimum = judging.target.has_value();
         }
-        const study_summary summary = summarize_study(runs, maximize, settings.first_corner,
-                                                      settings.second_corner, judging);
+        const study_summary summary =
+            summarize_study(runs, maximize, settings.first_corner, settings.second_corner, judging);
         const std::size_t dimension = settings.second_corner.size();
         const std::string name = make_objective(settings.function_index, settings.function_text,
                                                 static_cast<std::int32_t>(dimension))

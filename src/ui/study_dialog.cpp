@@ -86,10 +86,10 @@ study_dialog::study_dialog(const study_problem& problem, QWidget* parent) : QDia
                                           "value lies within it of the target")
                                .arg(number_text(defaults.tolerance)));
     target_ = new QLineEdit(this);
-    const QString instead = problem.known_minimum
-                                ? QStringLiteral("the known minimum %1")
-                                      .arg(number_text(*problem.known_minimum))
-                                : QStringLiteral("the best value of the study");
+    const QString instead =
+        problem.known_minimum
+            ? QStringLiteral("the known minimum %1").arg(number_text(*problem.known_minimum))
+            : QStringLiteral("the best value of the study");
     target_->setPlaceholderText(instead);
     target_->setToolTip(
         QStringLiteral("A number, e.g. 0, or nothing: success is then judged against %1")

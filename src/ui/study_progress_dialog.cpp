@@ -49,13 +49,12 @@ void study_progress_dialog::show_progress(const study_figures& figures) {
     rate_->setText(rate ? QString::fromStdString(run_rate_text(*rate)) : QString());
     elapsed_->setText(QString::fromStdString(duration_text(figures.elapsed)));
     const std::optional<std::chrono::milliseconds> remaining = figures.remaining();
-    remaining_->setText(remaining ? QString::fromStdString(duration_text(*remaining))
-                                  : QString());
-    longest_->setText(figures.longest_run_steps > 0
-                          ? QString::fromStdString(grouped_count(figures.longest_run_steps) +
-                                                   (figures.longest_run_steps == 1 ? " step"
-                                                                                   : " steps"))
-                          : QString());
+    remaining_->setText(remaining ? QString::fromStdString(duration_text(*remaining)) : QString());
+    longest_->setText(
+        figures.longest_run_steps > 0
+            ? QString::fromStdString(grouped_count(figures.longest_run_steps) +
+                                     (figures.longest_run_steps == 1 ? " step" : " steps"))
+            : QString());
 }
 
 void study_progress_dialog::reject() {

@@ -91,19 +91,12 @@ TEST(StudyReference, AGalleryExampleSoughtForItsMinimumHasItsKnownMinimum) {
         {"the example", [](Function_Method&) {}, 0.0},
         {"sought for its maximum", [](Function_Method& s) { s.extremum_kind = 0; }, std::nullopt},
         {"a rectangle without the minimum",
-         [](Function_Method& s) {
-             s.commit_settings("1 1", "3 3", "2 2", s.function_text);
-         },
+         [](Function_Method& s) { s.commit_settings("1 1", "3 3", "2 2", s.function_text); },
          std::nullopt},
         {"a rectangle with the minimum on its edge",
-         [](Function_Method& s) {
-             s.commit_settings("0 0", "3 3", "2 2", s.function_text);
-         },
-         0.0},
+         [](Function_Method& s) { s.commit_settings("0 0", "3 3", "2 2", s.function_text); }, 0.0},
         {"another formula",
-         [](Function_Method& s) {
-             s.commit_settings("-1 -1", "1 1", "0 0", "x^2+y^2");
-         },
+         [](Function_Method& s) { s.commit_settings("-1 -1", "1 1", "0 0", "x^2+y^2"); },
          std::nullopt},
         {"a built-in function", [](Function_Method& s) { s.function_index = 0; }, std::nullopt},
     };

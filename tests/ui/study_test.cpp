@@ -191,17 +191,30 @@ void study_test::the_dialog_refuses_what_is_no_number_data() {
     QTest::addColumn<double>("read_tolerance");
     QTest::addColumn<double>("read_target");  // NaN: none
     const double none = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("the defaults") << "1e-06" << "" << "" << 1e-6 << none;
-    QTest::newRow("a target amid blanks") << "0.01" << " 2.5 " << "" << 0.01 << 2.5;
-    QTest::newRow("tolerance 0") << "0" << "-3" << "" << 0.0 << -3.0;
+    QTest::newRow("the defaults") << "1e-06"
+                                  << ""
+                                  << "" << 1e-6 << none;
+    QTest::newRow("a target amid blanks") << "0.01"
+                                          << " 2.5 "
+                                          << "" << 0.01 << 2.5;
+    QTest::newRow("tolerance 0") << "0"
+                                 << "-3"
+                                 << "" << 0.0 << -3.0;
     QTest::newRow("a negative tolerance")
-        << "-1" << "" << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
+        << "-1"
+        << ""
+        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
     QTest::newRow("letters after the tolerance")
-        << "1e-3x" << "" << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
+        << "1e-3x"
+        << ""
+        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
     QTest::newRow("an infinite tolerance")
-        << "1e999" << "" << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
-    QTest::newRow("a target of letters")
-        << "1e-6" << "zero" << "Enter a target: a number, or nothing." << 0.0 << none;
+        << "1e999"
+        << ""
+        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
+    QTest::newRow("a target of letters") << "1e-6"
+                                         << "zero"
+                                         << "Enter a target: a number, or nothing." << 0.0 << none;
 }
 
 void study_test::the_dialog_refuses_what_is_no_number() {
@@ -341,9 +354,8 @@ void study_test::success_is_judged_against_the_known_minimum_or_the_target_data(
     QTest::newRow("a gallery example on a grid")
         << "booth" << none << 3U << "Study of (x+2*y-7)^2+(2*x+y-5)^2, Min, 9 runs"
         << "Success: within 0.001 of the known minimum 0";
-    QTest::newRow("a built-in function")
-        << "" << none << 0U << "Study of |x|^2, Max, 12 runs"
-        << "Success: within 0.001 of the best value ";
+    QTest::newRow("a built-in function") << "" << none << 0U << "Study of |x|^2, Max, 12 runs"
+                                         << "Success: within 0.001 of the best value ";
 }
 
 void study_test::success_is_judged_against_the_known_minimum_or_the_target() {
@@ -391,8 +403,10 @@ void study_test::a_study_of_other_than_two_variables_shows_the_table_alone() {
     // The result's own picture stays; no basins are drawn.
     const std::optional<raster_surface> shown = frame_->view().result_plot();
     QVERIFY(shown.has_value());
-    QVERIFY(std::equal(shown->data(), shown->data() + shown->width() * shown->height(),
-                       picture->data()));
+    const std::ptrdiff_t pixels = std::ptrdiff_t{shown->width()} * shown->height();
+    QCOMPARE(shown->width(), picture->width());
+    QCOMPARE(shown->height(), picture->height());
+    QVERIFY(std::equal(shown->data(), shown->data() + pixels, picture->data()));
     QVERIFY(frame_->view().chart_image().isNull());
 }
 
