@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 
 #include "cli_process.h"
 #include "problem/examples.h"
+#include "problem/problem_document.h"
 #include "ui/clumora_view.h"
 #include "ui/main_frame.h"
 #include "ui/study_controller.h"
@@ -37,6 +39,7 @@ class study_test : public testing::main_window_test {
     void the_menu_bar_asks_for_the_study_by_keys();
     void the_dialog_refuses_what_is_no_number_data();
     void the_dialog_refuses_what_is_no_number();
+    void a_stopped_study_says_it_is_partial_and_the_window_stays_free_data();
     void a_stopped_study_says_it_is_partial_and_the_window_stays_free();
     void the_study_is_of_the_results_problem_with_the_documents_seed();
     void success_is_judged_against_the_known_minimum_or_the_target_data();
@@ -89,6 +92,17 @@ class study_test : public testing::main_window_test {
         QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
         frame_->studies().run_study_of(request, seed);
         return wait_for_study_end(ended);
+    }
+    // A problem document of the window's current problem, saved without a dialog.
+    [[nodiscard]] QString saved_document() const {
+        const QString path = directory_->file("saved.lumora");
+        QFile file(path);
+        const std::string text =
+            write_problem_document(problem_of(doc_->settings, std::nullopt), nullptr);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(text.data(), static_cast<qint64>(text.size()));
+        }
+        return path;
     }
     // The report lumora-cli writes for these arguments, or the reason it failed.
     [[nodiscard]] QString cli_report(const QStringList& arguments) const {
@@ -264,7 +278,14 @@ void study_test::the_dialog_refuses_what_is_no_number() {
     }
 }
 
+void study_test::a_stopped_study_says_it_is_partial_and_the_window_stays_free_data() {
+    QTest::addColumn<bool>("escape");  // in the main window, else the dialog's Stop
+    QTest::newRow("Stop") << false;
+    QTest::newRow("Escape") << true;
+}
+
 void study_test::a_stopped_study_says_it_is_partial_and_the_window_stays_free() {
+    QFETCH(bool, escape);
     QVERIFY(run_function_from_setup(2));
     const QString results_before = copied_results();
     QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
@@ -304,13 +325,24 @@ void study_test::a_stopped_study_says_it_is_partial_and_the_window_stays_free() 
     QVERIFY(!menu_bar_action("&Study from Many Starts…")->isEnabled());
     QCOMPARE(copied_results(), results_before);
     QSignalSpy readout(&frame_->view(), &ClumoraView::readout_changed);
-    QTest::mouseMove(&frame_->view(), QPoint(250, 250));
-    QVERIFY(readout.count() > 0 || readout.wait(2000));
+    // The move goes to the view itself, wherever the progress dialog stands on the screen.
+    const QPointF over_map(250, 250);
+    QMouseEvent move(QEvent::MouseMove, over_map, frame_->view().mapToGlobal(over_map),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame_->view(), &move);
+    QCOMPARE(readout.count(), 1);
     QVERIFY(!readout.last().at(0).toString().isEmpty());
     QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
     QVERIFY(!frame_->runs().running());
 
-    testing::button_with_text(*progress, "Stop")->click();
+    if (escape) {
+        frame_->activateWindow();
+        QVERIFY(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == frame_.get(); }, 5000));
+        QTest::keyClick(frame_->windowHandle(), Qt::Key_Escape);
+    } else {
+        testing::button_with_text(*progress, "Stop")->click();
+    }
     QVERIFY(wait_for_study_end(ended));
     QVERIFY(menu_bar_action("Function and Method")->isEnabled());
     const QString first_line = copied_results().section('\n', 0, 0);
@@ -431,6 +463,17 @@ void study_test::new_ends_a_run_and_drops_a_study_of_the_old_document() {
     QVERIFY(!frame_->view().shows_study());
     QVERIFY(frame_->findChild<study_progress_dialog*>() == nullptr);
     QVERIFY(menu_bar_action("Function and Method")->isEnabled());
+
+    // Opening a document drops a study too, and runs the document's problem.
+    QVERIFY(frame_->open_document(saved_document()));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    frame_->studies().run_study_of(request_of(5000), 1);
+    QVERIFY(frame_->studies().running());
+    QVERIFY(frame_->open_document(saved_document()));
+    QVERIFY(!frame_->studies().running());
+    QCOMPARE(ended.count(), 2);
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QVERIFY(!frame_->view().shows_study());
 }
 
 void study_test::a_normal_run_clears_the_study() {
