@@ -29,4 +29,28 @@ BENCHMARK(BM_study)
     ->UseRealTime()
     ->Iterations(1);
 
+// The same study watched as the window watches it: each worker publishes its run's steps after
+// every step, for the progress dialog's longest run going. Measured against BM_study.
+void BM_study_watched(benchmark::State& state) {
+    lumora::study_plan plan;
+    plan.settings.function_index = 2;
+    plan.start_count = 400;
+    plan.seed = 1;
+    lumora::study_controls controls;
+    controls.threads = static_cast<unsigned>(state.range(0));
+    lumora::study_progress progress(lumora::study_thread_count(plan, controls));
+    controls.progress = &progress;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lumora::run_study(plan, controls));
+    }
+    state.counters["runs_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_study_watched)
+    ->Arg(1)
+    ->Arg(static_cast<std::int64_t>(std::max(1U, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 }  // namespace
