@@ -95,7 +95,7 @@ class study_test : public testing::main_window_test {
     }
     // A problem document of the window's current problem, saved without a dialog.
     [[nodiscard]] QString saved_document() const {
-        const QString path = directory_->file("saved.lumora");
+        QString path = directory_->file("saved.lumora");
         QFile file(path);
         const std::string text =
             write_problem_document(problem_of(doc_->settings, std::nullopt), nullptr);
