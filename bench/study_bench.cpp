@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "study/study_execution.h"
+#include "study/study_progress.h"
 
 namespace {
 
@@ -23,6 +24,32 @@ void BM_study(benchmark::State& state) {
         static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_study)
+    ->Arg(1)
+    ->Arg(static_cast<std::int64_t>(std::max(1U, std::thread::hardware_concurrency())))
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The same study watched as the window watches it: each worker publishes its run's steps after
+// every step, for the progress dialog's longest run going. Measured against BM_study.
+void BM_study_watched(benchmark::State& state) {
+    lumora::study_plan plan;
+    plan.settings.function_index = 2;
+    plan.start_count = 400;
+    plan.seed = 1;
+    lumora::study_controls controls;
+    controls.threads = static_cast<unsigned>(state.range(0));
+    lumora::study_progress progress(lumora::study_thread_count(plan, controls));
+    controls.worker_steps = [watched = &progress](unsigned worker, std::uint64_t steps) {
+        watched->publish_steps(worker, steps);
+    };
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lumora::run_study(plan, controls));
+    }
+    state.counters["runs_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_study_watched)
     ->Arg(1)
     ->Arg(static_cast<std::int64_t>(std::max(1U, std::thread::hardware_concurrency())))
     ->Unit(benchmark::kSecond)

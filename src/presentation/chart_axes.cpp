@@ -227,8 +227,10 @@ std::int32_t chart_frame::row(double value) const {
 std::vector<std::string> chart_notes(const step_values& values, std::uint64_t non_finite) {
     std::vector<std::string> notes;
     if (values.sampled()) {
+        // The steps a run counts: the path's points after its start, as the run details and
+        // the status bar count them.
         notes.push_back("sampled: " + grouped_count(values.samples().size()) + " of " +
-                        grouped_count(values.count()) + " steps");
+                        grouped_count(values.count() - 1) + " steps");
     }
     if (non_finite > 0) {
         notes.push_back(grouped_count(non_finite) + (non_finite == 1

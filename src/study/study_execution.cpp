@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cassert>
 #include <exception>
 #include <limits>
 #include <mutex>
@@ -202,10 +203,14 @@ std::uint64_t most_study_runs(std::uint64_t memory, std::size_t n) {
     return std::min<std::uint64_t>(fitting, std::vector<study_run>().max_size());
 }
 
+unsigned study_thread_count(const study_plan& plan, const study_controls& controls) {
+    return thread_count(controls.threads, shard_start_count(plan) * plan.methods.size());
+}
+
 std::vector<study_run> run_study(const study_plan& plan, const study_controls& controls) {
     study_workers workers(plan, controls);
-    const std::uint64_t jobs = shard_start_count(plan) * plan.methods.size();
-    workers.run(thread_count(controls.threads, jobs));
+    const unsigned threads = study_thread_count(plan, controls);
+    workers.run(threads);
     return workers.finished_runs();
 }
 

@@ -83,6 +83,9 @@ struct study_controls {
     std::stop_token stop;
 };
 
+// The number of threads run_study runs the plan on with these controls.
+unsigned study_thread_count(const study_plan& plan, const study_controls& controls);
+
 // The runs of the plan's shard, each start by each method, in the order of runs_in_order; their
 // number, the shard's starts times the methods, must fit in 64 bits and in memory. After
 // a stop, the runs finished by then. The result does not depend on the number of threads.

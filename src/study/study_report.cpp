@@ -94,9 +94,13 @@ std::vector<std::string> study_report_lines(const study_summary& summary,
     lines.push_back("Study of " + std::string(function_name) + ", " +
                     (summary.maximize ? "Max" : "Min") + ", " + runs_text(runs));
     std::ostringstream line = report_stream();
-    line << "Success: within " << summary.tolerance
-         << (summary.reference_is_target ? " of the target " : " of the best value ")
-         << summary.reference;
+    const char* reference = " of the best value ";
+    if (summary.reference_is_known_minimum) {
+        reference = " of the known minimum ";
+    } else if (summary.reference_is_target) {
+        reference = " of the target ";
+    }
+    line << "Success: within " << summary.tolerance << reference << summary.reference;
     lines.push_back(line.str());
     for (const method_summary& method : summary.methods) {
         add_method_lines(lines, method);

@@ -19,7 +19,8 @@ inline constexpr std::size_t listed_optima = 10;
 // The summary of a study as lines of text, numbers as the results report writes them (six
 // significant digits, points as "(x y )"):
 //   Study of <function name>, Max|Min, <runs> runs
-//   Success: within <tolerance> of the best value <v> | of the target <v>
+//   Success: within <tolerance> of the best value <v> | of the target <v> |
+//            of the known minimum <v>
 //   then per method:
 //   <method name>: <runs> runs
 //     Success rate <p>% (<successes> of <runs>)

@@ -166,6 +166,7 @@ study_summary study_summarizer::finish() {
     summary.tolerance = judging_.tolerance;
     summary.cluster_radius = radius_;
     summary.reference_is_target = judging_.target.has_value();
+    summary.reference_is_known_minimum = judging_.target && judging_.target_is_known_minimum;
     summary.reference = best_;
     for (const std::unique_ptr<method_state>& state : methods_) {
         if (state) {

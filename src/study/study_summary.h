@@ -17,6 +17,8 @@ struct study_judging {
     // target when given, otherwise the best value of the whole study, over every method.
     double tolerance = 1e-6;
     std::optional<double> target;
+    // The target is the problem's known minimum, and the summary says so.
+    bool target_is_known_minimum = false;
     // End points closer than this are one optimum; by default 1e-3 times the rectangle's
     // diagonal.
     std::optional<double> cluster_radius;
@@ -56,6 +58,7 @@ struct study_summary {
     bool maximize = true;
     double reference = 0.0;  // the target, or the best value of the whole study
     bool reference_is_target = false;
+    bool reference_is_known_minimum = false;  // a target that is the known minimum
     double tolerance = 0.0;
     double cluster_radius = 0.0;
     // One per method that has runs, in the order of study_method.

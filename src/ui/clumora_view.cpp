@@ -113,8 +113,8 @@ void ClumoraView::end_run(finished_run run) {
 }
 
 void ClumoraView::show_study(study_display study) {
-    drawing_.show_study(std::move(study));
-    update();
+    drawing_.show_study(std::move(study), fontMetrics());
+    drawing_changed();
 }
 
 void ClumoraView::set_path_ends_marked(bool marked) {
@@ -171,8 +171,9 @@ void ClumoraView::show_readout(const QString& text) {
 }
 
 void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
-    // The menu opens wherever a result is shown; over its picture it also offers the picture,
-    // and for two variables a study. A slice's coordinates can be chosen anywhere.
+    // The menu opens wherever a result is shown; over its picture it also offers the picture
+    // and a study. The chart is offered while it is shown, not while a study's table stands in
+    // its place. A slice's coordinates can be chosen anywhere.
     if (!drawing_.shows_result()) {
         event->ignore();
         return;
@@ -182,8 +183,11 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
     if (over_plot) {
         items << copy_picture_action_ << save_picture_action_;
     }
-    items << copy_results_action_ << copy_chart_action_ << save_chart_action_;
-    if (over_plot && shows_plot()) {
+    items << copy_results_action_;
+    if (!shows_study()) {
+        items << copy_chart_action_ << save_chart_action_;
+    }
+    if (over_plot) {
         items << study_action_;
     }
     if (drawing_.shows_slice()) {

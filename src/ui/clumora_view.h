@@ -85,8 +85,9 @@ class ClumoraView : public QWidget {
     // Runs switch it off while they change the result.
     void set_readout_enabled(bool enabled);
 
-    // A finished study of the document's problem: its picture replaces the plot and its table
-    // the results block and the chart, until the document's result changes.
+    // A finished study of the document's problem: its picture (for two variables) replaces the
+    // plot and its table the results block, the chart and the details, until the document's
+    // result changes. Copy Chart and Save Chart As have no chart to give meanwhile.
     void show_study(study_display study);
     [[nodiscard]] bool shows_study() const { return drawing_.shows_study(); }
 
@@ -102,7 +103,7 @@ class ClumoraView : public QWidget {
     void copy_chart();
     void save_chart_as();
     // The convergence chart of the document's result as a picture of chart_area's size, in the
-    // shown scale; a null image while there is no result or a run goes on.
+    // shown scale; a null image while there is no result, a run goes on or a study is shown.
     [[nodiscard]] QImage chart_image();
     // The axes and the colour legend around the plot shown, in the view's coordinates (the
     // vertical axis lies left of its left edge, where the strip of with_guides_margin shows

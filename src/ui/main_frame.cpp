@@ -80,8 +80,14 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     view_ = new ClumoraView(doc_);
     setCentralWidget(new view_scroll_area(with_guides_margin(*view_)));
     runs_ = std::make_unique<run_controller>(doc_, *view_, *this);
-    connect(view_, &ClumoraView::restart_requested, runs_.get(), &run_controller::restart_at);
-    studies_ = std::make_unique<study_controller>(doc_, *view_, *this);
+    studies_ =
+        std::make_unique<study_controller>(doc_, *view_, *runs_, *this, [this] { return seed_; });
+    // A restart waits, as every command that starts a run does, while a study goes on.
+    connect(view_, &ClumoraView::restart_requested, this, [this](int x, int y) {
+        if (!studies_->running()) {
+            runs_->restart_at(x, y);
+        }
+    });
     connect(view_, &ClumoraView::study_requested, studies_.get(), &study_controller::start_study);
 
     create_actions();
@@ -209,10 +215,13 @@ void CMainFrame::create_command_actions() {
                                                {QKeySequence(Qt::Key_F5)});
     connect(actions_.function_and_method, &QAction::triggered, this,
             &CMainFrame::OnFunctionAndMethod);
-    // One run at a time: the command waits while a run goes on.
-    connect(
-        runs_.get(), &run_controller::running_changed, actions_.function_and_method,
-        [action = actions_.function_and_method](bool running) { action->setEnabled(!running); });
+    // One run at a time: the command waits while a run or a study goes on (never both).
+    const auto enable = [action = actions_.function_and_method](bool running) {
+        action->setEnabled(!running);
+    };
+    connect(runs_.get(), &run_controller::running_changed, actions_.function_and_method, enable);
+    connect(studies_.get(), &study_controller::running_changed, actions_.function_and_method,
+            enable);
 }
 
 void CMainFrame::create_pane_actions() {
@@ -248,13 +257,14 @@ void CMainFrame::create_menus() {
     file->addAction(actions_.file_save_as);
     // Choosing an example sets up its problem and runs it, as OK in the setup dialog would.
     QMenu* examples = make_examples_menu(this, [this](const example_problem& example) {
-        if (!runs_->running()) {
+        if (!runs_->running() && !studies_->running()) {
             apply_example(doc_.settings, example);
             runs_->run_committed_settings();
         }
     });
-    connect(runs_.get(), &run_controller::running_changed, examples,
-            [examples](bool running) { examples->setEnabled(!running); });
+    const auto enable = [examples](bool running) { examples->setEnabled(!running); };
+    connect(runs_.get(), &run_controller::running_changed, examples, enable);
+    connect(studies_.get(), &study_controller::running_changed, examples, enable);
     file->addMenu(examples);
     file->addSeparator();
     file->addAction(actions_.app_exit);
@@ -277,6 +287,7 @@ void CMainFrame::create_menus() {
     help->addAction(actions_.app_about);
 
     menuBar()->addAction(actions_.function_and_method);
+    menuBar()->addAction(studies_->action());
 }
 
 void CMainFrame::create_toolbar() {
@@ -398,6 +409,11 @@ void CMainFrame::OnFileNew() {
     if (!maybe_save()) {
         return;
     }
+    // A run or a study of the old document ends in it: the new one starts with neither.
+    if (runs_->running()) {
+        runs_->stop_and_wait();
+    }
+    studies_->discard();
     // The one document is reused with its settings and result; its name and seed go.
     seed_.reset();
     ran_since_new_ = false;
@@ -428,6 +444,7 @@ bool CMainFrame::open_document(const QString& path) {
     if (runs_->running()) {
         runs_->stop_and_wait();
     }
+    studies_->discard();
     load_problem(doc_.settings, opened.problem);
     seed_ = opened.problem.seed;
     if (seed_) {
@@ -523,7 +540,7 @@ void CMainFrame::OnQuickGuide() {
 }
 
 void CMainFrame::OnFunctionAndMethod() {
-    if (runs_->running()) {
+    if (runs_->running() || studies_->running()) {
         return;
     }
     Function_Method_dialog dialog(doc_.settings, this);

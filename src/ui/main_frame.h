@@ -34,7 +34,7 @@ class CMainFrame : public QMainWindow {
     [[nodiscard]] ClumoraView& view() const { return *view_; }
     // The runs of the document's method, on a worker thread.
     [[nodiscard]] run_controller& runs() const { return *runs_; }
-    // The studies from many starts, asked for in the plot's context menu.
+    // The studies from many starts, asked for in the menu bar and the plot's context menu.
     [[nodiscard]] study_controller& studies() const { return *studies_; }
 
     // Opens a problem document: its problem is committed as the setup dialog's OK would and

@@ -78,6 +78,7 @@ void run_controller::run_committed_settings() {
     }
     try {
         doc_.build_optimizer();
+        result_settings_ = doc_.settings;
         value_objective_ = doc_.copy_of_objective();
     } catch (const std::bad_alloc&) {
         // The document is left without a result, or unchanged when nothing was replaced yet.

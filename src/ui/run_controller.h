@@ -13,6 +13,7 @@
 #include "optimization/run_control.h"
 #include "presentation/live_run.h"
 #include "presentation/progress_figures.h"
+#include "problem/function_method.h"
 #include "ui/background_run.h"
 
 class QWidget;
@@ -52,6 +53,11 @@ class run_controller : public QObject {
     void restart_at(int x, int y);
 
     [[nodiscard]] bool running() const { return worker_.running(); }
+
+    // The committed settings the document's result was built from, as they were at the last
+    // build that succeeded (a restart keeps the problem). The settings themselves may have
+    // moved on since, when a later build failed.
+    [[nodiscard]] const Function_Method& result_settings() const { return result_settings_; }
 
     // Stops the run at its next step and waits for it to end; the end is then handled as
     // usual, so the result so far is the document's result when this returns.
@@ -98,6 +104,7 @@ class run_controller : public QObject {
     std::uint64_t trial_limit_ = 0;
     rate_meter trial_rate_;
     run_summary summary_;  // written by the worker; read once it has ended
+    Function_Method result_settings_;
 };
 
 }  // namespace lumora

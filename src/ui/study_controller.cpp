@@ -1,138 +1,248 @@
 #include "ui/study_controller.h"
 
-#include <QProgressDialog>
+#include <QAction>
+#include <QScreen>
 #include <QWidget>
-#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <new>
+#include <stdexcept>
+#include <utility>
 
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
+#include "study/study_reference.h"
 #include "study/study_report.h"
 #include "ui/clumora_view.h"
 #include "ui/message_box_sink.h"
-#include "ui/study_dialog.h"
+#include "ui/run_controller.h"
+#include "ui/run_progress_dialog.h"
+#include "ui/study_progress_dialog.h"
 
 namespace lumora {
 
 namespace {
+
+// A study shorter than this ends without a progress dialog.
+constexpr std::chrono::milliseconds dialog_delay(300);
+constexpr std::chrono::milliseconds progress_interval(100);
 
 // The method the window runs: the checked one, or the first of an opened comparison.
 study_method checked_method(const Function_Method& settings) {
     return methods_to_run(settings).front();
 }
 
+// The first line of the table of a study stopped before all its runs: as the summary's, with
+// the runs done of all.
+std::string partial_header(const std::string& function_name, bool maximize, std::uint64_t done,
+                           std::uint64_t planned) {
+    return "Study of " + function_name + ", " + (maximize ? "Max" : "Min") +
+           ", partial: " + runs_done_text(done, planned);
+}
+
 }  // namespace
 
-study_controller::study_controller(ClumoraDoc& doc, ClumoraView& view, QWidget& window)
-    : doc_(doc), view_(view), window_(window) {
-    progress_timer_.setInterval(100);
+study_controller::study_controller(ClumoraDoc& doc, ClumoraView& view, const run_controller& runs,
+                                   QWidget& window,
+                                   std::function<std::optional<std::int64_t>()> document_seed)
+    : doc_(doc),
+      view_(view),
+      run_owner_(runs),
+      window_(window),
+      document_seed_(std::move(document_seed)) {
+    action_ = new QAction(QStringLiteral("&Study from Many Starts…"), this);
+    action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
+    action_->setStatusTip(
+        QStringLiteral("Run the problem from many starts and show where each run ends (Ctrl+T)"));
+    connect(action_, &QAction::triggered, this, &study_controller::start_study);
+
+    // Escape in the main window stops the study, as it stops a run.
+    stop_action_ = new QAction(QStringLiteral("Stop the Study"), this);
+    stop_action_->setShortcut(QKeySequence(Qt::Key_Escape));
+    stop_action_->setShortcutContext(Qt::WindowShortcut);
+    stop_action_->setEnabled(false);
+    window_.addAction(stop_action_);
+    connect(stop_action_, &QAction::triggered, this, &study_controller::request_stop);
+
+    progress_timer_.setInterval(progress_interval);
     connect(&progress_timer_, &QTimer::timeout, this, &study_controller::show_progress);
+    dialog_delay_.setSingleShot(true);
+    dialog_delay_.setInterval(dialog_delay);
+    connect(&dialog_delay_, &QTimer::timeout, this, &study_controller::show_progress_dialog);
+    connect(&worker_, &background_run::finished, this, &study_controller::on_finished);
+    // Told as a run starts, before the run's worker counts as running.
+    connect(&run_owner_, &run_controller::running_changed, this, [this](bool running) {
+        run_going_ = running;
+        update_action();
+    });
+    update_action();
 }
 
 study_controller::~study_controller() {
-    stop_.request_stop();
-    if (worker_.joinable()) {
-        worker_.join();
-    }
+    discarding_ = true;
+    worker_.request_stop();
+}
+
+bool study_controller::can_start() const {
+    return !running() && !run_going_ && !run_owner_.running() && doc_.optimizer != nullptr;
+}
+
+void study_controller::update_action() {
+    action_->setEnabled(can_start());
+    stop_action_->setEnabled(running());
 }
 
 void study_controller::start_study() {
-    if (running() || !doc_.optimizer || doc_.two_dimensional == 0) {
+    if (!can_start()) {
+        update_action();
         return;
     }
-    const std::optional<study_request> request = ask_study(
-        QString::fromUtf8(study_method_name(checked_method(doc_.settings)).data()), &window_);
-    if (request) {
-        run_study_of(request->starts, request->both_methods);
+    const Function_Method& settings = run_owner_.result_settings();
+    const study_problem problem{
+        QString::fromUtf8(study_method_name(checked_method(settings)).data()),
+        settings.second_corner.size(), known_minimum_of(settings)};
+    if (const std::optional<study_request> request = ask_study(problem, &window_)) {
+        run_study_of(*request);
     }
 }
 
-void study_controller::run_study_of(std::uint32_t starts, bool both_methods,
+void study_controller::run_study_of(const study_request& request,
                                     std::optional<std::uint64_t> seed) {
-    if (running() || !doc_.optimizer || doc_.two_dimensional == 0) {
+    if (!can_start()) {
         return;
     }
-    study_choices request;
-    request.methods = both_methods
-                          ? std::vector<method_kind>{method_kind::cauchy, method_kind::random}
-                          : std::vector<method_kind>{checked_method(doc_.settings)};
-    request.start_count = starts;
-    request.seed = seed.value_or(static_cast<std::uint64_t>(std::time(nullptr)));
-    plan_ = make_study_plan(doc_.settings, request);
-    runs_planned_ = plan_.start_count * plan_.methods.size();
-    runs_done_.store(0);
+    request_ = request;
+    // The problem of the result shown, whatever the settings have become since.
+    const Function_Method& settings = run_owner_.result_settings();
+    study_choices choices;
+    choices.methods = request.both_methods
+                          ? std::vector<study_method>{study_method::cauchy, study_method::random}
+                          : std::vector<study_method>{checked_method(settings)};
+    choices.grid = settings.second_corner.size() == 2 ? request.grid : 0;
+    choices.start_count = request.starts;
+    // The seed's bits as the document keeps them, as lumora-cli takes them; or the clock's.
+    choices.seed = seed.value_or(static_cast<std::uint64_t>(
+        document_seed_().value_or(static_cast<std::int64_t>(std::time(nullptr)))));
+    plan_ = make_study_plan(settings, choices);
+    runs_planned_ = shard_start_count(plan_) * plan_.methods.size();
+    runs_done_.store(0, std::memory_order_relaxed);
     runs_.clear();
-    failure_ = nullptr;
-    stop_ = std::stop_source();
-
-    dialog_ = std::make_unique<QProgressDialog>(QString(), QStringLiteral("Stop"), 0,
-                                                static_cast<int>(runs_planned_), &window_);
-    dialog_->setWindowTitle(QStringLiteral("Study - lumora"));
-    dialog_->setWindowModality(Qt::WindowModal);
-    dialog_->setAutoClose(false);
-    dialog_->setAutoReset(false);
-    dialog_->setMinimumDuration(0);
-    connect(dialog_.get(), &QProgressDialog::canceled, this, [this] { stop_.request_stop(); });
-    show_progress();
-    dialog_->show();
-    progress_timer_.start();
+    discarding_ = false;
 
     study_controls controls;
-    controls.stop = stop_.get_token();
     controls.observer = [this](std::uint64_t done) {
         runs_done_.store(done, std::memory_order_relaxed);
     };
-    worker_ = std::jthread([this, controls] {
-        try {
-            runs_ = run_study(plan_, controls);
-        } catch (...) {
-            failure_ = std::current_exception();
-        }
-        QMetaObject::invokeMethod(
-            this, [this] { on_finished(); }, Qt::QueuedConnection);
+    progress_ = std::make_unique<study_progress>(study_thread_count(plan_, controls));
+    controls.worker_steps = [watched = progress_.get()](unsigned worker, std::uint64_t steps) {
+        watched->publish_steps(worker, steps);
+    };
+
+    clock_.start();
+    progress_timer_.start();
+    dialog_delay_.start();
+    worker_.start([this, controls](std::stop_token stop) mutable {
+        controls.stop = std::move(stop);
+        runs_ = run_study(plan_, controls);
     });
+    update_action();
+    emit running_changed(true);
+}
+
+void study_controller::request_stop() {
+    worker_.request_stop();
+}
+
+void study_controller::discard() {
+    if (!running()) {
+        return;
+    }
+    discarding_ = true;
+    worker_.request_stop();
+    worker_.wait();
+}
+
+void study_controller::show_progress_dialog() {
+    if (!running()) {
+        return;
+    }
+    dialog_ = std::make_unique<study_progress_dialog>(&window_);
+    connect(dialog_.get(), &study_progress_dialog::stop_requested, this,
+            &study_controller::request_stop);
+    show_progress();
+    dialog_->adjustSize();
+    // Beside the plot where the screen has room, so that the window's picture stays in view.
+    const plot_area& area = view_.plot_rectangle();
+    const QRect plot(view_.mapToGlobal(QPoint(area.left, area.top)),
+                     QSize(area.right - area.left, area.bottom - area.top));
+    if (const QScreen* screen = window_.screen()) {
+        if (const auto at =
+                beside_plot_position(plot, dialog_->frameSize(), screen->availableGeometry())) {
+            dialog_->move(*at);
+        }
+    }
+    dialog_->show();
 }
 
 void study_controller::show_progress() {
-    if (!dialog_) {
+    if (!dialog_ || !progress_) {
         return;
     }
-    const std::uint64_t done = runs_done_.load(std::memory_order_relaxed);
-    const std::uint64_t current = done < runs_planned_ ? done + 1 : runs_planned_;
-    dialog_->setLabelText(QStringLiteral("Run %1 of %2").arg(current).arg(runs_planned_));
-    dialog_->setValue(static_cast<int>(done));
+    study_figures figures;
+    figures.done = runs_done_.load(std::memory_order_relaxed);
+    figures.planned = runs_planned_;
+    figures.elapsed = std::chrono::milliseconds(clock_.elapsed());
+    figures.longest_run_steps = progress_->longest_run_steps();
+    dialog_->show_progress(figures);
 }
 
-void study_controller::on_finished() {
-    worker_.join();
+void study_controller::on_finished(const std::exception_ptr& error) {
     progress_timer_.stop();
+    dialog_delay_.stop();
     dialog_.reset();
-    if (failure_) {
-        failure_ = nullptr;
-        show_warning_box(&window_, "Out of memory.");
-        emit study_ended();
-        return;
-    }
-    // The document's result is what the view draws the study over; it cannot change during
-    // the study, which the progress dialog keeps the window from.
-    if (doc_.optimizer && doc_.two_dimensional != 0) {
+    progress_.reset();
+    std::vector<study_run> runs = std::exchange(runs_, {});
+    const bool shown = !discarding_ && doc_.optimizer != nullptr;
+    discarding_ = false;
+    update_action();
+    emit running_changed(false);
+    if (error) {
+        try {
+            std::rethrow_exception(error);
+        } catch (const std::bad_alloc&) {
+            show_warning_box(&window_, out_of_memory_message);
+        } catch (const std::exception& failure) {
+            show_warning_box(&window_, failure.what());
+        }
+    } else if (shown) {
+        const Function_Method& settings = plan_.settings;
+        const bool maximize = settings.extremum_kind == 0;
         study_judging judging;
+        judging.tolerance = request_.tolerance;
+        judging.target = request_.target;
+        if (!judging.target) {
+            judging.target = known_minimum_of(settings);
+            judging.target_is_known_minimum = judging.target.has_value();
+        }
         const study_summary summary =
-            summarize_study(runs_, plan_.settings.extremum_kind == 0, plan_.settings.first_corner,
-                            plan_.settings.second_corner, judging);
-        const study_method checked = checked_method(plan_.settings);
-        const bool planned =
-            std::find(plan_.methods.begin(), plan_.methods.end(), checked) != plan_.methods.end();
-        const study_method shown = planned ? checked : plan_.methods.front();
-        const std::string name =
-            make_objective(plan_.settings.function_index, plan_.settings.function_text, 2)->name;
-        study_display display{study_picture(plan_.settings, runs_, summary, shown),
-                              study_report_lines(summary, name)};
+            summarize_study(runs, maximize, settings.first_corner, settings.second_corner, judging);
+        const std::size_t dimension = settings.second_corner.size();
+        const std::string name = make_objective(settings.function_index, settings.function_text,
+                                                static_cast<std::int32_t>(dimension))
+                                     ->name;
+        study_display display;
+        display.table = study_report_lines(summary, name);
+        if (runs.size() < runs_planned_) {
+            display.table.front() = partial_header(name, maximize, runs.size(), runs_planned_);
+        }
+        if (dimension == 2) {
+            const study_method shown_method =
+                plan_.methods.size() == 1 ? plan_.methods.front() : checked_method(settings);
+            display.picture = study_picture(settings, runs, summary, shown_method);
+        }
         view_.show_study(std::move(display));
     }
-    runs_.clear();
     emit study_ended();
 }
 

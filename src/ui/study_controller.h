@@ -1,72 +1,102 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <atomic>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
-#include <stop_token>
-#include <thread>
 #include <vector>
 
 #include "study/study_execution.h"
+#include "study/study_progress.h"
+#include "ui/background_run.h"
+#include "ui/study_dialog.h"
 
-class QProgressDialog;
+class QAction;
 class QWidget;
 
 namespace lumora {
 
 class ClumoraDoc;
 class ClumoraView;
+class run_controller;
+class study_progress_dialog;
 
-// "Study from Many Starts…": asks for the number of starts and the methods, runs the study of
-// the document's committed problem on a worker thread of its own (which spreads the runs over
-// all hardware threads) behind a window-modal progress dialog, "Run 37 of 100" with Stop, and
-// hands the view the picture and the table of the runs finished. The document's own result
-// stays as it is.
+// "Study from Many Starts…" (Ctrl+T): asks for the starts, the methods and how success is
+// judged, and runs the study of the problem the document's result was made from, seeded by the
+// document's seed (or the clock, for a document without one), on a worker thread of its own
+// that spreads the runs over all hardware threads. The window stays free meanwhile: a modeless
+// progress dialog shows the runs done, their rate, the time and Stop, while the commands that
+// would start a run wait. Then the view shows the summary's table of the runs finished, with
+// the picture of the basins for two variables; a stopped study says it is partial. The
+// document's own result stays as it is.
 class study_controller : public QObject {
     Q_OBJECT
 
   public:
-    // window is the parent of the dialogs.
-    study_controller(ClumoraDoc& doc, ClumoraView& view, QWidget& window);
+    // window is the parent of the dialogs; document_seed gives the document's seed, if any.
+    study_controller(ClumoraDoc& doc, ClumoraView& view, const run_controller& runs,
+                     QWidget& window, std::function<std::optional<std::int64_t>()> document_seed);
     // Stops a study and waits for it; nothing is shown.
     ~study_controller() override;
     study_controller(const study_controller&) = delete;
     study_controller& operator=(const study_controller&) = delete;
 
-    // Asks for the study and starts it. Nothing happens while a study runs, or when the
-    // document has no result of two variables.
+    // The command, for the menu: enabled while the document has a result and neither a run
+    // nor a study goes on.
+    [[nodiscard]] QAction* action() const { return action_; }
+
+    // Asks for the study and starts it. Nothing happens while a study or a run goes on, or
+    // when the document has no result.
     void start_study();
 
-    // Starts a study of the given size without asking, seeded by seed, or by the clock.
-    void run_study_of(std::uint32_t starts, bool both_methods,
-                      std::optional<std::uint64_t> seed = std::nullopt);
+    // Starts the study asked for without asking, seeded by seed, or as start_study seeds it.
+    void run_study_of(const study_request& request, std::optional<std::uint64_t> seed = {});
 
-    [[nodiscard]] bool running() const { return worker_.joinable(); }
+    [[nodiscard]] bool running() const { return worker_.running(); }
+    // Asks the study to stop; its runs finished by then are shown as a partial study.
+    void request_stop();
+    // Stops a study going on and waits for it, showing nothing of it: the document it was
+    // made for is going away (New, Open).
+    void discard();
 
   signals:
-    // A study has ended, finished or stopped, and the view shows it.
+    void running_changed(bool running);
+    // A study has ended, finished, stopped or discarded; the view shows it unless discarded.
     void study_ended();
 
   private:
-    void on_finished();
+    void on_finished(const std::exception_ptr& error);
+    void show_progress_dialog();
     void show_progress();
+    void update_action();
+    [[nodiscard]] bool can_start() const;
 
     ClumoraDoc& doc_;
     ClumoraView& view_;
+    const run_controller& run_owner_;
     QWidget& window_;
+    std::function<std::optional<std::int64_t>()> document_seed_;
+    QAction* action_ = nullptr;
+    QAction* stop_action_ = nullptr;
     study_plan plan_;
-    std::unique_ptr<QProgressDialog> dialog_;
+    study_request request_;
+    std::unique_ptr<study_progress_dialog> dialog_;
     QTimer progress_timer_;
+    QTimer dialog_delay_;
+    QElapsedTimer clock_;
     std::atomic<std::uint64_t> runs_done_{0};
     std::uint64_t runs_planned_ = 0;
-    std::stop_source stop_;
+    std::unique_ptr<study_progress> progress_;
+    bool discarding_ = false;
+    bool run_going_ = false;
     std::vector<study_run> runs_;  // written by the worker; read once it has ended
-    std::exception_ptr failure_;
-    std::jthread worker_;
+    // Last, so that it stops and joins its thread before the members the work uses go.
+    background_run worker_;
 };
 
 }  // namespace lumora

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -7,10 +8,11 @@
 
 namespace lumora {
 
-// What the view shows of a finished study in place of the result's plot and results block:
-// the picture of the basins of attraction and the summary's lines.
+// What the view shows of a finished study in place of the result's results block and chart:
+// the summary's lines and, for two variables, the picture of the basins of attraction in place
+// of the plot.
 struct study_display {
-    raster_surface picture;
+    std::optional<raster_surface> picture;
     std::vector<std::string> table;
 };
 

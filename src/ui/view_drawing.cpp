@@ -267,8 +267,16 @@ void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
     }
 }
 
-void view_drawing::show_study(study_display study) {
+void view_drawing::show_study(study_display study, const QFontMetrics& metrics) {
     study_ = std::move(study);
+    // The view scrolls to the table's last line and its longest one.
+    constexpr int line_height = 16;
+    int y = 20;
+    for (const std::string& line : study_->table) {
+        const QRect room = text_extent(metrics, 500, y, line);
+        extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
+        y += line_height;
+    }
 }
 
 void view_drawing::draw_plot(QPainter& painter, const raster_surface& plot,
@@ -297,9 +305,21 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         draw_empty_view_text(painter, client);
         return;
     }
-    if (study_ && doc_.two_dimensional != 0) {
-        draw_plot(painter, study_->picture, doc_.optimizer->rectangle);
+    if (study_ && study_->picture && doc_.two_dimensional != 0) {
+        draw_plot(painter, *study_->picture, doc_.optimizer->rectangle);
         draw_guides(painter);
+        write_results_file(*doc_.optimizer);
+        draw_study_table(painter, study_->table);
+        return;
+    }
+    if (study_) {
+        // A study of other than two variables has no picture: the result's stays, and the
+        // table stands for the results block, the chart and the details.
+        draw_plot(painter, composed_picture().image, label_corners());
+        draw_guides(painter);
+        for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
+            text_out(painter, line.x, line.y, line.text);
+        }
         write_results_file(*doc_.optimizer);
         draw_study_table(painter, study_->table);
         return;
@@ -409,14 +429,15 @@ std::optional<raster_surface> view_drawing::result_plot() {
     if (!shows_result()) {
         return std::nullopt;
     }
-    if (study_) {
+    if (study_ && study_->picture) {
         return study_->picture;
     }
     return composed_picture().image;
 }
 
 QImage view_drawing::chart_image(int view_width, const QFont& font, const QColor& background) {
-    if (!shows_result()) {
+    // A study's table stands where the chart stood: there is no chart to give.
+    if (!shows_result() || study_) {
         return {};
     }
     const QRect area = chart_area(view_width);

@@ -107,15 +107,17 @@ class view_drawing {
     // becomes the result's when it is given for the run that was shown.
     void end_run(finished_run run, const QFontMetrics& metrics);
 
-    // A finished study: its picture replaces the plot and its table the results block and the
-    // chart, until the document's result changes.
-    void show_study(study_display study);
+    // A finished study: its picture (if it has one) replaces the plot and its table the results
+    // block, the chart and the details, until the document's result changes. The extent takes
+    // in the table, written in metrics.
+    void show_study(study_display study, const QFontMetrics& metrics);
 
     // The picture of the document's result as painted (map and path or a study's picture, the
     // graph, the slice); none while there is no result and during a run.
     [[nodiscard]] std::optional<raster_surface> result_plot();
     // The convergence chart of the document's result as a picture of chart_area's size on
-    // background, in the shown scale; a null image while there is no result or a run goes on.
+    // background, in the shown scale; a null image while there is no result, a run goes on or
+    // a study is shown.
     [[nodiscard]] QImage chart_image(int view_width, const QFont& font, const QColor& background);
     // The results as text: the study's table while a study is shown, else the results report
     // and the run details; none while there is no result or a run goes on.

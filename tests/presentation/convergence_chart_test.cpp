@@ -262,10 +262,11 @@ TEST(chart_axes_test, notes_tell_of_sampling_and_of_skipped_values) {
     EXPECT_EQ(chart_notes(short_path, 1234),
               std::vector<std::string>{"1,234 values not finite, skipped"});
 
+    // A path of a million steps holds a million and one points, the start among them.
     step_values long_path;
     long_path.extend(1'000'001, [](std::uint64_t) { return 1.0; });
     EXPECT_EQ(chart_notes(long_path, 0),
-              std::vector<std::string>{"sampled: 3,908 of 1,000,001 steps"});
+              std::vector<std::string>{"sampled: 3,908 of 1,000,000 steps"});
 }
 
 // The labels of an axis's ticks.

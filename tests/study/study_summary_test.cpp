@@ -227,6 +227,29 @@ TEST(StudySummary, ReportLines) {
         "    (1 1 ) value 2, 2 runs",
     };
     EXPECT_EQ(study_report_lines(summary, "|x|^2"), expected);
+
+    // The line of the reference names where it comes from.
+    struct Case {
+        const char* label;
+        study_judging judging;
+        const char* line;
+    };
+    const auto judged_by = [](std::optional<double> target, bool known) {
+        study_judging judging;
+        judging.target = target;
+        judging.target_is_known_minimum = known;
+        return judging;
+    };
+    const Case cases[] = {
+        {"target", judged_by(1.5, false), "Success: within 1e-06 of the target 1.5"},
+        {"known minimum", judged_by(0.0, true), "Success: within 1e-06 of the known minimum 0"},
+        {"a known minimum without a value is no target", judged_by(std::nullopt, true),
+         "Success: within 1e-06 of the best value 2"},
+    };
+    for (const Case& c : cases) {
+        const study_summary judged = summarize_study(runs, true, c0, c1, c.judging);
+        EXPECT_EQ(study_report_lines(judged, "|x|^2").at(1), c.line) << c.label;
+    }
 }
 
 }  // namespace

@@ -37,6 +37,7 @@
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
 #include "ui/run_progress_dialog.h"
+#include "ui/study_controller.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -234,7 +235,9 @@ void run_test::a_window_run_equals_the_plain_run() {
 
 void run_test::the_window_answers_during_a_long_run() {
     start_long_run();
-    QVERIFY(!frame_->menuBar()->actions().back()->isEnabled());
+    QVERIFY(!setup_command()->isEnabled());
+    // No study either: it would study the result the run is replacing.
+    QVERIFY(!frame_->studies().action()->isEnabled());
 
     int ticks = 0;
     QTimer timer;
@@ -259,7 +262,7 @@ void run_test::the_window_answers_during_a_long_run() {
     QVERIFY(!QFile::exists("results.txt"));
 
     frame_->runs().stop_and_wait();
-    QVERIFY(frame_->menuBar()->actions().back()->isEnabled());
+    QVERIFY(setup_command()->isEnabled());
 }
 
 void run_test::the_chart_grows_with_the_path_data() {

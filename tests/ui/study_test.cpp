@@ -1,19 +1,28 @@
-// Studies in the window: the dialog from the plot's menu, the progress with Stop, the picture
-// and the table, which are lumora-cli's, and a normal run that clears them.
+// Studies in the window: the dialog from the menu bar and the plot's menu, the modeless progress
+// with Stop, the picture and the table, which are lumora-cli's, what a study is made of (the
+// result's problem, the document's seed, the known minimum) and the commands that end it.
 #include <QAction>
 #include <QClipboard>
 #include <QImage>
-#include <QProgressDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
 
 #include "cli_process.h"
+#include "problem/examples.h"
+#include "problem/problem_document.h"
 #include "ui/clumora_view.h"
 #include "ui/main_frame.h"
 #include "ui/study_controller.h"
 #include "ui/study_dialog.h"
+#include "ui/study_progress_dialog.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -27,13 +36,30 @@ class study_test : public testing::main_window_test {
     void init() { open_window(); }
     void cleanup() { close_window(); }
     void the_picture_and_the_table_are_those_of_the_cli();
-    void the_plot_menu_asks_for_the_study();
-    void stop_keeps_the_runs_finished();
+    void the_menu_bar_asks_for_the_study_by_keys();
+    void the_dialog_refuses_what_is_no_number_data();
+    void the_dialog_refuses_what_is_no_number();
+    void a_stopped_study_says_it_is_partial_and_the_window_stays_free_data();
+    void a_stopped_study_says_it_is_partial_and_the_window_stays_free();
+    void the_study_is_of_the_results_problem_with_the_documents_seed();
+    void success_is_judged_against_the_known_minimum_or_the_target_data();
+    void success_is_judged_against_the_known_minimum_or_the_target();
+    void a_study_of_other_than_two_variables_shows_the_table_alone_data();
+    void a_study_of_other_than_two_variables_shows_the_table_alone();
+    void new_ends_a_run_and_drops_a_study_of_the_old_document();
     void a_normal_run_clears_the_study();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     [[nodiscard]] QAction* plot_menu_action(const QString& text) const {
         for (QAction* action : frame_->view().findChildren<QAction*>()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    [[nodiscard]] QAction* menu_bar_action(const QString& text) const {
+        for (QAction* action : frame_->menuBar()->actions()) {
             if (action->text() == text) {
                 return action;
             }
@@ -47,14 +73,60 @@ class study_test : public testing::main_window_test {
         plot_menu_action("Copy Results")->trigger();
         return QGuiApplication::clipboard()->text();
     }
+    // Runs function `function` of the setup dialog's box over these three field texts.
+    [[nodiscard]] bool run_problem(const QStringList& fields, int function) const {
+        when_shown<Function_Method_dialog>([fields, function](Function_Method_dialog& d) {
+            const int ids[] = {1012, 1013, 1021};
+            for (int i = 0; i < 3; ++i) {
+                d.findChild<QLineEdit*>(control_name(ids[i]))->setText(fields[i]);
+            }
+            d.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(function);
+            testing::button_with_text(d, "OK")->click();
+        });
+        trigger_setup_command();
+        return testing::wait_for_run_end(*frame_);
+    }
+    // Runs a study of this request to its end; false when it is still going after two minutes.
+    [[nodiscard]] bool study(const study_request& request,
+                             std::optional<std::uint64_t> seed = 5) const {
+        QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
+        frame_->studies().run_study_of(request, seed);
+        return wait_for_study_end(ended);
+    }
+    // A problem document of the window's current problem, saved without a dialog.
+    [[nodiscard]] QString saved_document() const {
+        QString path = directory_->file("saved.lumora");
+        QFile file(path);
+        const std::string text =
+            write_problem_document(problem_of(doc_->settings, std::nullopt), nullptr);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(text.data(), static_cast<qint64>(text.size()));
+        }
+        return path;
+    }
+    // The report lumora-cli writes for these arguments, or the reason it failed.
+    [[nodiscard]] QString cli_report(const QStringList& arguments) const {
+        const testing::cli_outcome cli = testing::run_cli(directory_->path(), arguments, 120000);
+        return cli.succeeded ? QString::fromUtf8(cli.output)
+                             : QStringLiteral("(failed) ") + QString::fromUtf8(cli.errors);
+    }
 };
+
+namespace {
+
+study_request request_of(std::uint32_t starts, bool both_methods = false) {
+    study_request request;
+    request.starts = starts;
+    request.both_methods = both_methods;
+    return request;
+}
+
+}  // namespace
 
 void study_test::the_picture_and_the_table_are_those_of_the_cli() {
     LUMORA_SKIP_CLI_UNDER_TSAN();
     QVERIFY(run_function_from_setup(1));
-    QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
-    frame_->studies().run_study_of(40, true, 5);
-    QVERIFY(wait_for_study_end(ended));
+    QVERIFY(study(request_of(40, true)));
     QVERIFY(frame_->view().shows_study());
 
     const testing::cli_outcome cli =
@@ -79,51 +151,334 @@ void study_test::the_picture_and_the_table_are_those_of_the_cli() {
         }
     }
     QCOMPARE(differing, 0);
+
+    // The table stands where the chart stood: there is no chart to copy or save.
+    QVERIFY(frame_->view().chart_image().isNull());
+    QGuiApplication::clipboard()->setText("before");
+    plot_menu_action("Copy Chart")->trigger();
+    QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
 }
 
-void study_test::the_plot_menu_asks_for_the_study() {
+void study_test::the_menu_bar_asks_for_the_study_by_keys() {
+    QAction* command = menu_bar_action("&Study from Many Starts…");
+    QVERIFY(command != nullptr);
+    QCOMPARE(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QVERIFY(!command->isEnabled());  // no result yet
     QVERIFY(run_function_from_setup(1));
+    QVERIFY(command->isEnabled());
+
     QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
-    when_shown<study_dialog>([](study_dialog& dialog) {
+    bool defaults_shown = false;
+    when_shown<study_dialog>([&defaults_shown](study_dialog& dialog) {
         auto* starts = dialog.findChild<QSpinBox*>();
-        QCOMPARE(starts->value(), 100);
-        QCOMPARE(starts->maximum(), 100000);
-        QVERIFY2(starts->toolTip().contains("e.g. 100:"), qPrintable(starts->toolTip()));
-        starts->setValue(7);
-        dialog.accept();
+        defaults_shown = starts->value() == 100 && starts->maximum() == 100000 &&
+                         starts->toolTip().contains("e.g. 100:");
+        // Tab from the first control into the number of starts, seven of them, and Enter.
+        const auto focused = [&dialog] {
+            return dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+        };
+        for (int k = 0; k < 5 && focused() != starts; ++k) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        }
+        QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(focused(), "7");
+        QTest::keyClick(focused(), Qt::Key_Return);
+        if (dialog.isVisible()) {
+            dialog.reject();  // the keys did not reach it: the test fails below
+        }
     });
-    plot_menu_action("Study from Many Starts…")->trigger();
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QTest::keyClick(frame_.get(), Qt::Key_T, Qt::ControlModifier);
     QVERIFY(wait_for_study_end(ended));
-    QVERIFY(copied_results().startsWith("Study of x_0*exp(-|x|^2), Max, 7 runs\n"));
+    QVERIFY(defaults_shown);
+    QVERIFY2(copied_results().startsWith("Study of x_0*exp(-|x|^2), Max, 7 runs\n"),
+             qPrintable(copied_results()));
+    // The plot's menu offers the same.
+    QVERIFY(plot_menu_action("Study from Many Starts…") != nullptr);
 }
 
-void study_test::stop_keeps_the_runs_finished() {
+void study_test::the_dialog_refuses_what_is_no_number_data() {
+    QTest::addColumn<QString>("tolerance");
+    QTest::addColumn<QString>("target");
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::addColumn<double>("read_tolerance");
+    QTest::addColumn<double>("read_target");  // NaN: none
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("the defaults") << "1e-06"
+                                  << ""
+                                  << "" << 1e-6 << none;
+    QTest::newRow("a target amid blanks") << "0.01"
+                                          << " 2.5 "
+                                          << "" << 0.01 << 2.5;
+    QTest::newRow("tolerance 0") << "0"
+                                 << "-3"
+                                 << "" << 0.0 << -3.0;
+    QTest::newRow("a negative tolerance")
+        << "-1"
+        << ""
+        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
+    QTest::newRow("letters after the tolerance")
+        << "1e-3x"
+        << ""
+        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
+    QTest::newRow("an infinite tolerance")
+        << "1e999"
+        << ""
+        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
+    QTest::newRow("a target of letters") << "1e-6"
+                                         << "zero"
+                                         << "Enter a target: a number, or nothing." << 0.0 << none;
+}
+
+void study_test::the_dialog_refuses_what_is_no_number() {
+    QFETCH(QString, tolerance);
+    QFETCH(QString, target);
+    QFETCH(QString, message);
+    QFETCH(double, read_tolerance);
+    QFETCH(double, read_target);
+    study_dialog dialog({"Cauchy optimization", 3, std::nullopt});
+    dialog.show();
+    // A grid needs two variables.
+    QVERIFY(!testing::button_with_text(dialog, "&Grid of K x K cells, K:")->isEnabled());
+    const auto fields = dialog.findChildren<QLineEdit*>();
+    QLineEdit* tolerance_field = nullptr;
+    QLineEdit* target_field = nullptr;
+    for (QLineEdit* field : fields) {
+        if (qobject_cast<QSpinBox*>(field->parentWidget()) != nullptr) {
+            continue;
+        }
+        (field->placeholderText().isEmpty() ? tolerance_field : target_field) = field;
+    }
+    QVERIFY(tolerance_field != nullptr && target_field != nullptr);
+    QCOMPARE(tolerance_field->text(), QString("1e-06"));
+    QCOMPARE(target_field->placeholderText(), QString("the best value of the study"));
+    tolerance_field->setText(tolerance);
+    target_field->setText(target);
+    QString shown;
+    if (!message.isEmpty()) {
+        when_shown<QMessageBox>([&shown](QMessageBox& box) {
+            shown = box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+    }
+    dialog.accept();
+    QCOMPARE(shown, message);
+    QCOMPARE(dialog.isVisible(), !message.isEmpty());
+    if (!message.isEmpty()) {
+        QLineEdit* refused = message.contains("tolerance") ? tolerance_field : target_field;
+        QCOMPARE(dialog.focusWidget(), refused);
+        QCOMPARE(refused->selectedText(), refused->text());
+        return;
+    }
+    QCOMPARE(dialog.request().tolerance, read_tolerance);
+    QCOMPARE(dialog.request().target.has_value(), !std::isnan(read_target));
+    if (dialog.request().target) {
+        QCOMPARE(*dialog.request().target, read_target);
+    }
+}
+
+void study_test::a_stopped_study_says_it_is_partial_and_the_window_stays_free_data() {
+    QTest::addColumn<bool>("escape");  // in the main window, else the dialog's Stop
+    QTest::newRow("Stop") << false;
+    QTest::newRow("Escape") << true;
+}
+
+void study_test::a_stopped_study_says_it_is_partial_and_the_window_stays_free() {
+    QFETCH(bool, escape);
     QVERIFY(run_function_from_setup(2));
+    const QString results_before = copied_results();
     QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
     // Thousands of long Cauchy runs: minutes unless stopped.
-    frame_->studies().run_study_of(5000, false, 1);
-    QProgressDialog* progress = nullptr;
+    frame_->studies().run_study_of(request_of(5000), 1);
+    study_progress_dialog* progress = nullptr;
+    QLabel* runs_done = nullptr;
     QVERIFY(QTest::qWaitFor(
         [&] {
-            progress = frame_->findChild<QProgressDialog*>();
-            return progress != nullptr && progress->isVisible() && progress->value() >= 2;
+            progress = frame_->findChild<study_progress_dialog*>();
+            if (progress == nullptr || !progress->isVisible()) {
+                return false;
+            }
+            const auto labels = progress->findChildren<QLabel*>();
+            for (QLabel* label : labels) {
+                if (label->text().endsWith(" of 5,000 runs") && !label->text().startsWith("0 ")) {
+                    runs_done = label;
+                }
+            }
+            return runs_done != nullptr;
         },
         60000));
-    QVERIFY(progress->labelText().startsWith("Run "));
-    QVERIFY(progress->labelText().endsWith(" of 5000"));
-    testing::button_with_text(*progress, "Stop")->click();
+    QVERIFY(!progress->isModal());
+    QStringList figures;
+    for (QLabel* label : progress->findChildren<QLabel*>()) {
+        figures << label->text();
+    }
+    const QString all = figures.join('|');
+    QVERIFY2(all.contains("Runs done:") && all.contains(" runs per second") &&
+                 all.contains("Elapsed time:") && all.contains("Time left (estimate):") &&
+                 all.contains("Longest run going:"),
+             qPrintable(all));
+
+    // Meanwhile the menus and the view answer; the commands that would start a run wait.
+    QVERIFY(frame_->studies().running());
+    QVERIFY(!menu_bar_action("Function and Method")->isEnabled());
+    QVERIFY(!menu_bar_action("&Study from Many Starts…")->isEnabled());
+    QCOMPARE(copied_results(), results_before);
+    QSignalSpy readout(&frame_->view(), &ClumoraView::readout_changed);
+    // The move goes to the view itself, wherever the progress dialog stands on the screen.
+    const QPointF over_map(250, 250);
+    QMouseEvent move(QEvent::MouseMove, over_map, frame_->view().mapToGlobal(over_map),
+                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&frame_->view(), &move);
+    QCOMPARE(readout.count(), 1);
+    QVERIFY(!readout.last().at(0).toString().isEmpty());
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
+    QVERIFY(!frame_->runs().running());
+
+    if (escape) {
+        frame_->activateWindow();
+        QVERIFY(
+            QTest::qWaitFor([&] { return QApplication::activeWindow() == frame_.get(); }, 5000));
+        QTest::keyClick(frame_->windowHandle(), Qt::Key_Escape);
+    } else {
+        testing::button_with_text(*progress, "Stop")->click();
+    }
     QVERIFY(wait_for_study_end(ended));
+    QVERIFY(menu_bar_action("Function and Method")->isEnabled());
     const QString first_line = copied_results().section('\n', 0, 0);
-    const QStringList words = first_line.split(' ');
-    const int runs = words.at(words.size() - 2).toInt();
-    QVERIFY2(runs >= 2 && runs < 5000, qPrintable(first_line));
+    QVERIFY2(first_line.startsWith("Study of x_0*exp(-|x|^2)+sin(10*|x|^2), Max, partial: "),
+             qPrintable(first_line));
+    QVERIFY2(first_line.endsWith(" of 5,000 runs"), qPrintable(first_line));
+    const int runs = first_line.section(' ', -4, -4).remove(',').toInt();
+    QVERIFY2(runs >= 1 && runs < 5000, qPrintable(first_line));
+}
+
+void study_test::the_study_is_of_the_results_problem_with_the_documents_seed() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    // A document with a seed of its own, opened in the window.
+    QVERIFY(cli_report({"--function", "1", "--method", "random", "--seed", "977", "--first-corner",
+                        "-1 -2", "--second-corner", "2 1", "--save", "seeded.lumora"})
+                .startsWith("Results:"));
+    QVERIFY(frame_->open_document(directory_->file("seeded.lumora")));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    // Settings that no longer tell the result's problem (as a build that failed leaves them):
+    // the study is of the problem shown all the same.
+    doc_->settings.function_index = 0;
+    doc_->settings.method_index = 0;
+    QVERIFY(study(request_of(30), std::nullopt));
+    QCOMPARE(copied_results(),
+             cli_report({"--open", "seeded.lumora", "--starts", "30", "--report", "cli.txt"}));
+}
+
+void study_test::success_is_judged_against_the_known_minimum_or_the_target_data() {
+    QTest::addColumn<QString>("example");  // empty: the built-in function 0, sought for Max
+    QTest::addColumn<double>("target");    // NaN: none
+    QTest::addColumn<std::uint32_t>("grid");
+    QTest::addColumn<QString>("header");
+    QTest::addColumn<QString>("judged");
+    const double none = std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("a gallery example")
+        << "booth" << none << 0U << "Study of (x+2*y-7)^2+(2*x+y-5)^2, Min, 12 runs"
+        << "Success: within 0.001 of the known minimum 0";
+    QTest::newRow("a gallery example with a target")
+        << "booth" << 0.5 << 0U << "Study of (x+2*y-7)^2+(2*x+y-5)^2, Min, 12 runs"
+        << "Success: within 0.001 of the target 0.5";
+    QTest::newRow("a gallery example on a grid")
+        << "booth" << none << 3U << "Study of (x+2*y-7)^2+(2*x+y-5)^2, Min, 9 runs"
+        << "Success: within 0.001 of the known minimum 0";
+    QTest::newRow("a built-in function") << "" << none << 0U << "Study of |x|^2, Max, 12 runs"
+                                         << "Success: within 0.001 of the best value ";
+}
+
+void study_test::success_is_judged_against_the_known_minimum_or_the_target() {
+    QFETCH(QString, example);
+    QFETCH(double, target);
+    QFETCH(std::uint32_t, grid);
+    QFETCH(QString, header);
+    QFETCH(QString, judged);
+    if (example.isEmpty()) {
+        QVERIFY(run_function_from_setup(0));
+    } else {
+        apply_example(doc_->settings, *find_example(example.toStdString()));
+        frame_->runs().run_committed_settings();
+        QVERIFY(testing::wait_for_run_end(*frame_));
+    }
+    study_request request = request_of(12);
+    request.grid = grid;
+    request.tolerance = 1e-3;
+    if (!std::isnan(target)) {
+        request.target = target;
+    }
+    QVERIFY(study(request));
+    const QStringList lines = copied_results().split('\n');
+    QCOMPARE(lines.at(0), header);
+    QVERIFY2(lines.at(1).startsWith(judged), qPrintable(lines.at(1)));
+}
+
+void study_test::a_study_of_other_than_two_variables_shows_the_table_alone_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::newRow("one variable") << QStringList{"-2", "2", "1"};
+    QTest::newRow("three variables") << QStringList{"-2 -2 -2", "2 2 2", "1 1 1"};
+}
+
+void study_test::a_study_of_other_than_two_variables_shows_the_table_alone() {
+    QFETCH(QStringList, fields);
+    QVERIFY(run_problem(fields, 1));
+    const std::optional<raster_surface> picture = frame_->view().result_plot();
+    QVERIFY(picture.has_value());
+    QVERIFY(frame_->findChild<QAction*>() != nullptr);
+    QVERIFY(menu_bar_action("&Study from Many Starts…")->isEnabled());
+    QVERIFY(study(request_of(6, true)));
+    QVERIFY(frame_->view().shows_study());
+    QVERIFY2(copied_results().startsWith("Study of x_0*exp(-|x|^2), Max, 12 runs\n"),
+             qPrintable(copied_results()));
+    // The result's own picture stays; no basins are drawn.
+    const std::optional<raster_surface> shown = frame_->view().result_plot();
+    QVERIFY(shown.has_value());
+    const std::ptrdiff_t pixels = std::ptrdiff_t{shown->width()} * shown->height();
+    QCOMPARE(shown->width(), picture->width());
+    QCOMPARE(shown->height(), picture->height());
+    QVERIFY(std::equal(shown->data(), shown->data() + pixels, picture->data()));
+    QVERIFY(frame_->view().chart_image().isNull());
+}
+
+void study_test::new_ends_a_run_and_drops_a_study_of_the_old_document() {
+    // A run: New stops it before the document is new, so that none lands in it later.
+    QVERIFY(run_function_from_setup(2));
+    doc_->settings.initial_text = "0.3 0.3";
+    frame_->runs().run_committed_settings();
+    QVERIFY(frame_->runs().running());
+    when_shown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
+    frame_->OnFileNew();
+    QVERIFY(!frame_->runs().running());
+    QCOMPARE(frame_->windowTitle(), QString("Untitled - lumora"));
+
+    // A study: New ends it and shows nothing of it.
+    QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
+    frame_->studies().run_study_of(request_of(5000), 1);
+    QVERIFY(frame_->studies().running());
+    frame_->OnFileNew();
+    QVERIFY(!frame_->studies().running());
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!frame_->view().shows_study());
+    QVERIFY(frame_->findChild<study_progress_dialog*>() == nullptr);
+    QVERIFY(menu_bar_action("Function and Method")->isEnabled());
+
+    // Opening a document drops a study too, and runs the document's problem.
+    QVERIFY(frame_->open_document(saved_document()));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    frame_->studies().run_study_of(request_of(5000), 1);
+    QVERIFY(frame_->studies().running());
+    QVERIFY(frame_->open_document(saved_document()));
+    QVERIFY(!frame_->studies().running());
+    QCOMPARE(ended.count(), 2);
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QVERIFY(!frame_->view().shows_study());
 }
 
 void study_test::a_normal_run_clears_the_study() {
     QVERIFY(run_function_from_setup(0));
-    QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
-    frame_->studies().run_study_of(5, false, 2);
-    QVERIFY(wait_for_study_end(ended));
+    QVERIFY(study(request_of(5), 2));
     QVERIFY(frame_->view().shows_study());
     QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
     QVERIFY(testing::wait_for_run_end(*frame_));

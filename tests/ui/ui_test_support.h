@@ -206,6 +206,15 @@ class main_window_test : public QObject {
             }
         }
     }
+    // The menu bar's "Function and Method".
+    [[nodiscard]] QAction* setup_command() const {
+        for (QAction* action : frame_->menuBar()->actions()) {
+            if (action->text() == "Function and Method") {
+                return action;
+            }
+        }
+        return nullptr;
+    }
     // Runs function `index` of the setup dialog's function box with the other settings as
     // they are; false when the run is still going after a minute.
     [[nodiscard]] bool run_function_from_setup(int index) const {

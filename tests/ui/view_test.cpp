@@ -578,16 +578,18 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     QTest::newRow("plot's last pixel") << default_fields << QPoint(499, 499) << items;
     QTest::newRow("first corner's label") << default_fields << QPoint(10, 505) << anywhere;
     QTest::newRow("results block") << default_fields << QPoint(520, 60) << anywhere;
-    // The graph and the slice offer their pictures too; the slice its coordinates anywhere.
+    // The graph and the slice offer their pictures and a study too; the slice its coordinates
+    // anywhere.
     const QStringList picture = {"Copy Picture", "Save Picture As…"};
+    const QStringList study = {"Study from Many Starts…"};
     const QStringList three = {"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"};
     QTest::newRow("three variables, over the slice")
         << three << QPoint(250, 250)
-        << picture + taken + QStringList{"Slice Coordinates…"} + scales;
+        << picture + taken + study + QStringList{"Slice Coordinates…"} + scales;
     QTest::newRow("three variables, off the slice")
         << three << QPoint(700, 60) << taken + QStringList{"Slice Coordinates…"} + scales;
     QTest::newRow("one variable, over the graph")
-        << QStringList{"-1", "1", "0.5"} << QPoint(250, 250) << picture + anywhere;
+        << QStringList{"-1", "1", "0.5"} << QPoint(250, 250) << picture + taken + study + scales;
     QTest::newRow("one variable") << QStringList{"-1", "1", "0.5"} << QPoint(700, 60) << anywhere;
     QTest::newRow("no result yet") << QStringList{} << QPoint(250, 250) << QStringList{};
 }
