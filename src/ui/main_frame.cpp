@@ -408,7 +408,6 @@ void CMainFrame::OnFileNew() {
 
 bool CMainFrame::open_document(const QString& path) {
     const opened_document opened = read_problem_document(QFile::encodeName(path).toStdString());
-    const QString full_path = QFileInfo(path).absoluteFilePath();
     switch (opened.found) {
         case opened_document::kind::refused:
             show_warning_box(this,
@@ -416,14 +415,19 @@ bool CMainFrame::open_document(const QString& path) {
                                                       opened.reason));
             return false;
         case opened_document::kind::no_problem:
-            saved_problem_ = problem_of(doc_.settings, seed_);
-            set_document_path(full_path);
+            // Nothing of the document changes, its name included, so that Save cannot write
+            // over a file that holds something else.
             message_pane_->setText(
                 to_qstring(no_problem_note(QFileInfo(path).fileName().toStdString())));
-            view_->update();
             return true;
         case opened_document::kind::problem:
             break;
+    }
+    // A problem that cannot run is refused before anything changes, as the setup dialog's OK
+    // refuses it.
+    if (const std::optional<std::string> refusal = unrunnable_problem(opened.problem)) {
+        show_warning_box(this, *refusal);
+        return false;
     }
     if (runs_->running()) {
         runs_->stop_and_wait();
@@ -435,7 +439,7 @@ bool CMainFrame::open_document(const QString& path) {
     }
     saved_problem_ = problem_of(doc_.settings, seed_);
     ran_since_new_ = true;
-    set_document_path(full_path);
+    set_document_path(QFileInfo(path).absoluteFilePath());
     runs_->run_committed_settings();
     return true;
 }
