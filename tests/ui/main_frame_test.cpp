@@ -102,7 +102,7 @@ void main_frame_test::menus_hold_their_items_data() {
     QTest::addColumn<QList<bool>>("enabled");
     QTest::newRow("File") << "&File"
                           << QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S",
-                                         "Save &As...",  "E&xamples",        "|",
+                                         "Save &As...",  "&Examples",        "|",
                                          "E&xit"}
                           << QList<bool>{true, true, true, true, true, true, true};
     QTest::newRow("Edit") << "&Edit"
@@ -273,9 +273,13 @@ void main_frame_test::a_file_on_the_command_line_is_opened() {
     QFile file(directory.file("given.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
+    // A file that holds no problem starts the window on a new document, which Save cannot
+    // write over the file; the status bar says why nothing was loaded.
     const started_app opened({"lumora", directory.file("given.txt")});
     QVERIFY(opened.started);
-    QCOMPARE(opened.frame().windowTitle(), QString("given.txt - lumora"));
+    QCOMPARE(opened.frame().windowTitle(), QString("Untitled - lumora"));
+    QCOMPARE(opened.frame().statusBar()->findChildren<QLabel*>().front()->text(),
+             QString("given.txt holds no problem; nothing was loaded."));
 
     QString message;
     when_shown<QMessageBox>([&message](QMessageBox& box) {
