@@ -95,6 +95,11 @@ class ClumoraView : public QWidget {
     [[nodiscard]] chart_scale shown_scale() const { return drawing_.shown_scale(); }
     void set_chart_scale(chart_scale scale);
 
+    // Opens the context menu as the keyboard asks for it (Shift+F10, the Menu key): over the
+    // middle of the result's picture when there is one, which offers the picture's items too,
+    // else in the middle of the part of the view in sight.
+    void open_context_menu_from_keyboard();
+
     // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();
     void save_picture_as();

@@ -134,6 +134,7 @@ void CMainFrame::create_actions() {
     create_command_actions();
     create_pane_actions();
     create_stop_action();
+    create_context_menu_action();
 }
 
 void CMainFrame::create_file_actions() {
@@ -238,6 +239,16 @@ void CMainFrame::create_stop_action() {
     addAction(actions_.stop_run);
     connect(actions_.stop_run, &QAction::triggered, runs_.get(), &run_controller::request_stop);
     connect(runs_.get(), &run_controller::running_changed, actions_.stop_run, &QAction::setEnabled);
+}
+
+void CMainFrame::create_context_menu_action() {
+    actions_.context_menu = new QAction(QStringLiteral("Context Menu"), this);
+    actions_.context_menu->setShortcuts(
+        {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    actions_.context_menu->setShortcutContext(Qt::WindowShortcut);
+    addAction(actions_.context_menu);
+    connect(actions_.context_menu, &QAction::triggered, view_,
+            &ClumoraView::open_context_menu_from_keyboard);
 }
 
 void CMainFrame::create_menus() {

@@ -80,6 +80,8 @@ class CMainFrame : public QMainWindow {
     void create_pane_actions();
     // Escape in the main window stops the run that goes on.
     void create_stop_action();
+    // Shift+F10 and the Menu key open the view's context menu, as a right click does.
+    void create_context_menu_action();
     void create_menus();
     void create_toolbar();
     void create_status_bar();
@@ -130,6 +132,7 @@ class CMainFrame : public QMainWindow {
         QAction* quick_guide = nullptr;
         QAction* function_and_method = nullptr;
         QAction* stop_run = nullptr;
+        QAction* context_menu = nullptr;
         QAction* next_pane = nullptr;
         QAction* prev_pane = nullptr;
     } actions_;

@@ -91,10 +91,16 @@ inline bool wait_for_run_end(const CMainFrame& frame) {
     return QTest::qWaitFor([&frame] { return !frame.runs().running(); }, 60000);
 }
 
-// The push button of parent with this text.
+// A control's text as shown: without the "&" that marks its mnemonic ("&&" shows one "&").
+inline QString shown_text(QString text) {
+    const QChar kept(0x1);
+    return text.replace(QStringLiteral("&&"), kept).remove(u'&').replace(kept, u'&');
+}
+
+// The push button of parent with this text, as shown (mnemonic marks left out).
 inline QAbstractButton* button_with_text(const QWidget& parent, const QString& text) {
     for (auto* button : parent.findChildren<QAbstractButton*>()) {
-        if (button->text() == text) {
+        if (shown_text(button->text()) == text) {
             return button;
         }
     }
@@ -121,7 +127,7 @@ inline QStringList tab_order(const QWidget& dialog) {
             continue;
         }
         auto* button = qobject_cast<QAbstractButton*>(widget);
-        order << (button != nullptr ? button->text() : widget->objectName());
+        order << (button != nullptr ? shown_text(button->text()) : widget->objectName());
     }
     return order;
 }

@@ -75,8 +75,8 @@ keys() {
 }
 
 # A long run, set up as a person would with the keyboard: the menu-bar item "Function and
-# Method" (Alt+F opens File, Right walks to the last item), "Method properties" (the sixth stop
-# of Tab), a minimal distance of -1 (the third stop, after Cancel and the tolerance), OK in both
+# Method" (Alt+F opens File, Right walks to the last item), "Method properties" (the eighth stop
+# of Tab, after the checked button of each radio group), a minimal distance of -1 (the third stop, after Cancel and the tolerance), OK in both
 # dialogs. The Cauchy method then steps until its bound of 1e8 iterations.
 # Without a window manager the keys go to the window under the pointer; the dialogs open
 # centred on the main window, so the pointer rests on its centre.
@@ -91,7 +91,7 @@ if ! viewable_window lumora >/dev/null; then
     kill "$pid"
     exit 1
 fi
-keys Tab Tab Tab Tab Tab Tab space
+keys Tab Tab Tab Tab Tab Tab Tab Tab space
 keys Tab Tab Tab
 xdotool type --delay 50 -- "-1"
 sleep 0.3
