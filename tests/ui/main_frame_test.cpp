@@ -132,6 +132,15 @@ void main_frame_test::menus_hold_their_items() {
                  qPrintable(action->text()));
     }
     QCOMPARE(enabled_now, enabled);
+    // No two items share a mnemonic, so that Alt and a letter reaches the one item.
+    QStringList mnemonics;
+    for (const QAction* action : popup->actions()) {
+        const QString mnemonic = QKeySequence::mnemonic(action->text()).toString();
+        if (!mnemonic.isEmpty()) {
+            QVERIFY2(!mnemonics.contains(mnemonic), qPrintable(action->text()));
+            mnemonics << mnemonic;
+        }
+    }
     // No list of recently used files.
     QCOMPARE(popup->actions().size(), items.size());
 }
