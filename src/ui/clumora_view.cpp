@@ -81,6 +81,10 @@ QSize ClumoraView::sizeHint() const {
     return drawing_.extent().expandedTo({900, 530});
 }
 
+QSize ClumoraView::result_size_hint() const {
+    return sizeHint().expandedTo(drawing_.typical_result_extent(fontMetrics()));
+}
+
 QSize ClumoraView::minimumSizeHint() const {
     return drawing_.extent();
 }

@@ -39,6 +39,9 @@ class ClumoraView : public QWidget {
     [[nodiscard]] QSize sizeHint() const override;
     // What the view draws needs this much; a scroll area shows the rest of a smaller window.
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // The size that shows a result of two variables whole (the map with its axes and legend,
+    // the results, the chart and the run details): what the first window is sized for.
+    [[nodiscard]] QSize result_size_hint() const;
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return drawing_.plot_rectangle(); }
 

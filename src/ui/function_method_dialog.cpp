@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <filesystem>
 
 #include "problem/function_formula.h"
@@ -14,6 +15,7 @@
 #include "ui/message_box_sink.h"
 #include "ui/method_properties_dialogs.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
 
 namespace lumora {
 
@@ -106,6 +108,10 @@ Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidge
     }
 
     OnInitDialog();
+    // On a small screen, or at a large scale, the dialog scrolls rather than reach off the
+    // screen.
+    const QWidget* on_screen = parent != nullptr ? parent : this;
+    fit_dialog_on_screen(*this, on_screen->screen()->availableGeometry().size());
 }
 
 void Function_Method_dialog::OnInitDialog() {

@@ -92,10 +92,14 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     setAcceptDrops(true);
     saved_problem_ = problem_of(doc_.settings, seed_);
     set_document_path({});
-    // The first size fits the screen, however large the fonts or the scale; the window stands
-    // in the middle of it, so that the dialogs centred on the window are on the screen too.
+    // The first size is made for a result, which needs more than the empty view: the map with
+    // its axes and legend, the results, the chart and the run details. It fits the screen,
+    // however large the fonts or the scale; the window stands in the middle of it, so that the
+    // dialogs centred on the window are on the screen too.
+    const QSize for_result =
+        sizeHint() + (view_->result_size_hint() - view_->sizeHint()).expandedTo({0, 0});
     const QRect available = screen()->availableGeometry();
-    setGeometry(centred_in(first_window_size(sizeHint(), available.size()), available));
+    setGeometry(centred_in(first_window_size(for_result, available.size()), available));
 }
 
 // The run is stopped while the view and the bars still exist.

@@ -7,12 +7,15 @@
 #include <QMessageBox>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 #include "problem/function_method.h"
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/method_properties_dialogs.h"
+#include "ui/screen_fit.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -49,6 +52,9 @@ class function_method_dialog_test : public QObject {
     void typed_function_text_selects_only_an_equal_entry();
     void filled_fields_show_their_beginning();
     void has_a_dialog_frame();
+    void a_dialog_larger_than_its_screen_scrolls_data();
+    void a_dialog_larger_than_its_screen_scrolls();
+    void the_dialog_fits_its_screen();
 };
 
 namespace {
@@ -595,6 +601,73 @@ void function_method_dialog_test::has_a_dialog_frame() {
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     // "Domain" stands one text line below the top of "Function properties".
     QCOMPARE(testing::titles_over_frame_lines(dialog), QStringList());
+}
+
+void function_method_dialog_test::a_dialog_larger_than_its_screen_scrolls_data() {
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("a screen that holds it") << QSize(1024, 768) << false;
+    // 1024 x 768 pixels at scale 2.
+    QTest::newRow("too narrow") << QSize(512, 384) << true;
+    QTest::newRow("too narrow and too low") << QSize(400, 200) << true;
+}
+
+void function_method_dialog_test::a_dialog_larger_than_its_screen_scrolls() {
+    QFETCH(QSize, available);
+    QFETCH(bool, scrolls);
+    Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    const QSize needed = dialog.size();
+    const QStringList order = testing::tab_order(dialog);
+    fit_dialog_on_screen(dialog, available);
+    QCOMPARE(dialog.findChild<QScrollArea*>() != nullptr, scrolls);
+    QVERIFY(dialog.width() <= available.width() * 9 / 10);
+    QVERIFY(dialog.height() <= available.height() * 9 / 10);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    if (!scrolls) {
+        QCOMPARE(dialog.size(), needed);
+    }
+    // Every control is still there, in the same tab order, and Tab brings each into sight.
+    QCOMPARE(testing::tab_order(dialog), order);
+    QVERIFY(shown_with_focus(dialog));
+    for (qsizetype stop = 0; stop < order.size(); ++stop) {
+        QWidget* focused = QApplication::focusWidget();
+        // A field is in sight when its cursor is, as a scroll area shows one.
+        const QRect cursor = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QRect seen = qobject_cast<QLineEdit*>(focused) != nullptr
+                               ? QRect(focused->mapTo(&dialog, cursor.topLeft()), cursor.size())
+                               : QRect(focused->mapTo(&dialog, QPoint(0, 0)), focused->size());
+        QVERIFY2(dialog.rect().contains(seen), qPrintable(focused_control()));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    // The keys still work the dialog: Min, then OK.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY(radio(dialog, "Min")->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(settings.extremum_kind, 1);
+}
+
+void function_method_dialog_test::the_dialog_fits_its_screen() {
+    // On whatever screen the test runs (ctest runs it on 1024 x 768 at scale 2 too), the dialog
+    // opened over a window stands wholly on the screen.
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Function_Method settings;
+    Function_Method_dialog dialog(settings, &window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect available = dialog.screen()->availableGeometry();
+    QVERIFY2(available.contains(dialog.frameGeometry()),
+             qPrintable(QString("%1 x %2 at %3, %4 on %5 x %6")
+                            .arg(dialog.frameGeometry().width())
+                            .arg(dialog.frameGeometry().height())
+                            .arg(dialog.frameGeometry().x())
+                            .arg(dialog.frameGeometry().y())
+                            .arg(available.width())
+                            .arg(available.height())));
 }
 
 }  // namespace lumora

@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -42,6 +43,7 @@ class main_frame_test : public QObject {
     void the_first_size_fits_the_available_area_data();
     void the_first_size_fits_the_available_area();
     void the_window_opens_within_its_screen();
+    void the_first_window_is_sized_for_a_result();
     void dialogs_open_centred_on_the_window();
 };
 
@@ -346,6 +348,32 @@ void main_frame_test::the_window_opens_within_its_screen() {
                             .arg(frame.frameGeometry().y())
                             .arg(frame.frameGeometry().width())
                             .arg(frame.frameGeometry().height())));
+}
+
+void main_frame_test::the_first_window_is_sized_for_a_result() {
+    const testing::temporary_working_directory directory;
+    const started_app started;
+    CMainFrame& frame = started.frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QSize first = frame.size();
+    // A function of both signs: its legend holds levels above and below 0.
+    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
+        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(1);
+        testing::button_with_text(dialog, "OK")->click();
+    });
+    action_with_text(frame, "Function and Method")->trigger();
+    QVERIFY(testing::wait_for_run_end(frame));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(frame.size(), first);
+    // The first result, the map with its legend and the run details below the chart, needs
+    // this window: the first one, unless the screen cannot hold it.
+    const auto* area = qobject_cast<QScrollArea*>(frame.centralWidget());
+    QVERIFY(area != nullptr);
+    const QSize needed = first - area->viewport()->size() + area->widget()->sizeHint();
+    QVERIFY(needed.height() > frame.sizeHint().height());
+    const QRect available = frame.screen()->availableGeometry();
+    QCOMPARE(first, first_window_size(needed, available.size()));
+    QVERIFY(available.contains(frame.frameGeometry()));
 }
 
 void main_frame_test::dialogs_open_centred_on_the_window() {

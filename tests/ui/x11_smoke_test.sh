@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Starts lumora on the X server of DISPLAY, waits (bounded) for its window "Untitled - lumora",
-# checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets),
+# checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets), and
+# so does the setup dialog,
 # starts a long run from the keyboard and presses Stop in its progress dialog, starts another
 # with F5 and stops it with Escape in the main window, then starts a third and, while it goes
 # on, closes the window as a window manager would, answers No to the question whether to save
@@ -86,8 +87,19 @@ sleep 1
 for key in alt+f Right Right Right Right Return; do
     keys "$key"
 done
-if ! viewable_window lumora >/dev/null; then
+setup=$(viewable_window lumora) || {
     echo "the dialog \"Function and Method\" did not open" >&2
+    kill "$pid"
+    exit 1
+}
+# The setup dialog stands wholly on the screen too; on a small one it scrolls.
+read -r x y width height < <(xwininfo -id "$setup" |
+    awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+         /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+echo "setup dialog at ($x, $y), ${width} x ${height}"
+if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt "$screen_width" ] ||
+   [ $((y + height)) -gt "$screen_height" ]; then
+    echo "the setup dialog does not fit the screen" >&2
     kill "$pid"
     exit 1
 fi
