@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Starts lumora on the X server of DISPLAY, waits (bounded) for its window "Untitled - lumora",
 # checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets), and
-# so does the setup dialog,
-# starts a long run from the keyboard and presses Stop in its progress dialog, starts another
+# so does the setup dialog, starts a long run from the keyboard and presses Stop in its progress
+# dialog, opens the view's context menu with Shift+F10 and with the Menu key, starts another run
 # with F5 and stops it with Escape in the main window, then starts a third and, while it goes
 # on, closes the window as a window manager would, answers No to the question whether to save
 # the changed document, and expects the program to end with status 0.
@@ -143,6 +143,29 @@ if ! grep -q '^Results:' results.txt 2>/dev/null; then
     exit 1
 fi
 echo "stopped; results.txt: $(grep 'Extremum at' results.txt)"
+
+# With a result shown, Shift+F10 and the Menu key open the view's context menu (a popup window,
+# titled as the application), and Escape closes it.
+for menu_key in shift+F10 Menu; do
+    xdotool windowfocus --sync "$window"
+    keys "$menu_key"
+    popup=$(viewable_window lumora) || {
+        echo "$menu_key did not open the context menu" >&2
+        kill "$pid"
+        exit 1
+    }
+    keys Escape
+    for _ in $(seq 1 50); do
+        xwininfo -id "$popup" 2>/dev/null | grep -q 'Map State: IsViewable' || break
+        sleep 0.1
+    done
+    if xwininfo -id "$popup" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        echo "Escape did not close the context menu of $menu_key" >&2
+        kill "$pid"
+        exit 1
+    fi
+    echo "$menu_key opened the context menu $popup"
+done
 
 # Starts the long run again from the keyboard and sets progress to its dialog's id.
 start_long_run_again() {
