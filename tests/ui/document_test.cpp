@@ -36,6 +36,7 @@ class document_test : public testing::main_window_test {
     void a_refused_file_leaves_the_document_as_it_was();
     void a_formula_that_cannot_run_is_refused_as_the_cli_refuses_it_data();
     void a_formula_that_cannot_run_is_refused_as_the_cli_refuses_it();
+    void a_run_refuses_a_formula_that_slipped_through();
     void unsaved_changes_are_offered_to_be_saved();
     void a_dropped_document_is_opened();
     void a_failed_save_says_so_and_keeps_the_name();
@@ -338,6 +339,26 @@ void document_test::a_formula_that_cannot_run_is_refused_as_the_cli_refuses_it()
     QVERIFY(!frame_->runs().running());
     QCOMPARE(frame_->windowTitle(), title_of("Untitled*"));
     QVERIFY(problem_of(doc_->settings, std::nullopt) == settings_before);
+    QCOMPARE(painted_report(), report_before);
+}
+
+// Every way into a run refuses such a formula first; the run itself refuses one that got past
+// them, with the same message, instead of ending the program.
+void document_test::a_run_refuses_a_formula_that_slipped_through() {
+    QVERIFY(run_problem({"-1 -1", "1 1", "0.5 0.5"}, 1));
+    const QByteArray report_before = painted_report();
+    const optimization* result = doc_->optimizer.get();
+    doc_->settings.commit_settings("-1 -1", "1 1", "0.5 0.5", "(1-x)^2+100*(y-x^2");
+    QString message;
+    when_shown<QMessageBox>([&message](QMessageBox& box) {
+        message = box.text();
+        box.button(QMessageBox::Ok)->click();
+    });
+    frame_->runs().run_committed_settings();
+    QCOMPARE(message,
+             QString("Cannot read the function: a closing parenthesis is missing at position 19."));
+    QVERIFY(!frame_->runs().running());
+    QCOMPARE(doc_->optimizer.get(), result);
     QCOMPARE(painted_report(), report_before);
 }
 
