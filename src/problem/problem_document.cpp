@@ -14,6 +14,7 @@
 
 #include "optimization/method_catalog.h"
 #include "optimization/optimization.h"
+#include "problem/function_formula.h"
 #include "problem/input_file.h"
 #include "problem/parameter_field.h"
 
@@ -436,6 +437,13 @@ std::optional<std::string> unwritable_problem(const problem_document& problem) {
         }
     }
     return std::nullopt;
+}
+
+std::optional<std::string> unrunnable_problem(const problem_document& problem) {
+    // Loading commits the document's own point texts: no problem file is pending.
+    const Function_Method settings;
+    return refusal_at_ok(settings, problem.points.first_corner, problem.points.second_corner,
+                         problem.points.initial, problem.function_text);
 }
 
 std::string write_problem_document(const problem_document& problem, const optimization* last) {

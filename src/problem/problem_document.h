@@ -64,6 +64,10 @@ std::string write_problem_document(const problem_document& problem, const optimi
 // Why the problem cannot be written (a text that is not UTF-8), or nothing.
 std::optional<std::string> unwritable_problem(const problem_document& problem);
 
+// Why the problem cannot be run as it stands, with the message the setup dialog's OK gives: a
+// formula that does not read, or that uses a variable its points lack. Nothing otherwise.
+std::optional<std::string> unrunnable_problem(const problem_document& problem);
+
 // What opening a file as a document found.
 struct opened_document {
     enum class kind {

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QCoreApplication>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
@@ -78,6 +79,10 @@ void ClumoraView::set_chart_scale(chart_scale scale) {
 
 QSize ClumoraView::sizeHint() const {
     return drawing_.extent().expandedTo({900, 530});
+}
+
+QSize ClumoraView::result_size_hint() const {
+    return sizeHint().expandedTo(drawing_.typical_result_extent(fontMetrics()));
 }
 
 QSize ClumoraView::minimumSizeHint() const {
@@ -195,6 +200,18 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
     }
     items << scale_separator_ << value_scale_action_ << distance_scale_action_;
     QMenu::exec(items, event->globalPos(), nullptr, this);
+}
+
+void ClumoraView::open_context_menu_from_keyboard() {
+    const plot_area& plot = drawing_.plot_rectangle();
+    const QPoint plot_middle(static_cast<int>(plot.left + plot.width() / 2),
+                             static_cast<int>(plot.top + plot.height() / 2));
+    const QRect in_sight = visibleRegion().boundingRect();
+    const QPoint position = drawing_.over_result_plot(plot_middle) && in_sight.contains(plot_middle)
+                                ? plot_middle
+                                : in_sight.center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, position, mapToGlobal(position));
+    QCoreApplication::sendEvent(this, &event);
 }
 
 void ClumoraView::choose_slice_coordinates() {

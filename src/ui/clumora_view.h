@@ -39,6 +39,9 @@ class ClumoraView : public QWidget {
     [[nodiscard]] QSize sizeHint() const override;
     // What the view draws needs this much; a scroll area shows the rest of a smaller window.
     [[nodiscard]] QSize minimumSizeHint() const override;
+    // The size that shows a result of two variables whole (the map with its axes and legend,
+    // the results, the chart and the run details): what the first window is sized for.
+    [[nodiscard]] QSize result_size_hint() const;
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return drawing_.plot_rectangle(); }
 
@@ -95,6 +98,11 @@ class ClumoraView : public QWidget {
     // (log)"): kept for every result and run until chosen again.
     [[nodiscard]] chart_scale shown_scale() const { return drawing_.shown_scale(); }
     void set_chart_scale(chart_scale scale);
+
+    // Opens the context menu as the keyboard asks for it (Shift+F10, the Menu key): over the
+    // middle of the result's picture when there is one, which offers the picture's items too,
+    // else in the middle of the part of the view in sight.
+    void open_context_menu_from_keyboard();
 
     // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();

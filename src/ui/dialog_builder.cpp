@@ -104,7 +104,6 @@ QGroupBox* dialog_builder::add_group(const QString& title, const dialog_rect& re
 
 QRadioButton* dialog_builder::add_radio(const QString& text, const dialog_rect& rect) {
     auto* radio = new QRadioButton(text, &dialog_);
-    radio->setFocusPolicy(Qt::ClickFocus);
     place_in_dialog_units(*radio, rect, base_);
     shrink_font_to_fit(*radio, [radio] { return radio->sizeHint().width() <= radio->width(); });
     return radio;

@@ -32,7 +32,9 @@ class dialog_builder {
     // A single-line edit field named control_<id>.
     QLineEdit* add_field(int id, const dialog_rect& rect);
     QGroupBox* add_group(const QString& title, const dialog_rect& rect);
-    // A radio button that is no tab stop; a click still focuses it.
+    // A radio button. Put in a button group, it is reached as Qt's dialogs reach one: Tab
+    // stops at the group's checked button, the arrow keys move within the group and check the
+    // button they reach.
     QRadioButton* add_radio(const QString& text, const dialog_rect& rect);
 
   private:

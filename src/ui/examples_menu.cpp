@@ -9,7 +9,7 @@ namespace lumora {
 
 QMenu* make_examples_menu(QWidget* parent,
                           const std::function<void(const example_problem&)>& choose) {
-    auto* menu = new QMenu(QStringLiteral("E&xamples"), parent);
+    auto* menu = new QMenu(QStringLiteral("&Examples"), parent);
     menu->setObjectName(QStringLiteral("examples_menu"));
     menu->menuAction()->setStatusTip(
         QStringLiteral("Set up and run a classic test problem with its known minima"));

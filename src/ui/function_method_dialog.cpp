@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <filesystem>
 
 #include "numeric/formula_function.h"
@@ -15,6 +16,7 @@
 #include "ui/message_box_sink.h"
 #include "ui/method_properties_dialogs.h"
 #include "ui/qt_text.h"
+#include "ui/screen_fit.h"
 
 namespace lumora {
 
@@ -75,13 +77,15 @@ Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidge
     build.add_group(QStringLiteral("Function properties"), {10, 8, 225, 105});
 
     extremum_group_ = new QButtonGroup(this);
-    extremum_group_->addButton(build.add_radio(QStringLiteral("Max"), {248, 30, 29, 10}), 0);
-    extremum_group_->addButton(build.add_radio(QStringLiteral("Min"), {287, 30, 27, 10}), 1);
+    // Mnemonics that no other control of the dialog uses: Alt with the underlined letter
+    // checks the button.
+    extremum_group_->addButton(build.add_radio(QStringLiteral("M&ax"), {248, 30, 29, 10}), 0);
+    extremum_group_->addButton(build.add_radio(QStringLiteral("M&in"), {287, 30, 27, 10}), 1);
     method_group_ = new QButtonGroup(this);
     method_group_->addButton(
-        build.add_radio(QStringLiteral("Cauchy optimization"), {245, 58, 80, 10}), 0);
+        build.add_radio(QStringLiteral("&Cauchy optimization"), {245, 58, 80, 10}), 0);
     method_group_->addButton(
-        build.add_radio(QStringLiteral("Random optimization"), {245, 69, 82, 10}), 1);
+        build.add_radio(QStringLiteral("&Random optimization"), {245, 69, 82, 10}), 1);
     build.add_group(QStringLiteral("Max or min"), {242, 21, 91, 22});
     build.add_group(QStringLiteral("Method"), {242, 48, 91, 58});
     build.add_group(QStringLiteral("Method propeties"), {239, 8, 97, 105});
@@ -115,6 +119,10 @@ Function_Method_dialog::Function_Method_dialog(Function_Method& settings, QWidge
     }
 
     OnInitDialog();
+    // On a small screen, or at a large scale, the dialog scrolls rather than reach off the
+    // screen.
+    const QWidget* on_screen = parent != nullptr ? parent : this;
+    fit_dialog_on_screen(*this, on_screen->screen()->availableGeometry().size());
 }
 
 void Function_Method_dialog::OnInitDialog() {

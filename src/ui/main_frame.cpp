@@ -98,10 +98,14 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     setAcceptDrops(true);
     saved_problem_ = problem_of(doc_.settings, seed_);
     set_document_path({});
-    // The first size fits the screen, however large the fonts or the scale; the window stands
-    // in the middle of it, so that the dialogs centred on the window are on the screen too.
+    // The first size is made for a result, which needs more than the empty view: the map with
+    // its axes and legend, the results, the chart and the run details. It fits the screen,
+    // however large the fonts or the scale; the window stands in the middle of it, so that the
+    // dialogs centred on the window are on the screen too.
+    const QSize for_result =
+        sizeHint() + (view_->result_size_hint() - view_->sizeHint()).expandedTo({0, 0});
     const QRect available = screen()->availableGeometry();
-    setGeometry(centred_in(first_window_size(sizeHint(), available.size()), available));
+    setGeometry(centred_in(first_window_size(for_result, available.size()), available));
 }
 
 // The run is stopped while the view and the bars still exist.
@@ -140,6 +144,7 @@ void CMainFrame::create_actions() {
     create_command_actions();
     create_pane_actions();
     create_stop_action();
+    create_context_menu_action();
 }
 
 void CMainFrame::create_file_actions() {
@@ -247,6 +252,16 @@ void CMainFrame::create_stop_action() {
     addAction(actions_.stop_run);
     connect(actions_.stop_run, &QAction::triggered, runs_.get(), &run_controller::request_stop);
     connect(runs_.get(), &run_controller::running_changed, actions_.stop_run, &QAction::setEnabled);
+}
+
+void CMainFrame::create_context_menu_action() {
+    actions_.context_menu = new QAction(QStringLiteral("Context Menu"), this);
+    actions_.context_menu->setShortcuts(
+        {QKeySequence(Qt::SHIFT | Qt::Key_F10), QKeySequence(Qt::Key_Menu)});
+    actions_.context_menu->setShortcutContext(Qt::WindowShortcut);
+    addAction(actions_.context_menu);
+    connect(actions_.context_menu, &QAction::triggered, view_,
+            &ClumoraView::open_context_menu_from_keyboard);
 }
 
 void CMainFrame::create_menus() {
@@ -424,7 +439,6 @@ void CMainFrame::OnFileNew() {
 
 bool CMainFrame::open_document(const QString& path) {
     const opened_document opened = read_problem_document(QFile::encodeName(path).toStdString());
-    const QString full_path = QFileInfo(path).absoluteFilePath();
     switch (opened.found) {
         case opened_document::kind::refused:
             show_warning_box(this,
@@ -432,14 +446,19 @@ bool CMainFrame::open_document(const QString& path) {
                                                       opened.reason));
             return false;
         case opened_document::kind::no_problem:
-            saved_problem_ = problem_of(doc_.settings, seed_);
-            set_document_path(full_path);
+            // Nothing of the document changes, its name included, so that Save cannot write
+            // over a file that holds something else.
             message_pane_->setText(
                 to_qstring(no_problem_note(QFileInfo(path).fileName().toStdString())));
-            view_->update();
             return true;
         case opened_document::kind::problem:
             break;
+    }
+    // A problem that cannot run is refused before anything changes, as the setup dialog's OK
+    // refuses it.
+    if (const std::optional<std::string> refusal = unrunnable_problem(opened.problem)) {
+        show_warning_box(this, *refusal);
+        return false;
     }
     if (runs_->running()) {
         runs_->stop_and_wait();
@@ -452,7 +471,7 @@ bool CMainFrame::open_document(const QString& path) {
     }
     saved_problem_ = problem_of(doc_.settings, seed_);
     ran_since_new_ = true;
-    set_document_path(full_path);
+    set_document_path(QFileInfo(path).absoluteFilePath());
     runs_->run_committed_settings();
     return true;
 }

@@ -39,10 +39,11 @@ class CMainFrame : public QMainWindow {
 
     // Opens a problem document: its problem is committed as the setup dialog's OK would and
     // run at once, after its seed, if it has one, has seeded the random source. A file that
-    // holds no problem (an empty one, a file of another kind) loads nothing: the document keeps
-    // its settings and result under the file's name, and the status bar says so. A document
-    // that cannot be used, or a file that cannot be read, changes nothing: a message names it
-    // and the reason, and the result is false.
+    // holds no problem (an empty one, a file of another kind) loads nothing and changes
+    // nothing, the document's name, title and modified state included; the status bar says
+    // so. A document that cannot be used (its formula does not read for its points, too), or
+    // a file that cannot be read, changes nothing either: a message names the reason, and the
+    // result is false.
     bool open_document(const QString& path);
     [[nodiscard]] const QString& document_path() const { return document_path_; }
     // True when the settings changed since the last save or open; a document that never had
@@ -79,6 +80,8 @@ class CMainFrame : public QMainWindow {
     void create_pane_actions();
     // Escape in the main window stops the run that goes on.
     void create_stop_action();
+    // Shift+F10 and the Menu key open the view's context menu, as a right click does.
+    void create_context_menu_action();
     void create_menus();
     void create_toolbar();
     void create_status_bar();
@@ -129,6 +132,7 @@ class CMainFrame : public QMainWindow {
         QAction* quick_guide = nullptr;
         QAction* function_and_method = nullptr;
         QAction* stop_run = nullptr;
+        QAction* context_menu = nullptr;
         QAction* next_pane = nullptr;
         QAction* prev_pane = nullptr;
     } actions_;

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <utility>
 
+#include "numeric/formula_function.h"
 #include "numeric/objective_functions.h"
 #include "optimization/path_store.h"
 #include "presentation/convergence_chart.h"
@@ -84,6 +85,11 @@ void run_controller::run_committed_settings() {
         // The document is left without a result, or unchanged when nothing was replaced yet.
         view_.result_changed();
         report_out_of_memory();
+        return;
+    } catch (const formula_error& error) {
+        // Every way into a run refuses such a formula first; should one slip through, it is
+        // refused here, the document unchanged, rather than ending the program.
+        show_warning_box(&window_, error.what());
         return;
     }
     start(run_kind::command);

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QSize>
 
+class QDialog;
+
 namespace lumora {
 
 // The share of the available screen area that a window's first size may take in each direction.
@@ -14,5 +16,13 @@ QSize first_window_size(QSize wanted, QSize available);
 
 // Where a window of this size stands when centred in the available area.
 QRect centred_in(QSize size, const QRect& available);
+
+// Makes a dialog of fixed size fit a screen with this available area. A dialog that is larger,
+// in either direction, than first_size_percent of the area keeps its controls where they are,
+// on a page of its old size that scrolls inside the dialog, which takes the first size such a
+// window may take (room for a scroll bar included); Tab still visits the controls in the same
+// order, and the page scrolls to the control that takes the focus. A dialog that fits is left
+// as it is.
+void fit_dialog_on_screen(QDialog& dialog, QSize available);
 
 }  // namespace lumora

@@ -9,7 +9,9 @@
 #include <sstream>
 #include <utility>
 
+#include "presentation/colour_legend.h"
 #include "presentation/colour_map.h"
+#include "presentation/colour_scale.h"
 #include "presentation/function_graph.h"
 #include "presentation/function_slice.h"
 #include "presentation/live_run.h"
@@ -107,6 +109,20 @@ QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
     // The chart stretches to the right edge; it needs its smallest width.
     extent |= chart_area_at_width(0);
     // Positions are fixed from the top-left corner, so the extent starts there.
+    return {extent.right() + 1, extent.bottom() + 1};
+}
+
+QSize view_drawing::typical_result_extent(const QFontMetrics& metrics) const {
+    const std::array<RealVector, 2> square = {RealVector{-2.0, -2.0}, RealVector{2.0, 2.0}};
+    plot_guides shown = guides_of(metrics, square);
+    shown.legend = legend_of(colour_scale(1.0, -1.0), 0);
+    QRect extent = plot_extent(metrics, plot_area_, square);
+    extent |= plot_guides_extent(metrics, shown);
+    extent |= chart_area_at_width(0);
+    constexpr int details_lines = 6;
+    const QPoint details = details_origin();
+    extent |= QRect(details.x(), details.y(), 1,
+                    (details_lines - 1) * details_line_spacing + metrics.height());
     return {extent.right() + 1, extent.bottom() + 1};
 }
 

@@ -53,6 +53,11 @@ class view_drawing {
 
     // The room everything drawn takes, from the client area's top-left corner.
     [[nodiscard]] QSize extent() const { return extent_; }
+    // What a result of two variables needs, for a first window that shows one whole: the plot
+    // over the default square with its axes and a legend of levels on both sides of 0 (the
+    // tallest a colour map has), the results block, the chart and the six lines of the run
+    // details.
+    [[nodiscard]] QSize typical_result_extent(const QFontMetrics& metrics) const;
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return plot_area_; }
     // Where the convergence chart stands in a view of this width: beside the plot area, right

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
@@ -31,10 +32,11 @@ class document_test : public testing::main_window_test {
     void save_then_open_through_the_file_dialogs_restores_the_run();
     void a_saved_window_problem_runs_the_same_in_the_cli();
     void the_command_line_opens_and_runs_a_document_as_the_cli_does();
-    void files_without_a_problem_load_nothing_data();
-    void files_without_a_problem_load_nothing();
-    void documents_that_cannot_be_used_change_nothing_data();
-    void documents_that_cannot_be_used_change_nothing();
+    void a_refused_file_leaves_the_document_as_it_was_data();
+    void a_refused_file_leaves_the_document_as_it_was();
+    void a_formula_that_cannot_run_is_refused_as_the_cli_refuses_it_data();
+    void a_formula_that_cannot_run_is_refused_as_the_cli_refuses_it();
+    void a_run_refuses_a_formula_that_slipped_through();
     void unsaved_changes_are_offered_to_be_saved();
     void a_dropped_document_is_opened();
     void a_failed_save_says_so_and_keeps_the_name();
@@ -171,66 +173,193 @@ void document_test::the_command_line_opens_and_runs_a_document_as_the_cli_does()
     QCOMPARE(report(), cli_report({"--open", path, "--restart", "300,200"}));
 }
 
-void document_test::files_without_a_problem_load_nothing_data() {
+void document_test::a_refused_file_leaves_the_document_as_it_was_data() {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QByteArray>("contents");
-    QTest::newRow("empty") << "empty.lumora" << QByteArray();
-    QTest::newRow("a picture") << "picture.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16);
-    QTest::newRow("another JSON") << "other.json" << QByteArray(R"({"format": "other"})");
+    // The message box's text, from its start, and a part of it; empty when the file holds no
+    // problem, which only the status bar notes.
+    QTest::addColumn<QString>("message_start");
+    QTest::addColumn<QString>("reason");
+    const QString no_message;
+    QTest::newRow("empty") << "empty.lumora" << QByteArray() << no_message << no_message;
+    QTest::newRow("plain text") << "notes.lumora" << QByteArray("Rosenbrock: try (-1.2, 1)\n")
+                                << no_message << no_message;
+    QTest::newRow("a picture") << "picture.png" << QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)
+                               << no_message << no_message;
+    QTest::newRow("another JSON") << "other.json" << QByteArray(R"({"format": "other"})")
+                                  << no_message << no_message;
+    const QString cannot_open = "Cannot open the file %1: ";
+    QTest::newRow("damaged") << "bad.lumora"
+                             << QByteArray("{\"format\": \"lumora-problem\",\n \"version\": 1,")
+                             << cannot_open << "parse error at line 2";
+    QTest::newRow("newer") << "bad.lumora"
+                           << QByteArray(R"({"format": "lumora-problem", "version": 3})")
+                           << cannot_open << "newer lumora (format version 3";
+    QTest::newRow("wrong type")
+        << "bad.lumora"
+        << QByteArray(R"({"format": "lumora-problem", "version": 1, "first_corner": 2})")
+        << cannot_open << "\"first_corner\" must be a string";
+    QTest::newRow("formula that does not read")
+        << "bad.lumora"
+        << QByteArray(R"({"format":"lumora-problem","version":1,)"
+                      R"("function":{"index":-1,"text":"(1-x)^2+100*(y-x^2"},"extremum":"min"})")
+        << "Cannot read the function: "
+        << "a closing parenthesis is missing";
+    QTest::newRow("formula of a variable the points lack")
+        << "bad.lumora"
+        << QByteArray(R"({"format":"lumora-problem","version":1,)"
+                      R"("function":{"index":-1,"text":"x+y+z"}})")
+        << "The function uses z"
+        << "the points have 2 coordinates";
 }
 
-void document_test::files_without_a_problem_load_nothing() {
+void document_test::a_refused_file_leaves_the_document_as_it_was() {
     QFETCH(QString, name);
     QFETCH(QByteArray, contents);
+    QFETCH(QString, message_start);
+    QFETCH(QString, reason);
+    // A named document with unsaved changes.
+    const QString kept = directory_->file("kept.lumora");
     QVERIFY(run_problem({"-1 -1", "1 1", "0.5 0.5"}, 1));
+    when_shown<QFileDialog>([&kept](QFileDialog& chooser) { testing::choose_file(chooser, kept); });
+    action("Save &As...")->trigger();
+    const QByteArray kept_before = testing::file_bytes(kept);
+    QVERIFY(run_problem({"-2 -1", "1 2", "0.3 0.4"}, 0));
+    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora*"));
     const QByteArray report_before = painted_report();
     const problem_document settings_before = problem_of(doc_->settings, std::nullopt);
     const QString path = directory_->file(name);
     write(path, contents);
 
-    when_shown<QMessageBox>([](QMessageBox& box) { box.button(QMessageBox::No)->click(); });
-    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
-    action("&Open...\tCtrl+O")->trigger();
-    QCOMPARE(frame_->windowTitle(), title_of(name));
-    QCOMPARE(status_text(), name + " holds no problem; nothing was loaded.");
+    // Open asks about the changes first; No keeps them in the window, unsaved.
+    QString message;
+    const bool refused = !message_start.isEmpty();
+    when_shown<QMessageBox>([&message, &path, refused](QMessageBox& box) {
+        when_shown<QFileDialog>(
+            [&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+        if (refused) {
+            when_shown<QMessageBox>([&message](QMessageBox& refusal) {
+                message = refusal.text();
+                refusal.button(QMessageBox::Ok)->click();
+            });
+        }
+        box.button(QMessageBox::No)->click();
+    });
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QTest::keyClick(frame_.get(), Qt::Key_O, Qt::ControlModifier);
+    if (!refused) {
+        QCOMPARE(status_text(), name + " holds no problem; nothing was loaded.");
+    } else {
+        QVERIFY2(message.startsWith(message_start.replace("%1", path)), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+    }
     QVERIFY(!frame_->runs().running());
+    QCOMPARE(frame_->document_path(), QFileInfo(kept).absoluteFilePath());
+    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora*"));
+    QVERIFY(frame_->is_modified());
+    QVERIFY(problem_of(doc_->settings, std::nullopt) == settings_before);
+    QCOMPARE(painted_report(), report_before);
+
+    // Save writes the document it was, never the refused file.
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QTest::keyClick(frame_.get(), Qt::Key_S, Qt::ControlModifier);
+    QCOMPARE(testing::file_bytes(path), contents);
+    QVERIFY(testing::file_bytes(kept) != kept_before);
+    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora"));
+}
+
+void document_test::a_formula_that_cannot_run_is_refused_as_the_cli_refuses_it_data() {
+    QTest::addColumn<QString>("way");
+    QTest::addColumn<QByteArray>("contents");
+    const QByteArray unread(R"({"format":"lumora-problem","version":1,)"
+                            R"("function":{"index":-1,"text":"(1-x)^2+100*(y-x^2"},)"
+                            R"("extremum":"min"})");
+    const QByteArray lacking(R"({"format":"lumora-problem","version":1,)"
+                             R"("function":{"index":-1,"text":"x*y*z"},"first_corner":"-1 -1"})");
+    for (const QString way : {"open", "drop", "command line"}) {
+        QTest::addRow("%s, formula that does not read", qPrintable(way)) << way << unread;
+        QTest::addRow("%s, variable the points lack", qPrintable(way)) << way << lacking;
+    }
+}
+
+void document_test::a_formula_that_cannot_run_is_refused_as_the_cli_refuses_it() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    QFETCH(QString, way);
+    QFETCH(QByteArray, contents);
+    const QString path = directory_->file("formula.lumora");
+    write(path, contents);
+    const testing::cli_outcome cli = testing::run_cli(directory_->path(), {"--open", path});
+    QVERIFY(!cli.succeeded);
+    const QString cli_message = QString::fromUtf8(cli.errors).trimmed();
+    QVERIFY(!cli_message.isEmpty());
+
+    QString message;
+    const auto take_refusal = [&message] {
+        when_shown<QMessageBox>([&message](QMessageBox& box) {
+            message = box.text();
+            box.button(QMessageBox::Ok)->click();
+        });
+    };
+    if (way == "command line") {
+        take_refusal();
+        // Started with it, the program ends after the message, without a window.
+        ClumoraApp app;
+        QVERIFY(!app.InitInstance({"lumora", path}));
+        QVERIFY(app.main_frame() == nullptr);
+        QCOMPARE(message, cli_message);
+        return;
+    }
+    // The window's unsaved run stays.
+    QVERIFY(run_problem({"-1 -1", "1 1", "0.5 0.5"}, 1));
+    const QByteArray report_before = painted_report();
+    const problem_document settings_before = problem_of(doc_->settings, std::nullopt);
+    // The question about the unsaved run comes first; No goes on without saving.
+    when_shown<QMessageBox>([&path, &way, &take_refusal](QMessageBox& box) {
+        if (way == "open") {
+            when_shown<QFileDialog>(
+                [&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+        }
+        take_refusal();
+        box.button(QMessageBox::No)->click();
+    });
+    if (way == "open") {
+        action("&Open...\tCtrl+O")->trigger();
+    } else {
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(frame_.get(), &enter);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frame_.get(), &drop);
+    }
+    QCOMPARE(message, cli_message);
+    QVERIFY(!frame_->runs().running());
+    QCOMPARE(frame_->windowTitle(), title_of("Untitled*"));
     QVERIFY(problem_of(doc_->settings, std::nullopt) == settings_before);
     QCOMPARE(painted_report(), report_before);
 }
 
-void document_test::documents_that_cannot_be_used_change_nothing_data() {
-    QTest::addColumn<QByteArray>("contents");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("damaged") << QByteArray("{\"format\": \"lumora-problem\",\n \"version\": 1,")
-                             << "parse error at line 2";
-    QTest::newRow("newer") << QByteArray(R"({"format": "lumora-problem", "version": 3})")
-                           << "newer lumora (format version 3";
-    QTest::newRow("wrong type")
-        << QByteArray(R"({"format": "lumora-problem", "version": 1, "first_corner": 2})")
-        << "\"first_corner\" must be a string";
-}
-
-void document_test::documents_that_cannot_be_used_change_nothing() {
-    QFETCH(QByteArray, contents);
-    QFETCH(QString, reason);
-    const QString kept = directory_->file("kept.lumora");
+// Every way into a run refuses such a formula first; the run itself refuses one that got past
+// them, with the same message, instead of ending the program.
+void document_test::a_run_refuses_a_formula_that_slipped_through() {
     QVERIFY(run_problem({"-1 -1", "1 1", "0.5 0.5"}, 1));
-    when_shown<QFileDialog>([&kept](QFileDialog& chooser) { testing::choose_file(chooser, kept); });
-    action("Save &As...")->trigger();
-    const problem_document settings_before = problem_of(doc_->settings, std::nullopt);
-    const QString path = directory_->file("bad.lumora");
-    write(path, contents);
-
+    const QByteArray report_before = painted_report();
+    const optimization* result = doc_->optimizer.get();
+    doc_->settings.commit_settings("-1 -1", "1 1", "0.5 0.5", "(1-x)^2+100*(y-x^2");
     QString message;
     when_shown<QMessageBox>([&message](QMessageBox& box) {
         message = box.text();
         box.button(QMessageBox::Ok)->click();
     });
-    QVERIFY(!frame_->open_document(path));
-    QVERIFY2(message.startsWith("Cannot open the file " + path + ": "), qPrintable(message));
-    QVERIFY2(message.contains(reason), qPrintable(message));
-    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora"));
-    QVERIFY(problem_of(doc_->settings, std::nullopt) == settings_before);
+    frame_->runs().run_committed_settings();
+    QCOMPARE(message,
+             QString("Cannot read the function: a closing parenthesis is missing at position 19."));
+    QVERIFY(!frame_->runs().running());
+    QCOMPARE(doc_->optimizer.get(), result);
+    QCOMPARE(painted_report(), report_before);
 }
 
 void document_test::unsaved_changes_are_offered_to_be_saved() {

@@ -8,6 +8,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 
 #include "numeric/formula_function.h"
@@ -15,6 +18,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/method_properties_dialogs.h"
+#include "ui/screen_fit.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -28,6 +32,11 @@ class function_method_dialog_test : public QObject {
   private slots:
     void first_opening_shows_the_defaults();
     void tab_visits_the_controls_in_order();
+    void arrows_move_within_a_radio_group_data();
+    void arrows_move_within_a_radio_group();
+    void mnemonics_check_the_radio_buttons_data();
+    void mnemonics_check_the_radio_buttons();
+    void no_two_controls_share_a_mnemonic();
     void opening_selects_the_entry_beginning_with_the_function_text_data();
     void opening_selects_the_entry_beginning_with_the_function_text();
     void ok_commits_the_texts_and_the_choices();
@@ -48,6 +57,9 @@ class function_method_dialog_test : public QObject {
     void typed_function_text_selects_only_an_equal_entry();
     void filled_fields_show_their_beginning();
     void has_a_dialog_frame();
+    void a_dialog_larger_than_its_screen_scrolls_data();
+    void a_dialog_larger_than_its_screen_scrolls();
+    void the_dialog_fits_its_screen();
 };
 
 namespace {
@@ -104,13 +116,146 @@ void function_method_dialog_test::first_opening_shows_the_defaults() {
     QVERIFY(function_box(dialog)->toolTip().contains("e.g. "));
 }
 
+namespace {
+
+// The control that has the keyboard focus: a button by its text as shown, any other control by
+// its object name (the edit part of the function box by the box's).
+QString focused_control() {
+    QWidget* focused = QApplication::focusWidget();
+    if (focused == nullptr) {
+        return "(none)";
+    }
+    if (auto* box = qobject_cast<QComboBox*>(focused->parentWidget())) {
+        focused = box;
+    }
+    if (auto* button = qobject_cast<QAbstractButton*>(focused)) {
+        return testing::shown_text(button->text());
+    }
+    return focused->objectName();
+}
+
+// Shows dialog and waits until it has the keyboard focus, which starts on its first tab stop.
+bool shown_with_focus(QDialog& dialog) {
+    dialog.show();
+    return QTest::qWaitForWindowActive(&dialog) &&
+           QTest::qWaitFor([] { return QApplication::focusWidget() != nullptr; });
+}
+
+}  // namespace
+
 void function_method_dialog_test::tab_visits_the_controls_in_order() {
     Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    QVERIFY(shown_with_focus(dialog));
+    // Each radio group is one stop, at its checked button; Shift+Tab goes back the same way.
+    const QStringList order = {
+        "OK",           "Cancel", "control_1012",        "control_1013",      "Square",
+        "control_1015", "Max",    "Cauchy optimization", "Method properties", "Choose a file",
+        "control_1021"};
+    QStringList forward = {focused_control()};
+    for (qsizetype stop = 0; stop < order.size(); ++stop) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        forward << focused_control();
+    }
+    QCOMPARE(forward, order + QStringList{"OK"});
+    QStringList backward;
+    for (qsizetype stop = 0; stop < order.size(); ++stop) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        backward.prepend(focused_control());
+    }
+    QCOMPARE(backward, order);
+}
+
+void function_method_dialog_test::arrows_move_within_a_radio_group_data() {
+    QTest::addColumn<int>("tabs");  // from OK to the group
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    // The arrow towards the second button, and the one back: the buttons stand side by side
+    // in the first group, one below the other in the second.
+    QTest::addColumn<int>("onward");
+    QTest::addColumn<int>("back");
+    QTest::newRow("Max or min") << 6 << "Max"
+                                << "Min" << int(Qt::Key_Right) << int(Qt::Key_Left);
+    QTest::newRow("method") << 7 << "Cauchy optimization"
+                            << "Random optimization" << int(Qt::Key_Down) << int(Qt::Key_Up);
+}
+
+void function_method_dialog_test::arrows_move_within_a_radio_group() {
+    QFETCH(int, tabs);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(int, onward);
+    QFETCH(int, back);
+    Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    QVERIFY(shown_with_focus(dialog));
+    for (int tab = 0; tab < tabs; ++tab) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    QCOMPARE(focused_control(), first);
+    // An arrow moves to the other button of the group and checks it; the way back checks the
+    // first again. Neither leaves the group.
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(onward));
+    QCOMPARE(focused_control(), second);
+    QVERIFY(radio(dialog, second)->isChecked());
+    QVERIFY(!radio(dialog, first)->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(onward));
+    QCOMPARE(focused_control(), second);
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(back));
+    QCOMPARE(focused_control(), first);
+    QVERIFY(radio(dialog, first)->isChecked());
+    // Tab comes back into the group at the button checked last.
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(onward));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+    QCOMPARE(focused_control(), second);
+    // OK from the keyboard commits the choice.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(first == "Max" ? settings.extremum_kind : settings.method_index, 1);
+}
+
+void function_method_dialog_test::mnemonics_check_the_radio_buttons_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("button");
+    QTest::newRow("Alt+I") << int(Qt::Key_I) << "Min";
+    QTest::newRow("Alt+A") << int(Qt::Key_A) << "Max";
+    QTest::newRow("Alt+R") << int(Qt::Key_R) << "Random optimization";
+    QTest::newRow("Alt+C") << int(Qt::Key_C) << "Cauchy optimization";
+}
+
+void function_method_dialog_test::mnemonics_check_the_radio_buttons() {
+    QFETCH(int, key);
+    QFETCH(QString, button);
+    // The other button of the group is checked at first.
+    Function_Method settings;
+    const bool first_of_group = button == "Max" || button == "Cauchy optimization";
+    settings.extremum_kind = first_of_group ? 1 : 0;
+    settings.method_index = first_of_group ? 1 : 0;
+    Function_Method_dialog shown(settings);
+    QVERIFY(shown_with_focus(shown));
+    QVERIFY(!radio(shown, button)->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key), Qt::AltModifier);
+    QCOMPARE(focused_control(), button);
+    // The button is clicked as a click would show it, pressed for a moment.
+    QTRY_VERIFY(radio(shown, button)->isChecked());
+}
+
+void function_method_dialog_test::no_two_controls_share_a_mnemonic() {
+    Function_Method settings;
     const Function_Method_dialog dialog(settings);
-    // The radio buttons are no tab stops.
-    QCOMPARE(testing::tab_order(dialog),
-             QStringList({"OK", "Cancel", "control_1012", "control_1013", "Square", "control_1015",
-                          "Method properties", "Choose a file", "control_1021"}));
+    QStringList owners(26);
+    for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
+        const QString text = button->text();
+        const qsizetype mark = text.indexOf(QRegularExpression("&[^&]"));
+        if (mark < 0) {
+            continue;
+        }
+        const int letter = text[mark + 1].toLower().unicode() - 'a';
+        QVERIFY2(owners[letter].isEmpty(), qPrintable(owners[letter] + " and " + text));
+        owners[letter] = text;
+    }
+    QCOMPARE(owners.join(QString()).count(u'&'), 4);
 }
 
 void function_method_dialog_test::
@@ -524,6 +669,73 @@ void function_method_dialog_test::has_a_dialog_frame() {
     QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
     // "Domain" stands one text line below the top of "Function properties".
     QCOMPARE(testing::titles_over_frame_lines(dialog), QStringList());
+}
+
+void function_method_dialog_test::a_dialog_larger_than_its_screen_scrolls_data() {
+    QTest::addColumn<QSize>("available");
+    QTest::addColumn<bool>("scrolls");
+    QTest::newRow("a screen that holds it") << QSize(1024, 768) << false;
+    // 1024 x 768 pixels at scale 2.
+    QTest::newRow("too narrow") << QSize(512, 384) << true;
+    QTest::newRow("too narrow and too low") << QSize(400, 200) << true;
+}
+
+void function_method_dialog_test::a_dialog_larger_than_its_screen_scrolls() {
+    QFETCH(QSize, available);
+    QFETCH(bool, scrolls);
+    Function_Method settings;
+    Function_Method_dialog dialog(settings);
+    const QSize needed = dialog.size();
+    const QStringList order = testing::tab_order(dialog);
+    fit_dialog_on_screen(dialog, available);
+    QCOMPARE(dialog.findChild<QScrollArea*>() != nullptr, scrolls);
+    QVERIFY(dialog.width() <= available.width() * 9 / 10);
+    QVERIFY(dialog.height() <= available.height() * 9 / 10);
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    if (!scrolls) {
+        QCOMPARE(dialog.size(), needed);
+    }
+    // Every control is still there, in the same tab order, and Tab brings each into sight.
+    QCOMPARE(testing::tab_order(dialog), order);
+    QVERIFY(shown_with_focus(dialog));
+    for (qsizetype stop = 0; stop < order.size(); ++stop) {
+        QWidget* focused = QApplication::focusWidget();
+        // A field is in sight when its cursor is, as a scroll area shows one.
+        const QRect cursor = focused->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QRect seen = qobject_cast<QLineEdit*>(focused) != nullptr
+                               ? QRect(focused->mapTo(&dialog, cursor.topLeft()), cursor.size())
+                               : QRect(focused->mapTo(&dialog, QPoint(0, 0)), focused->size());
+        QVERIFY2(dialog.rect().contains(seen), qPrintable(focused_control()));
+        QTest::keyClick(focused, Qt::Key_Tab);
+    }
+    // The keys still work the dialog: Min, then OK.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY(radio(dialog, "Min")->isChecked());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    QCOMPARE(settings.extremum_kind, 1);
+}
+
+void function_method_dialog_test::the_dialog_fits_its_screen() {
+    // On whatever screen the test runs (ctest runs it on 1024 x 768 at scale 2 too), the dialog
+    // opened over a window stands wholly on the screen.
+    QWidget window;
+    window.resize(200, 100);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    Function_Method settings;
+    Function_Method_dialog dialog(settings, &window);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    const QRect available = dialog.screen()->availableGeometry();
+    QVERIFY2(available.contains(dialog.frameGeometry()),
+             qPrintable(QString("%1 x %2 at %3, %4 on %5 x %6")
+                            .arg(dialog.frameGeometry().width())
+                            .arg(dialog.frameGeometry().height())
+                            .arg(dialog.frameGeometry().x())
+                            .arg(dialog.frameGeometry().y())
+                            .arg(available.width())
+                            .arg(available.height())));
 }
 
 }  // namespace lumora

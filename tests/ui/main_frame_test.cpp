@@ -5,6 +5,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScrollArea>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -42,6 +43,7 @@ class main_frame_test : public QObject {
     void the_first_size_fits_the_available_area_data();
     void the_first_size_fits_the_available_area();
     void the_window_opens_within_its_screen();
+    void the_first_window_is_sized_for_a_result();
     void dialogs_open_centred_on_the_window();
 };
 
@@ -103,7 +105,7 @@ void main_frame_test::menus_hold_their_items_data() {
     QTest::addColumn<QList<bool>>("enabled");
     QTest::newRow("File") << "&File"
                           << QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S",
-                                         "Save &As...",  "E&xamples",        "|",
+                                         "Save &As...",  "&Examples",        "|",
                                          "E&xit"}
                           << QList<bool>{true, true, true, true, true, true, true};
     QTest::newRow("Edit") << "&Edit"
@@ -133,6 +135,15 @@ void main_frame_test::menus_hold_their_items() {
                  qPrintable(action->text()));
     }
     QCOMPARE(enabled_now, enabled);
+    // No two items share a mnemonic, so that Alt and a letter reaches the one item.
+    QStringList mnemonics;
+    for (const QAction* action : popup->actions()) {
+        const QString mnemonic = QKeySequence::mnemonic(action->text()).toString();
+        if (!mnemonic.isEmpty()) {
+            QVERIFY2(!mnemonics.contains(mnemonic), qPrintable(action->text()));
+            mnemonics << mnemonic;
+        }
+    }
     // No list of recently used files.
     QCOMPARE(popup->actions().size(), items.size());
 }
@@ -276,9 +287,13 @@ void main_frame_test::a_file_on_the_command_line_is_opened() {
     QFile file(directory.file("given.txt"));
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.close();
+    // A file that holds no problem starts the window on a new document, which Save cannot
+    // write over the file; the status bar says why nothing was loaded.
     const started_app opened({"lumora", directory.file("given.txt")});
     QVERIFY(opened.started);
-    QCOMPARE(opened.frame().windowTitle(), QString("given.txt - lumora"));
+    QCOMPARE(opened.frame().windowTitle(), QString("Untitled - lumora"));
+    QCOMPARE(opened.frame().statusBar()->findChildren<QLabel*>().front()->text(),
+             QString("given.txt holds no problem; nothing was loaded."));
 
     QString message;
     when_shown<QMessageBox>([&message](QMessageBox& box) {
@@ -336,6 +351,32 @@ void main_frame_test::the_window_opens_within_its_screen() {
                             .arg(frame.frameGeometry().y())
                             .arg(frame.frameGeometry().width())
                             .arg(frame.frameGeometry().height())));
+}
+
+void main_frame_test::the_first_window_is_sized_for_a_result() {
+    const testing::temporary_working_directory directory;
+    const started_app started;
+    CMainFrame& frame = started.frame();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    const QSize first = frame.size();
+    // A function of both signs: its legend holds levels above and below 0.
+    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
+        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(1);
+        testing::button_with_text(dialog, "OK")->click();
+    });
+    action_with_text(frame, "Function and Method")->trigger();
+    QVERIFY(testing::wait_for_run_end(frame));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCOMPARE(frame.size(), first);
+    // The first result, the map with its legend and the run details below the chart, needs
+    // this window: the first one, unless the screen cannot hold it.
+    const auto* area = qobject_cast<QScrollArea*>(frame.centralWidget());
+    QVERIFY(area != nullptr);
+    const QSize needed = first - area->viewport()->size() + area->widget()->sizeHint();
+    QVERIFY(needed.height() > frame.sizeHint().height());
+    const QRect available = frame.screen()->availableGeometry();
+    QCOMPARE(first, first_window_size(needed, available.size()));
+    QVERIFY(available.contains(frame.frameGeometry()));
 }
 
 void main_frame_test::dialogs_open_centred_on_the_window() {

@@ -240,7 +240,7 @@ void study_test::the_dialog_refuses_what_is_no_number() {
     study_dialog dialog({"Cauchy optimization", 3, std::nullopt});
     dialog.show();
     // A grid needs two variables.
-    QVERIFY(!testing::button_with_text(dialog, "&Grid of K x K cells, K:")->isEnabled());
+    QVERIFY(!testing::button_with_text(dialog, "Grid of K x K cells, K:")->isEnabled());
     const auto fields = dialog.findChildren<QLineEdit*>();
     QLineEdit* tolerance_field = nullptr;
     QLineEdit* target_field = nullptr;

@@ -45,9 +45,30 @@
 
 namespace lumora::testing {
 
+// Closes the open popup menus and rejects every dialog that is shown, the modal one on top
+// first, so that no exec() waits for a user who is not there.
+inline void reject_shown_dialogs() {
+    while (QWidget* popup = QApplication::activePopupWidget()) {
+        if (!popup->close()) {
+            break;
+        }
+    }
+    while (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        modal->reject();
+        if (modal->isVisible()) {
+            break;  // it refuses to close; the loops below cannot do better
+        }
+    }
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (auto* dialog = qobject_cast<QDialog*>(window); dialog && dialog->isVisible()) {
+            dialog->reject();
+        }
+    }
+}
+
 // Runs action on the next modal dialog of type Dialog that is shown over the current one (or
 // over none), or, while no dialog is modal, on a shown modeless one of that type. Gives up after
-// twenty seconds: then the test fails and whatever modal widget is open is rejected, so that the
+// twenty seconds: then the test fails and every dialog that is shown is rejected, so that the
 // test cannot hang.
 template <typename Dialog>
 void when_shown(std::function<void(Dialog&)> action) {
@@ -76,9 +97,7 @@ void when_shown(std::function<void(Dialog&)> action) {
             poll->deleteLater();
             poll->stop();
             QTest::qFail("the expected modal dialog was not shown", __FILE__, __LINE__);
-            if (auto* open = qobject_cast<QDialog*>(modal)) {
-                open->reject();
-            }
+            reject_shown_dialogs();
         }
     });
     poll->start(5);
@@ -91,10 +110,16 @@ inline bool wait_for_run_end(const CMainFrame& frame) {
     return QTest::qWaitFor([&frame] { return !frame.runs().running(); }, 60000);
 }
 
-// The push button of parent with this text.
+// A control's text as shown: without the "&" that marks its mnemonic ("&&" shows one "&").
+inline QString shown_text(QString text) {
+    const QChar kept(0x1);
+    return text.replace(QStringLiteral("&&"), kept).remove(u'&').replace(kept, u'&');
+}
+
+// The push button of parent with this text, as shown (mnemonic marks left out).
 inline QAbstractButton* button_with_text(const QWidget& parent, const QString& text) {
     for (auto* button : parent.findChildren<QAbstractButton*>()) {
-        if (button->text() == text) {
+        if (shown_text(button->text()) == text) {
             return button;
         }
     }
@@ -121,7 +146,7 @@ inline QStringList tab_order(const QWidget& dialog) {
             continue;
         }
         auto* button = qobject_cast<QAbstractButton*>(widget);
-        order << (button != nullptr ? button->text() : widget->objectName());
+        order << (button != nullptr ? shown_text(button->text()) : widget->objectName());
     }
     return order;
 }

@@ -60,6 +60,8 @@ class view_test : public testing::main_window_test {
     void the_status_bar_reads_the_point_under_the_pointer();
     void the_right_button_opens_the_plot_menu_data();
     void the_right_button_opens_the_plot_menu();
+    void the_keyboard_opens_the_plot_menu_data();
+    void the_keyboard_opens_the_plot_menu();
     void the_plot_menu_copies_the_picture_and_the_results();
     void the_chart_menu_switches_the_scale();
     void the_plot_menu_saves_the_picture_as_the_cli_does();
@@ -592,6 +594,65 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
         << QStringList{"-1", "1", "0.5"} << QPoint(250, 250) << picture + taken + study + scales;
     QTest::newRow("one variable") << QStringList{"-1", "1", "0.5"} << QPoint(700, 60) << anywhere;
     QTest::newRow("no result yet") << QStringList{} << QPoint(250, 250) << QStringList{};
+}
+
+void view_test::the_keyboard_opens_the_plot_menu_data() {
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QStringList>("menu");  // empty: no menu
+    const QStringList scales = {"", "Value", "Distance to the Best (log)"};
+    const QStringList picture = {"Copy Picture", "Save Picture As…"};
+    const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
+    // The menu opens over the picture, so the picture's items are offered too.
+    const QStringList two = picture + taken + QStringList{"Study from Many Starts…"} + scales;
+    const QStringList three =
+        picture + taken + QStringList{"Study from Many Starts…", "Slice Coordinates…"} + scales;
+    const struct {
+        const char* key_name;
+        int key;
+        int modifiers;
+    } keys[] = {{"Shift+F10", Qt::Key_F10, Qt::ShiftModifier}, {"Menu", Qt::Key_Menu, 0}};
+    for (const auto& key : keys) {
+        QTest::addRow("%s, two variables", key.key_name)
+            << default_fields << key.key << key.modifiers << two;
+        QTest::addRow("%s, three variables", key.key_name)
+            << QStringList{"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"} << key.key << key.modifiers << three;
+        QTest::addRow("%s, no result yet", key.key_name)
+            << QStringList{} << key.key << key.modifiers << QStringList{};
+    }
+}
+
+void view_test::the_keyboard_opens_the_plot_menu() {
+    QFETCH(QStringList, fields);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QStringList, menu);
+    if (!fields.isEmpty()) {
+        run_command(fields);
+    }
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+    QStringList shown;
+    QTimer menu_reader;
+    menu_reader.setSingleShot(true);
+    connect(&menu_reader, &QTimer::timeout, this, [&shown] {
+        if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : popup->actions()) {
+                shown << action->text();
+            }
+            // Up from no item reaches the last: the chart's scale in distances.
+            QTest::keyClick(popup, Qt::Key_Up);
+            QTest::keyClick(popup, Qt::Key_Return);
+        }
+    });
+    menu_reader.start(50);
+    QTest::keyClick(frame_.get(), static_cast<Qt::Key>(key),
+                    static_cast<Qt::KeyboardModifiers>(modifiers));
+    QTest::qWait(100);
+    QCOMPARE(shown, menu);
+    QCOMPARE(frame_->view().shown_scale(),
+             menu.isEmpty() ? chart_scale::value : chart_scale::distance_to_best);
 }
 
 void view_test::the_right_button_opens_the_plot_menu() {

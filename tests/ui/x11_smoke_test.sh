@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Starts lumora on the X server of DISPLAY, waits (bounded) for its window "Untitled - lumora",
-# checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets),
-# starts a long run from the keyboard and presses Stop in its progress dialog, starts another
+# checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets), and
+# so does the setup dialog, starts a long run from the keyboard and presses Stop in its progress
+# dialog, opens the view's context menu with Shift+F10 and with the Menu key, starts another run
 # with F5 and stops it with Escape in the main window, then starts a third and, while it goes
 # on, closes the window as a window manager would, answers No to the question whether to save
 # the changed document, and expects the program to end with status 0.
@@ -75,8 +76,8 @@ keys() {
 }
 
 # A long run, set up as a person would with the keyboard: the menu-bar item "Function and
-# Method" (Alt+F opens File, Right walks to the last item), "Method properties" (the sixth stop
-# of Tab), a minimal distance of -1 (the third stop, after Cancel and the tolerance), OK in both
+# Method" (Alt+F opens File, Right walks to the last item), "Method properties" (the eighth stop
+# of Tab, after the checked button of each radio group), a minimal distance of -1 (the third stop, after Cancel and the tolerance), OK in both
 # dialogs. The Cauchy method then steps until its bound of 1e8 iterations.
 # Without a window manager the keys go to the window under the pointer; the dialogs open
 # centred on the main window, so the pointer rests on its centre.
@@ -86,12 +87,23 @@ sleep 1
 for key in alt+f Right Right Right Right Return; do
     keys "$key"
 done
-if ! viewable_window lumora >/dev/null; then
+setup=$(viewable_window lumora) || {
     echo "the dialog \"Function and Method\" did not open" >&2
     kill "$pid"
     exit 1
+}
+# The setup dialog stands wholly on the screen too; on a small one it scrolls.
+read -r x y width height < <(xwininfo -id "$setup" |
+    awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+         /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+echo "setup dialog at ($x, $y), ${width} x ${height}"
+if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt "$screen_width" ] ||
+   [ $((y + height)) -gt "$screen_height" ]; then
+    echo "the setup dialog does not fit the screen" >&2
+    kill "$pid"
+    exit 1
 fi
-keys Tab Tab Tab Tab Tab Tab space
+keys Tab Tab Tab Tab Tab Tab Tab Tab space
 keys Tab Tab Tab
 xdotool type --delay 50 -- "-1"
 sleep 0.3
@@ -131,6 +143,29 @@ if ! grep -q '^Results:' results.txt 2>/dev/null; then
     exit 1
 fi
 echo "stopped; results.txt: $(grep 'Extremum at' results.txt)"
+
+# With a result shown, Shift+F10 and the Menu key open the view's context menu (a popup window,
+# titled as the application), and Escape closes it.
+for menu_key in shift+F10 Menu; do
+    xdotool windowfocus --sync "$window"
+    keys "$menu_key"
+    popup=$(viewable_window lumora) || {
+        echo "$menu_key did not open the context menu" >&2
+        kill "$pid"
+        exit 1
+    }
+    keys Escape
+    for _ in $(seq 1 50); do
+        xwininfo -id "$popup" 2>/dev/null | grep -q 'Map State: IsViewable' || break
+        sleep 0.1
+    done
+    if xwininfo -id "$popup" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        echo "Escape did not close the context menu of $menu_key" >&2
+        kill "$pid"
+        exit 1
+    fi
+    echo "$menu_key opened the context menu $popup"
+done
 
 # Starts the long run again from the keyboard and sets progress to its dialog's id.
 start_long_run_again() {
