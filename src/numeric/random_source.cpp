@@ -23,14 +23,20 @@ double random_source::next_uniform() {
 }
 
 RealVector random_source::uniform_point(const RealVector& a, const RealVector& b) {
-    assert(b.size() >= a.size());
     RealVector result;
-    result.reserve(a.size());
+    uniform_point_into(a, b, result);
+    return result;
+}
+
+void random_source::uniform_point_into(const RealVector& a, const RealVector& b,
+                                       RealVector& point) {
+    assert(b.size() >= a.size());
+    point.clear();
+    point.reserve(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         const double u = next_uniform();
-        result.push_back(a[i] + (b[i] - a[i]) * u);
+        point.push_back(a[i] + (b[i] - a[i]) * u);
     }
-    return result;
 }
 
 random_source& program_random_source() {

@@ -21,6 +21,9 @@ class random_source {
     // One draw per coordinate of a, in index order: a[i] + (b[i] - a[i]) * u. The corners may
     // be given in either order.
     RealVector uniform_point(const RealVector& a, const RealVector& b);
+    // The same draws and the same point, written into point, in the storage it holds when that
+    // is large enough.
+    void uniform_point_into(const RealVector& a, const RealVector& b, RealVector& point);
 
     std::uint32_t state;
 };

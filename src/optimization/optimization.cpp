@@ -1,5 +1,6 @@
 #include "optimization/optimization.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <string>
@@ -10,9 +11,10 @@ namespace lumora {
 namespace {
 
 // Sets the run's controls and counter back to none when the run ends, however it ends.
+template <typename Counter>
 class forget_on_exit {
   public:
-    forget_on_exit(const run_controls*& controls, const function*& counted)
+    forget_on_exit(const run_controls*& controls, const Counter*& counted)
         : controls_(controls), counted_(counted) {}
     forget_on_exit(const forget_on_exit&) = delete;
     forget_on_exit& operator=(const forget_on_exit&) = delete;
@@ -23,7 +25,7 @@ class forget_on_exit {
 
   private:
     const run_controls*& controls_;
-    const function*& counted_;
+    const Counter*& counted_;
 };
 
 }  // namespace
@@ -88,12 +90,15 @@ RealVector optimization::run(const run_controls& controls) {
     const counting_function counter(*objective);
     controls_ = &controls;
     counted_ = &counter;
-    const forget_on_exit forget_controls{controls_, counted_};
+    const forget_on_exit<counting_function> forget_controls{controls_, counted_};
     summary_ = {};
     method_end_ = run_end::method_finished;
-    step_abandoned_ = false;
+    step_abandoned_.reset();
 
     approximations.clear();
+    approximations.keep_last(controls.kept_approximations == 0
+                                 ? 0
+                                 : std::max(controls.kept_approximations, approximations_read()));
     approximations.push_back(start_point);
     RealVector result = start_point;
     run_end reason = run_end::stop_requested;
@@ -109,6 +114,10 @@ RealVector optimization::run(const run_controls& controls) {
                 reason = run_end::stop_requested;
                 break;
             }
+            if (budget_reached()) {
+                reason = run_end::evaluation_budget;
+                break;
+            }
             if (!approximations.make_room(controls.memory_limit)) {
                 reason = approximations.next_block_within(controls.memory_limit)
                              ? run_end::out_of_memory
@@ -116,11 +125,13 @@ RealVector optimization::run(const run_controls& controls) {
                 break;
             }
             if (!take_step(result, counter, controls)) {
-                reason = run_end::stop_requested;
+                reason = *step_abandoned_;
                 break;
             }
             iteration_count = saturating_increment(iteration_count);
         }
+    } else if (step_abandoned_) {
+        reason = *step_abandoned_;
     }
     summary_.reason = reason;
     summary_.evaluations = counter.evaluations();
@@ -132,7 +143,6 @@ bool optimization::take_step(RealVector& result, const counting_function& counte
                              const run_controls& controls) {
     RealVector next = next_approximation(result);
     if (step_abandoned_) {
-        step_abandoned_ = false;
         return false;
     }
     approximations.push_back(next);
@@ -145,11 +155,29 @@ bool optimization::take_step(RealVector& result, const counting_function& counte
 }
 
 const function& optimization::evaluated() const {
-    return counted_ != nullptr ? *counted_ : *objective;
+    if (counted_ != nullptr) {
+        return *counted_;
+    }
+    return *objective;
 }
 
 bool optimization::stop_requested() const {
     return controls_ != nullptr && controls_->stop.stop_requested();
+}
+
+bool optimization::budget_reached() const {
+    return controls_ != nullptr && controls_->max_evaluations != 0 &&
+           counted_->evaluations() >= controls_->max_evaluations;
+}
+
+std::optional<run_end> optimization::step_interruption() const {
+    if (stop_requested()) {
+        return run_end::stop_requested;
+    }
+    if (budget_reached()) {
+        return run_end::evaluation_budget;
+    }
+    return std::nullopt;
 }
 
 void optimization::find_bounds(RealVector& lo, RealVector& hi) const {

@@ -6,10 +6,14 @@ namespace lumora {
 
 RealVector random_optimization::next_approximation(const RealVector& x) {
     iteration_count = 0;
-    RealVector lo;
-    RealVector hi;
+    RealVector& lo = step_.lo;
+    RealVector& hi = step_.hi;
     find_bounds(lo, hi);
+    // The small box around x is the same for every trial of the step: it is found once, and
+    // each trial draws its point into the one candidate buffer, so a trial allocates nothing.
     const RealVector ones = filled_vector(static_cast<std::int32_t>(lo.size()), 1.0);
+    const RealVector upper = x + ones * parameters.radius;
+    const RealVector lower = x - ones * parameters.radius;
     const bool maximum = seeks_maximum();
     std::optional<double> current_value;  // evaluated at the first comparison only
     // A step may try up to max_unsuccessful points: a display on another thread learns how far
@@ -24,21 +28,19 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         }
     };
 
-    RealVector candidate;
+    RealVector& candidate = step_.candidate;
     while (true) {
-        // A stop is honoured between trials.
-        if (stop_requested()) {
+        // A stop, or the evaluation budget, is honoured between trials.
+        if (const std::optional<run_end> interruption = step_interruption()) {
             publish();
-            abandon_step();
+            abandon_step(*interruption);
             return x;
         }
         const double u = random().next_uniform();
         if (u <= parameters.mixture) {
-            candidate = random().uniform_point(rectangle[0], rectangle[1]);
+            random().uniform_point_into(rectangle[0], rectangle[1], candidate);
         } else {
-            const RealVector upper = x + ones * parameters.radius;
-            const RealVector lower = x - ones * parameters.radius;
-            candidate = random().uniform_point(lower, upper);
+            random().uniform_point_into(lower, upper, candidate);
             for (std::size_t i = 0; i < x.size(); ++i) {
                 if (hi[i] < candidate[i]) {
                     candidate[i] = hi[i];

@@ -21,6 +21,16 @@ class random_optimization final : public optimization {
     [[nodiscard]] bool should_continue() override;
 
     random_parameters parameters;
+
+  private:
+    // What a step works in, kept from step to step: the bounds, and the trial point each trial
+    // draws into.
+    struct step_buffers {
+        RealVector lo;
+        RealVector hi;
+        RealVector candidate;
+    };
+    step_buffers step_;
 };
 
 }  // namespace lumora

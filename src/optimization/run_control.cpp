@@ -14,7 +14,7 @@ struct run_end_names {
     std::string_view text;
 };
 
-constexpr std::array<run_end_names, 8> run_end_table{{
+constexpr std::array<run_end_names, 9> run_end_table{{
     {run_end::gradient_small, "gradient_small", "Gradient small"},
     {run_end::step_too_short, "step_too_short", "Step shorter than the minimal distance"},
     {run_end::iteration_bound, "iteration_bound", "Iteration bound reached"},
@@ -23,6 +23,7 @@ constexpr std::array<run_end_names, 8> run_end_table{{
     {run_end::memory_limit, "memory_limit", "Memory limit reached"},
     {run_end::out_of_memory, "out_of_memory", "Out of memory"},
     {run_end::method_finished, "method_finished", "Finished"},
+    {run_end::evaluation_budget, "evaluation_budget", "Evaluation budget reached"},
 }};
 
 const run_end_names& names_of(run_end reason) {
