@@ -15,6 +15,7 @@
 #include "problem/examples.h"
 #include "problem/function_method.h"
 #include "problem/property_exchange.h"
+#include "study/study_execution.h"
 
 namespace lumora {
 
@@ -170,6 +171,14 @@ void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
     add_text_option(
         app, "--radius", "X", options.radius,
         "random: the half-width of the box around the current point (default " + random[2] + ")");
+
+    add_text_option(
+        app, "--max-evaluations", "N", options.max_evaluations,
+        "a budget of objective evaluations for every run of either method: a run ends once it "
+        "has made N, checked after each step and between the trials of a random step, so a "
+        "Cauchy run may finish its step beyond N (default " +
+            cauchy[3] + ", no budget; a study's default is " +
+            grouped_count(default_study_max_evaluations) + ", and 0 lifts it)");
 
     add_text_option(app, "--seed", "T", raw.seed,
                     "seed the random source as if the clock read T seconds, a 64-bit signed "

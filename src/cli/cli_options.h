@@ -63,6 +63,8 @@ struct cli_options {
     std::optional<std::string> mixture;
     std::optional<std::string> max_unsuccessful;
     std::optional<std::string> radius;
+    // The evaluation budget, the fourth field of both property dialogs.
+    std::optional<std::string> max_evaluations;
 
     std::optional<std::int64_t> seed;
     std::string report_path = "results.txt";

@@ -95,6 +95,10 @@ study_outcome run_planned_study(const Function_Method& settings, const cli_optio
         options.seed.value_or(static_cast<std::int64_t>(std::time(nullptr))));
     plan.shard_number = options.study.shard_number;
     plan.shard_count = options.study.shard_count;
+    // --max-evaluations filled both dialogs' budget; 0 there lifts the study's default.
+    if (options.max_evaluations) {
+        plan.max_evaluations = evaluation_budget(settings.cauchy_dialog.max_evaluations);
+    }
 
     study_outcome outcome;
     outcome.planned = shard_start_count(plan) * plan.methods.size();

@@ -68,7 +68,7 @@ std::optional<run_end> run_end_from(std::string_view identifier) {
     for (const run_end reason :
          {run_end::gradient_small, run_end::step_too_short, run_end::iteration_bound,
           run_end::trials_used_up, run_end::stop_requested, run_end::memory_limit,
-          run_end::method_finished}) {
+          run_end::method_finished, run_end::evaluation_budget}) {
         if (run_end_identifier(reason) == identifier) {
             return reason;
         }
@@ -86,6 +86,7 @@ std::string run_line(const study_run& run) {
     if (run.seed) {
         object["seed"] = *run.seed;
     }
+    object["max_evaluations"] = run.max_evaluations;
     put_vector(object, "point", run.point);
     put_number(object, "value", run.value);
     object["step_count"] = run.step_count;
@@ -111,6 +112,10 @@ read_run_line parse_run_line(std::string_view line) {
                 return {std::nullopt, "seed is above 4294967295"};
             }
             run.seed = static_cast<std::uint32_t>(seed);
+        }
+        // Lines written before runs had a budget have none.
+        if (object.contains("max_evaluations")) {
+            run.max_evaluations = get_count(object, "max_evaluations");
         }
         run.point = get_vector(object, "point");
         run.value = get_number(object, "value");
@@ -154,6 +159,8 @@ std::string study_summary_json(const study_summary& summary, const study_json_in
         put_number(m, "success_rate", method.success_rate);
         put_number(m, "median_evaluations", method.median_evaluations);
         put_number(m, "mean_evaluations", method.mean_evaluations);
+        m["max_evaluations"] = method.max_evaluations;
+        m["budget_reached"] = method.budget_reached;
         json optima = json::array();
         for (const study_optimum& optimum : method.optima) {
             json o;

@@ -42,6 +42,11 @@ std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
     return method;
 }
 
+std::uint64_t run_budget_of(const Function_Method& settings) {
+    return evaluation_budget(settings.method_index == 0 ? settings.cauchy_dialog.max_evaluations
+                                                        : settings.random_dialog.max_evaluations);
+}
+
 namespace {
 
 // True when x lies outside the closed rectangle of corners c0 and c1 in some coordinate; the
@@ -95,12 +100,19 @@ void ClumoraDoc::build_optimizer() {
     objective_index_ = settings.function_index;
     objective_text_ = settings.function_text;
     objective_dimension_ = dimension;
+    run_budget_ = run_budget_of(settings);
 }
 
 // NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned optimizer
 run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
     assert(optimizer);
-    (void)optimizer->run(controls);
+    if (controls.max_evaluations == run_budget_) {
+        (void)optimizer->run(controls);
+    } else {
+        run_controls budgeted = controls;
+        budgeted.max_evaluations = run_budget_;
+        (void)optimizer->run(budgeted);
+    }
     return optimizer->summary();
 }
 

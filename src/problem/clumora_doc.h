@@ -31,8 +31,9 @@ class ClumoraDoc {
     // document holds no optimizer and two_dimensional is 0. The exception propagates.
     void build_optimizer();
 
-    // Runs the optimizer (there must be one) with the given controls, and changes nothing else
-    // in the document, so it may run on another thread. Nothing else may touch the optimizer
+    // Runs the optimizer (there must be one) with the given controls and the evaluation budget
+    // it was built with (run_budget), and changes nothing else in the document, so it may run
+    // on another thread. Nothing else may touch the optimizer
     // meanwhile; its path may be read as path_store allows. An exception (memory ran out)
     // propagates; the caller then calls run_failed on the document's thread.
     run_summary run_optimizer(const run_controls& controls = {});
@@ -55,6 +56,10 @@ class ClumoraDoc {
     // optimizer and two_dimensional is 0. The caller shows the failure and repaints.
     void run_failed();
 
+    // The budget of objective evaluations that the optimizer's runs have, restarts included:
+    // that of its method's property dialog when it was built; 0 for none.
+    [[nodiscard]] std::uint64_t run_budget() const { return run_budget_; }
+
     // A new objective of the optimizer's formula and dimension, for a caller that evaluates
     // while the optimizer runs on another thread. Made from the function the optimizer was
     // built with, which the settings no longer tell once a cancelled setup dialog has changed
@@ -72,12 +77,17 @@ class ClumoraDoc {
     std::int32_t objective_index_ = 0;
     std::string objective_text_;
     std::int32_t objective_dimension_ = 0;
+    std::uint64_t run_budget_ = 0;
 };
 
 // The objective of dimension n by the function box's index: 1 and 2 the two exp functions,
 // any other index (-1: no entry selected) the dome. A caller that shows values while a run
 // goes on evaluates its own copy, since the running optimizer must not be touched.
 std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32_t n);
+
+// The evaluation budget of a run of the settings' method (0 Cauchy, anything else the random
+// search), from its property dialog: 0 for none.
+std::uint64_t run_budget_of(const Function_Method& settings);
 
 // The method of the settings' method index (0 Cauchy, anything else the random search) with
 // the three parameters of its property dialog, drawing from source; the counts held as reals

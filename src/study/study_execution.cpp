@@ -1,11 +1,13 @@
 #include "study/study_execution.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <exception>
 #include <mutex>
 #include <thread>
 
+#include "problem/method_properties.h"
 #include "study/study_starts.h"
 
 namespace lumora {
@@ -31,8 +33,15 @@ class study_workers {
           jobs_(starts_ * plan.methods.size()),
           runs_(jobs_),
           finished_(jobs_, 0) {
-        run_controls_.stop = stop_all_.get_token();
-        run_controls_.memory_limit = controls.memory_limit;
+        // A study keeps only the end of each run, so a run's memory does not grow with its
+        // length; the budget may differ between the methods.
+        for (const study_method method : {study_method::cauchy, study_method::random}) {
+            run_controls& run = run_controls_.at(method_index_of(method));
+            run.stop = stop_all_.get_token();
+            run.memory_limit = controls.memory_limit;
+            run.kept_approximations = 1;
+            run.max_evaluations = study_budget(plan, method);
+        }
     }
 
     void run(unsigned threads) {
@@ -89,7 +98,8 @@ class study_workers {
         const std::uint64_t index = plan_.shard_number - 1 + (job / methods) * plan_.shard_count;
         const study_method method = plan_.methods[job % methods];
         study_run run = run_from_start(plan_.settings, method, index, study_start(plan_, index),
-                                       lumora::run_seed(plan_.seed, index), run_controls_);
+                                       lumora::run_seed(plan_.seed, index),
+                                       run_controls_.at(method_index_of(method)));
         if (run.end_reason == run_end::stop_requested) {
             return;  // unfinished
         }
@@ -107,7 +117,7 @@ class study_workers {
     std::uint64_t jobs_;
     std::vector<study_run> runs_;
     std::vector<std::uint8_t> finished_;
-    run_controls run_controls_;
+    std::array<run_controls, 2> run_controls_;  // by method_index_of
     std::stop_source stop_all_;
     std::atomic<std::uint64_t> next_job_{0};
     std::atomic<std::uint64_t> runs_done_{0};
@@ -122,6 +132,17 @@ RealVector study_start(const study_plan& plan, std::uint64_t index) {
     const RealVector& c1 = plan.settings.second_corner;
     return plan.grid > 0 ? grid_start(c0, c1, plan.grid, index)
                          : random_start(c0, c1, plan.seed, index);
+}
+
+std::uint64_t study_budget(const study_plan& plan, study_method method) {
+    if (plan.max_evaluations) {
+        return *plan.max_evaluations;
+    }
+    const std::uint64_t own =
+        evaluation_budget(method == study_method::cauchy
+                              ? plan.settings.cauchy_dialog.max_evaluations
+                              : plan.settings.random_dialog.max_evaluations);
+    return own != 0 ? own : default_study_max_evaluations;
 }
 
 std::uint64_t shard_start_count(const study_plan& plan) {

@@ -137,6 +137,10 @@ method_summary summarize_method(std::span<const study_run> runs, study_method me
         if (std::abs(run.value - reference) <= judging.tolerance) {
             ++summary.successes;
         }
+        summary.max_evaluations = std::max(summary.max_evaluations, run.max_evaluations);
+        if (run.end_reason == run_end::evaluation_budget) {
+            ++summary.budget_reached;
+        }
         evaluations.push_back(run.evaluation_count);
         const std::uint64_t room = std::numeric_limits<std::uint64_t>::max() - evaluation_sum;
         evaluation_sum += std::min(room, run.evaluation_count);
