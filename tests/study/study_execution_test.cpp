@@ -40,6 +40,7 @@ void expect_same_run(const study_run& a, const study_run& b) {
     EXPECT_EQ(a.step_count, b.step_count) << describe(a);
     EXPECT_EQ(a.evaluation_count, b.evaluation_count) << describe(a);
     EXPECT_EQ(a.end_reason, b.end_reason) << describe(a);
+    EXPECT_EQ(a.max_evaluations, b.max_evaluations) << describe(a);
 }
 
 void expect_same_runs(const std::vector<study_run>& a, const std::vector<study_run>& b) {
@@ -76,6 +77,10 @@ study_run single_run(const study_plan& plan, const study_run& study) {
     document.settings = plan.settings;
     document.settings.initial_point = study.start;
     document.settings.method_index = method_index_of(study.method);
+    // The study's budget, in the property dialog of the run's method.
+    const auto budget = static_cast<double>(study_budget(plan, study.method));
+    document.settings.cauchy_dialog.max_evaluations = budget;
+    document.settings.random_dialog.max_evaluations = budget;
     const run_summary summary = document.run_committed_settings();
     study_run run;
     run.index = study.index;
@@ -87,6 +92,7 @@ study_run single_run(const study_plan& plan, const study_run& study) {
     run.step_count = summary.steps;
     run.evaluation_count = summary.evaluations;
     run.end_reason = summary.reason;
+    run.max_evaluations = document.run_budget();
     return run;
 }
 
@@ -105,6 +111,38 @@ TEST(StudyExecution, EachRunIsTheSingleRunWithItsSeedAndStart) {
             expect_same_run(run, single_run(plan, run));
         }
     }
+}
+
+TEST(StudyExecution, ARunThatReachesTheBudgetIsTheSingleRunWithThatBudget) {
+    study_plan plan = plan_of(2, 0, 12);
+    plan.settings.cauchy_dialog.max_iterations = 100000000;
+    plan.settings.random_dialog.max_unsuccessful = 100000;
+    plan.max_evaluations = 3000;
+    const std::vector<study_run> runs = run_study(plan, on_threads(3));
+    ASSERT_EQ(runs.size(), 24U);
+    std::size_t reached[2] = {0, 0};
+    for (const study_run& run : runs) {
+        if (run.end_reason == run_end::evaluation_budget) {
+            ++reached[method_index_of(run.method)];
+            EXPECT_GE(run.evaluation_count, 3000U) << describe(run);
+        }
+        expect_same_run(run, single_run(plan, run));
+    }
+    EXPECT_GT(reached[0], 0U);
+    EXPECT_GT(reached[1], 0U);
+}
+
+TEST(StudyExecution, TheBudgetIsTheStudysOrElseTheMethodsOwnOrElseTheDefault) {
+    study_plan plan;
+    plan.settings.random_dialog.max_evaluations = 777.9;
+    EXPECT_EQ(study_budget(plan, study_method::cauchy), default_study_max_evaluations);
+    EXPECT_EQ(study_budget(plan, study_method::random), 777U);
+    plan.max_evaluations = 0;  // lifted
+    EXPECT_EQ(study_budget(plan, study_method::cauchy), 0U);
+    EXPECT_EQ(study_budget(plan, study_method::random), 0U);
+    plan.max_evaluations = 42;
+    EXPECT_EQ(study_budget(plan, study_method::cauchy), 42U);
+    EXPECT_EQ(study_budget(plan, study_method::random), 42U);
 }
 
 TEST(StudyExecution, RunsComeInOrderOfStartThenMethod) {
