@@ -46,6 +46,8 @@ class optimization::counting_function final : public function {
         return counted_.value_at(x);
     }
     [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
+    // The count itself, which a step of many trials compares with the budget before each.
+    [[nodiscard]] const std::uint64_t* count() const { return &evaluations_; }
 
   private:
     const function& counted_;
@@ -58,10 +60,6 @@ int greater(double a, double b) {
 
 int not_greater(double a, double b) {
     return a > b ? 0 : 1;
-}
-
-std::int32_t saturating_increment(std::int32_t count) {
-    return count == std::numeric_limits<std::int32_t>::max() ? count : count + 1;
 }
 
 optimization::optimization(std::unique_ptr<function> objective_function,
@@ -90,6 +88,7 @@ RealVector optimization::run(const run_controls& controls) {
     const counting_function counter(*objective);
     controls_ = &controls;
     counted_ = &counter;
+    evaluations_ = counter.count();
     const forget_on_exit<counting_function> forget_controls{controls_, counted_};
     summary_ = {};
     method_end_ = run_end::method_finished;
@@ -161,24 +160,7 @@ const function& optimization::evaluated() const {
     return *objective;
 }
 
-bool optimization::stop_requested() const {
-    return controls_ != nullptr && controls_->stop.stop_requested();
-}
 
-bool optimization::budget_reached() const {
-    return controls_ != nullptr && controls_->max_evaluations != 0 &&
-           counted_->evaluations() >= controls_->max_evaluations;
-}
-
-std::optional<run_end> optimization::step_interruption() const {
-    if (stop_requested()) {
-        return run_end::stop_requested;
-    }
-    if (budget_reached()) {
-        return run_end::evaluation_budget;
-    }
-    return std::nullopt;
-}
 
 void optimization::find_bounds(RealVector& lo, RealVector& hi) const {
     lo.clear();

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -87,11 +88,17 @@ class optimization {
     void record_stop(run_end reason) { method_end_ = reason; }
     // For a long step: whether the running run's stop token asks to stop. The step may then
     // call abandon_step and return at once; its point is dropped and the run ends stopped.
-    [[nodiscard]] bool stop_requested() const;
-    // For a step of many trials, between two of them: why the run must end there (a stop
-    // request, or the evaluation budget reached), or nothing. The step then calls abandon_step
-    // with that reason and returns at once; its point is dropped and the run ends so.
-    [[nodiscard]] std::optional<run_end> step_interruption() const;
+    [[nodiscard]] bool stop_requested() const {
+        return controls_ != nullptr && controls_->stop.stop_requested();
+    }
+    // For a step of many trials, between two of them: whether the run must end there (a stop
+    // request, or the evaluation budget reached), and why. The step then calls abandon_step
+    // with that reason and returns at once; its point is dropped and the run ends so. The test
+    // is made before every trial, so it is kept to two loads and compares.
+    [[nodiscard]] bool step_must_end() const { return stop_requested() || budget_reached(); }
+    [[nodiscard]] run_end step_end_reason() const {
+        return stop_requested() ? run_end::stop_requested : run_end::evaluation_budget;
+    }
     void abandon_step(run_end reason = run_end::stop_requested) { step_abandoned_ = reason; }
     // How many of the last approximations the method reads (in should_continue and
     // next_approximation): a run that keeps only the end of its path keeps this many.
@@ -105,17 +112,23 @@ class optimization {
     class counting_function;
     bool take_step(RealVector& result, const counting_function& counter,
                    const run_controls& controls);
-    [[nodiscard]] bool budget_reached() const;
+    [[nodiscard]] bool budget_reached() const {
+        return controls_ != nullptr && controls_->max_evaluations != 0 &&
+               *evaluations_ >= controls_->max_evaluations;
+    }
 
     random_source* random_;
     run_summary summary_;
     run_end method_end_ = run_end::method_finished;
     const run_controls* controls_ = nullptr;         // during a run only
     const counting_function* counted_ = nullptr;     // during a run only
+    const std::uint64_t* evaluations_ = nullptr;     // the run's count, during a run only
     std::optional<run_end> step_abandoned_;          // why the step under way was abandoned
 };
 
 // Adds one to a counter, staying at the largest value instead of overflowing.
-std::int32_t saturating_increment(std::int32_t count);
+constexpr std::int32_t saturating_increment(std::int32_t count) {
+    return count == std::numeric_limits<std::int32_t>::max() ? count : count + 1;
+}
 
 }  // namespace lumora

@@ -1,6 +1,7 @@
 #include "optimization/random_optimization.h"
 
 #include <optional>
+#include <span>
 
 namespace lumora {
 
@@ -28,27 +29,30 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         }
     };
 
+    if (step_.powers.size() < lo.size()) {
+        step_.powers = multiplier_powers(lo.size());
+    }
+    const std::span<const std::uint32_t> powers = step_.powers;
+    const function& f = evaluated();
     RealVector& candidate = step_.candidate;
     while (true) {
         // A stop, or the evaluation budget, is honoured between trials.
-        if (const std::optional<run_end> interruption = step_interruption()) {
+        if (step_must_end()) {
             publish();
-            abandon_step(*interruption);
+            abandon_step(step_end_reason());
             return x;
         }
         const double u = random().next_uniform();
         if (u <= parameters.mixture) {
-            random().uniform_point_into(rectangle[0], rectangle[1], candidate);
+            random().uniform_point_into(rectangle[0], rectangle[1], candidate, powers);
         } else {
-            random().uniform_point_into(lower, upper, candidate);
-            for (std::size_t i = 0; i < x.size(); ++i) {
-                if (hi[i] < candidate[i]) {
-                    candidate[i] = hi[i];
-                }
-                if (lo[i] > candidate[i]) {
-                    candidate[i] = lo[i];
-                }
-            }
+            // Cut back to the rectangle: lowered to hi where above it, then raised to lo where
+            // below it. A coordinate that is not a number fails both tests and stays as it is.
+            random().uniform_point_into(lower, upper, candidate, powers,
+                                        [&lo, &hi](std::size_t i, double c) {
+                                            const double lowered = hi[i] < c ? hi[i] : c;
+                                            return lo[i] > lowered ? lo[i] : lowered;
+                                        });
         }
         iteration_count = saturating_increment(iteration_count);
         if (published != nullptr && iteration_count % trial_counts::publication_interval == 0) {
@@ -59,9 +63,9 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         }
         // Only a strict improvement ends the step: accepting equal values would let a
         // minimisation on a flat region or at a corner step forever.
-        const double candidate_value = evaluated().value(candidate);
+        const double candidate_value = f.value(candidate);
         if (!current_value) {
-            current_value = evaluated().value(x);
+            current_value = f.value(x);
         }
         const bool better =
             maximum ? candidate_value > *current_value : candidate_value < *current_value;
