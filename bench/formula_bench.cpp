@@ -54,9 +54,8 @@ void BM_map_fill_formula(benchmark::State& state) {
         cache.fill(lumora::view_plot_area, *problem);
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
-    state.counters["threads"] =
-        lumora::map_thread_count(static_cast<std::size_t>(lumora::view_plot_area.width() *
-                                                          lumora::view_plot_area.height()));
+    state.counters["threads"] = lumora::map_thread_count(
+        static_cast<std::size_t>(lumora::view_plot_area.width() * lumora::view_plot_area.height()));
 }
 BENCHMARK(BM_map_fill_formula)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -81,8 +81,8 @@ void BM_random_step_trials(benchmark::State& state) {
 // number of trials however the run goes.
 class stopping_after final : public lumora::function {
   public:
-    stopping_after(std::unique_ptr<lumora::function> f, std::uint64_t limit,
-                   std::stop_source& stop, std::uint64_t& count)
+    stopping_after(std::unique_ptr<lumora::function> f, std::uint64_t limit, std::stop_source& stop,
+                   std::uint64_t& count)
         : function(f->dimension), f_(std::move(f)), limit_(limit), stop_(stop), count_(count) {}
     [[nodiscard]] double value(const RealVector& x) const override {
         if (++count_ == limit_) {
@@ -110,8 +110,7 @@ void BM_random_run_evaluations(benchmark::State& state) {
         std::uint64_t count = 0;
         lumora::random_source source(1);
         lumora::random_optimization method(
-            std::make_unique<stopping_after>(objective_of(state), evaluations_per_run, stop,
-                                             count),
+            std::make_unique<stopping_after>(objective_of(state), evaluations_per_run, stop, count),
             filled(state, -2.0), filled(state, 2.0), filled(state, 0.5), false, source);
         method.parameters.max_unsuccessful = 1000000;
         lumora::run_controls controls;
@@ -134,8 +133,6 @@ void function_and_dimension(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_bare_evaluation)->Apply(function_and_dimension);
 BENCHMARK(BM_random_step_trials)->Apply(function_and_dimension)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_random_run_evaluations)
-    ->Apply(function_and_dimension)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_random_run_evaluations)->Apply(function_and_dimension)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -160,8 +160,6 @@ const function& optimization::evaluated() const {
     return *objective;
 }
 
-
-
 void optimization::find_bounds(RealVector& lo, RealVector& hi) const {
     lo.clear();
     hi.clear();

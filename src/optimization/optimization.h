@@ -120,10 +120,10 @@ class optimization {
     random_source* random_;
     run_summary summary_;
     run_end method_end_ = run_end::method_finished;
-    const run_controls* controls_ = nullptr;         // during a run only
-    const counting_function* counted_ = nullptr;     // during a run only
-    const std::uint64_t* evaluations_ = nullptr;     // the run's count, during a run only
-    std::optional<run_end> step_abandoned_;          // why the step under way was abandoned
+    const run_controls* controls_ = nullptr;      // during a run only
+    const counting_function* counted_ = nullptr;  // during a run only
+    const std::uint64_t* evaluations_ = nullptr;  // the run's count, during a run only
+    std::optional<run_end> step_abandoned_;       // why the step under way was abandoned
 };
 
 // Adds one to a counter, staying at the largest value instead of overflowing.

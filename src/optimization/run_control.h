@@ -14,14 +14,14 @@ namespace lumora {
 // Why a run ended: one of the methods' own stop tests, a stop on request, the evaluation budget,
 // the memory limit, or the system's memory running out.
 enum class run_end {
-    gradient_small,   // Cauchy: the gradient's norm is not above the tolerance
-    step_too_short,   // Cauchy: the last step is not longer than the minimal distance
-    iteration_bound,  // Cauchy: the iteration count reached its bound
-    trials_used_up,   // random search: a step used up its unsuccessful trials
-    stop_requested,   // the stop token asked for it
-    memory_limit,     // one more element would have taken the path past the limit
-    out_of_memory,    // the path could not grow, though the limit allowed it
-    method_finished,  // a method that names no test of its own said to stop
+    gradient_small,     // Cauchy: the gradient's norm is not above the tolerance
+    step_too_short,     // Cauchy: the last step is not longer than the minimal distance
+    iteration_bound,    // Cauchy: the iteration count reached its bound
+    trials_used_up,     // random search: a step used up its unsuccessful trials
+    stop_requested,     // the stop token asked for it
+    memory_limit,       // one more element would have taken the path past the limit
+    out_of_memory,      // the path could not grow, though the limit allowed it
+    method_finished,    // a method that names no test of its own said to stop
     evaluation_budget,  // the run's objective evaluations reached run_controls::max_evaluations
 };
 

@@ -60,8 +60,7 @@ std::size_t area_samples(const plot_area& area) {
 
 unsigned map_thread_count(std::size_t samples) {
     const std::size_t wanted = (samples + samples_per_map_thread - 1) / samples_per_map_thread;
-    return static_cast<unsigned>(
-        std::clamp<std::size_t>(wanted, 1, hardware_thread_count()));
+    return static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, hardware_thread_count()));
 }
 
 void colour_cache::fill(const plot_area& area, const optimization& optimizer) {

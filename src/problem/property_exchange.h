@@ -33,8 +33,9 @@ property_field_texts texts_for_fields(const random_properties& properties);
 // The exchange from the fields on OK, field by field in tab order: each text is read as a
 // parameter field (read_parameter_field) and stored at once, then checked against the range
 // that the properties give it (first_problem): the random search's mixture lies in [0, 1],
-// the budget from 0 to max_evaluations_maximum. The exchange stops at the first failure, which it returns; the fields before it keep
-// the values just stored (so does an out-of-range mixture), the later ones keep theirs.
+// the budget from 0 to max_evaluations_maximum. The exchange stops at the first failure, which it
+// returns; the fields before it keep the values just stored (so does an out-of-range mixture), the
+// later ones keep theirs.
 std::optional<exchange_failure> exchange_from_fields(Cauchy_properties& properties,
                                                      const property_field_texts& texts);
 std::optional<exchange_failure> exchange_from_fields(random_properties& properties,

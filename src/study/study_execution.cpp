@@ -138,10 +138,9 @@ std::uint64_t study_budget(const study_plan& plan, study_method method) {
     if (plan.max_evaluations) {
         return *plan.max_evaluations;
     }
-    const std::uint64_t own =
-        evaluation_budget(method == study_method::cauchy
-                              ? plan.settings.cauchy_dialog.max_evaluations
-                              : plan.settings.random_dialog.max_evaluations);
+    const std::uint64_t own = evaluation_budget(method == study_method::cauchy
+                                                    ? plan.settings.cauchy_dialog.max_evaluations
+                                                    : plan.settings.random_dialog.max_evaluations);
     return own != 0 ? own : default_study_max_evaluations;
 }
 

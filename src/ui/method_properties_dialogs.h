@@ -16,8 +16,9 @@ class dialog_builder;
 
 // What the two property dialogs share: four number fields (the method's 1012, 1013, 1021, and
 // the evaluation budget 1022 below them) that show their values with 15 significant digits
-// when the dialog opens, and are read back in that order when OK is pressed. Reading stops at the first field that fails, with a message and the focus back
-// on that field; the fields read before it keep their new values. Cancel reads nothing.
+// when the dialog opens, and are read back in that order when OK is pressed. Reading stops at the
+// first field that fails, with a message and the focus back on that field; the fields read before
+// it keep their new values. Cancel reads nothing.
 class property_dialog : public QDialog {
     Q_OBJECT
 

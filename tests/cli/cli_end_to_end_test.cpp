@@ -214,9 +214,9 @@ TEST_F(Cli, ArgumentsReachTheProgramAsTyped) {
 TEST_F(Cli, ABudgetEndsTheRunWhichIsDoneAllTheSame) {
     for (const char* method : {"cauchy", "random"}) {
         // The third function's maximum by either method takes far more than 300 evaluations.
-        const cli_run bounded = cli.run({"--function", "2", "--method", method, "--seed", "5",
-                                         "--max-unsuccessful", "100000", "--max-evaluations",
-                                         "300", "--json", "-"});
+        const cli_run bounded =
+            cli.run({"--function", "2", "--method", method, "--seed", "5", "--max-unsuccessful",
+                     "100000", "--max-evaluations", "300", "--json", "-"});
         ASSERT_EQ(bounded.status, 0) << bounded.err;
         const nlohmann::json summary = nlohmann::json::parse(bounded.out);
         EXPECT_EQ(summary["inputs"]["parameters"]["max_evaluations"], 300) << method;
@@ -228,8 +228,8 @@ TEST_F(Cli, ABudgetEndsTheRunWhichIsDoneAllTheSame) {
         // Without a budget the summary names none.
         const cli_run free = cli.run({"--method", method, "--seed", "5", "--json", "-"});
         ASSERT_EQ(free.status, 0) << free.err;
-        EXPECT_FALSE(nlohmann::json::parse(free.out)["inputs"]["parameters"].contains(
-            "max_evaluations"));
+        EXPECT_FALSE(
+            nlohmann::json::parse(free.out)["inputs"]["parameters"].contains("max_evaluations"));
         EXPECT_EQ(free.err, "");
     }
 }

@@ -50,7 +50,8 @@ TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedStartAndBudget) {
         bool some_reach_it;
     } cases[] = {{{}, 5000000, false}, {{"--max-evaluations", "2000"}, 2000, true}};
     for (const auto& c : cases) {
-        const cli_run whole = cli.run(with(with(study, {"--starts", "6", "--runs", "-"}), c.options));
+        const cli_run whole =
+            cli.run(with(with(study, {"--starts", "6", "--runs", "-"}), c.options));
         ASSERT_EQ(whole.status, 0) << whole.err;
         const std::vector<std::string> lines = lines_of(whole.out);
         ASSERT_EQ(lines.size(), 12U);
@@ -61,9 +62,17 @@ TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedStartAndBudget) {
             reached += run["end_reason"] == "evaluation_budget" ? 1 : 0;
             // The start as printed, its numbers separated by a blank, is the initial point.
             const std::string initial = run["start"][0].dump() + " " + run["start"][1].dump();
-            std::vector<std::string> single = {
-                "--function", "2",      "--min",  "--max-iterations",  "300",
-                "--initial",  initial,  "--json", "-", "--max-evaluations", run["max_evaluations"].dump()};
+            std::vector<std::string> single = {"--function",
+                                               "2",
+                                               "--min",
+                                               "--max-iterations",
+                                               "300",
+                                               "--initial",
+                                               initial,
+                                               "--json",
+                                               "-",
+                                               "--max-evaluations",
+                                               run["max_evaluations"].dump()};
             if (run["method"] == "random") {
                 single = with(single, {"--method", "random", "--seed", run["seed"].dump()});
             } else {

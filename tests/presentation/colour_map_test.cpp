@@ -250,7 +250,7 @@ TEST(ColourCache, AMapUsesOneThreadPerPartOfItsSamples) {
         {1, 1},
         {samples_per_map_thread, 1},
         {samples_per_map_thread + 1, std::min(2U, hardware)},
-        {500 * 500, std::min(4U, hardware)},
+        {std::size_t{500} * 500, std::min(4U, hardware)},
         {std::size_t{1} << 40U, hardware},
     };
     for (const auto& c : cases) {

@@ -77,7 +77,8 @@ TEST(ParameterField, RangeMessageShowsTheBounds) {
 TEST(PropertyExchange, DialogsOpenWithTheDefaultsInFieldForm) {
     EXPECT_EQ(texts_for_fields(Cauchy_properties{}),
               (property_field_texts{"1e-07", "1e-10", "100000000", "0"}));
-    EXPECT_EQ(texts_for_fields(random_properties{}), (property_field_texts{"0.1", "100", "0.01", "0"}));
+    EXPECT_EQ(texts_for_fields(random_properties{}),
+              (property_field_texts{"0.1", "100", "0.01", "0"}));
 }
 
 TEST(PropertyExchange, CauchyStopsAtTheFirstFieldWithoutANumber) {
@@ -121,7 +122,11 @@ TEST(PropertyExchange, RandomChecksTheMixtureRangeBeforeTheOtherFields) {
         {"all read", {"0.5", "7", "0.2", "0"}, std::nullopt, "", {0.5, 7, 0.2}},
         {"mixture exactly 0", {"0", "7", "0.2", "0"}, std::nullopt, "", {0, 7, 0.2}},
         {"mixture exactly 1", {"1", "7", "0.2", "0"}, std::nullopt, "", {1, 7, 0.2}},
-        {"mixture with letters after it", {"0.5 abc", "7", "0.2", "0"}, std::nullopt, "", {0.5, 7, 0.2}},
+        {"mixture with letters after it",
+         {"0.5 abc", "7", "0.2", "0"},
+         std::nullopt,
+         "",
+         {0.5, 7, 0.2}},
         {"mixture above 1 is stored, the rest not read",
          {"1.5", "7", "0.2", "0"},
          0,

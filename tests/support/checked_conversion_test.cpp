@@ -45,7 +45,7 @@ TEST(TruncateToUint64, TruncatesTowardZeroSaturatesAndMapsNegativeAndNanToZero) 
         {-1.0, 0},
         {-std::numeric_limits<double>::infinity(), 0},
         {std::numeric_limits<double>::quiet_NaN(), 0},
-        {9007199254740993.0, 9007199254740992},  // the double nearest to 2^53 + 1
+        {9007199254740993.0, 9007199254740992},             // the double nearest to 2^53 + 1
         {18446744073709549568.0, 18446744073709549568ULL},  // the largest double below 2^64
         {18446744073709551616.0, highest},
         {std::numeric_limits<double>::infinity(), highest},
