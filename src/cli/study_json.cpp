@@ -68,7 +68,7 @@ std::optional<run_end> run_end_from(std::string_view identifier) {
     for (const run_end reason :
          {run_end::gradient_small, run_end::step_too_short, run_end::iteration_bound,
           run_end::trials_used_up, run_end::stop_requested, run_end::memory_limit,
-          run_end::method_finished, run_end::evaluation_budget}) {
+          run_end::out_of_memory, run_end::method_finished, run_end::evaluation_budget}) {
         if (run_end_identifier(reason) == identifier) {
             return reason;
         }
