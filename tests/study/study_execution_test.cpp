@@ -132,6 +132,23 @@ TEST(StudyExecution, ARunThatReachesTheBudgetIsTheSingleRunWithThatBudget) {
     EXPECT_GT(reached[1], 0U);
 }
 
+TEST(StudyExecution, ARunKeepsNoPathSoNoMemoryLimitCutsIt) {
+    // Runs of up to 301 steps: a path kept whole would pass a limit of no bytes at its first
+    // block, while the last points that a study's run keeps take one block however long it is.
+    const study_plan plan = plan_of(2, 0, 8);
+    study_controls no_memory = on_threads(2);
+    no_memory.memory_limit = 0;
+    const std::vector<study_run> runs = run_study(plan, no_memory);
+    ASSERT_EQ(runs.size(), 16U);
+    std::uint64_t longest = 0;
+    for (const study_run& run : runs) {
+        EXPECT_NE(run.end_reason, run_end::memory_limit) << describe(run);
+        longest = std::max(longest, run.step_count);
+    }
+    EXPECT_GT(longest, 100U);
+    expect_same_runs(runs, run_study(plan, on_threads(2)));
+}
+
 TEST(StudyExecution, TheBudgetIsTheStudysOrElseTheMethodsOwnOrElseTheDefault) {
     study_plan plan;
     plan.settings.random_dialog.max_evaluations = 777.9;
