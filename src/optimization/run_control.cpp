@@ -22,8 +22,9 @@ constexpr std::array<run_end_names, 9> run_end_table{{
     {run_end::stop_requested, "stop_requested", "Stopped"},
     {run_end::memory_limit, "memory_limit", "Memory limit reached"},
     {run_end::out_of_memory, "out_of_memory", "Out of memory"},
-    {run_end::method_finished, "method_finished", "Finished"},
     {run_end::evaluation_budget, "evaluation_budget", "Evaluation budget reached"},
+    // Last: the names of a value outside the enumeration.
+    {run_end::method_finished, "method_finished", "Finished"},
 }};
 
 const run_end_names& names_of(run_end reason) {
