@@ -46,7 +46,7 @@ std::unique_ptr<lumora::Cauchy_optimization> cauchy_on_formula() {
     return problem;
 }
 
-// The map of the formula on all hardware threads, as BM_map_fill fills that of function 2.
+// The map of the formula on the threads a map uses, as BM_map_fill fills that of function 2.
 void BM_map_fill_formula(benchmark::State& state) {
     const auto problem = cauchy_on_formula();
     lumora::colour_cache cache;
@@ -54,7 +54,8 @@ void BM_map_fill_formula(benchmark::State& state) {
         cache.fill(lumora::view_plot_area, *problem);
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
-    state.counters["threads"] = lumora::hardware_thread_count();
+    state.counters["threads"] = lumora::map_thread_count(
+        static_cast<std::size_t>(lumora::view_plot_area.width() * lumora::view_plot_area.height()));
 }
 BENCHMARK(BM_map_fill_formula)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -103,7 +103,8 @@ void BM_map_fill(benchmark::State& state) {
         cache.fill(lumora::view_plot_area, *problem);
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
-    state.counters["threads"] = lumora::hardware_thread_count();
+    state.counters["threads"] = lumora::map_thread_count(
+        static_cast<std::size_t>(lumora::view_plot_area.width() * lumora::view_plot_area.height()));
 }
 BENCHMARK(BM_map_fill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -17,6 +17,7 @@
 #include "problem/function_method.h"
 #include "problem/parameter_field.h"
 #include "problem/property_exchange.h"
+#include "study/study_execution.h"
 
 namespace lumora {
 
@@ -242,6 +243,13 @@ void add_method_options(CLI::App& app, cli_options& options, raw_values& raw) {
     add_text_option(
         app, "--f-tolerance", "X", options.f_tolerance,
         "nelder-mead: see --x-tolerance (default " + defaults_text("f_tolerance") + ")");
+    add_text_option(
+        app, "--max-evaluations", "N", options.max_evaluations,
+        "a budget of objective evaluations for every run of any method: a run ends once it "
+        "has made N, checked after each step and between the trials of a random step, so a "
+        "run may finish its step beyond N (default " +
+            texts_for_fields(Cauchy_properties{})[3] + ", no budget; a study's default is " +
+            grouped_count(default_study_max_evaluations) + ", and 0 lifts it)");
 
     add_text_option(app, "--seed", "T", raw.seed,
                     "seed the random source as if the clock read T seconds, a 64-bit signed "

@@ -74,6 +74,8 @@ struct cli_options {
     bool nesterov = false;
     std::optional<std::string> x_tolerance;
     std::optional<std::string> f_tolerance;
+    // The evaluation budget, the fourth field of both property dialogs.
+    std::optional<std::string> max_evaluations;
 
     std::optional<std::int64_t> seed;
     std::string report_path = "results.txt";

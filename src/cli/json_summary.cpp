@@ -56,6 +56,11 @@ json run_results(const optimization& result, const run_summary& summary) {
 json run_object(const ClumoraDoc& doc, const optimization& result, const json_inputs& inputs,
                 const run_summary& summary) {
     json in = method_inputs(result);
+    // Written only for a run with a budget, so that the summary of a run without one reads as
+    // it always has.
+    if (doc.run_budget() != 0 && in.contains("parameters")) {
+        in["parameters"]["max_evaluations"] = doc.run_budget();
+    }
     // A formula stands in the function box with no entry selected.
     const std::optional<std::string> formula = typed_formula(doc.settings.function_text);
     in["function_index"] = formula ? -1 : inputs.function_index;

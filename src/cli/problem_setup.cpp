@@ -1,5 +1,6 @@
 #include "cli/problem_setup.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <utility>
@@ -31,15 +32,16 @@ class stream_sink final : public message_sink {
     std::string_view file_name_;
 };
 
-using field_options = std::array<const std::optional<std::string>*, 3>;
+using field_options = std::array<const std::optional<std::string>*, 4>;
 
 // As if the property dialog were opened, the given fields typed over, and OK pressed: the
 // fields not given show the current values and are read back like the rest. A dialog none of
 // whose fields is given is not opened. True when the exchange succeeded.
 template <typename Properties>
 bool exchange_properties(Properties& properties, const field_options& given,
-                         const std::array<const char*, 3>& names, std::ostream& err) {
-    if (!given[0]->has_value() && !given[1]->has_value() && !given[2]->has_value()) {
+                         const std::array<const char*, 4>& names, std::ostream& err) {
+    if (std::none_of(given.begin(), given.end(),
+                     [](const std::optional<std::string>* text) { return text->has_value(); })) {
         return true;
     }
     property_field_texts texts = texts_for_fields(properties);
@@ -149,13 +151,18 @@ std::optional<point_texts> set_up(Function_Method& settings, const cli_options& 
                                   std::ostream& err) {
     if (!exchange_properties(
             settings.cauchy_dialog,
-            {&options.gradient_tolerance, &options.min_distance, &options.max_iterations},
-            {"--gradient-tolerance", "--min-distance", "--max-iterations"}, err)) {
+            {&options.gradient_tolerance, &options.min_distance, &options.max_iterations,
+             &options.max_evaluations},
+            {"--gradient-tolerance", "--min-distance", "--max-iterations", "--max-evaluations"},
+            err)) {
         return std::nullopt;
     }
+    // The budget stands in both dialogs; --max-evaluations fills it in each.
     if (!exchange_properties(settings.random_dialog,
-                             {&options.mixture, &options.max_unsuccessful, &options.radius},
-                             {"--mixture", "--max-unsuccessful", "--radius"}, err)) {
+                             {&options.mixture, &options.max_unsuccessful, &options.radius,
+                              &options.max_evaluations},
+                             {"--mixture", "--max-unsuccessful", "--radius", "--max-evaluations"},
+                             err)) {
         return std::nullopt;
     }
 

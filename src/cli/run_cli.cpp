@@ -171,7 +171,8 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
     const run_summary& summary = last_summary(record);
     const bool memory_ran_out =
         summary.reason == run_end::memory_limit || summary.reason == run_end::out_of_memory;
-    if (summary.reason == run_end::stop_requested) {
+    // A run cut short says so; one that reached its budget is done all the same.
+    if (summary.reason == run_end::stop_requested || summary.reason == run_end::evaluation_budget) {
         err << run_end_message(summary) << "\n";
     } else if (memory_ran_out) {
         err << "lumora-cli: " << run_end_message(summary) << "\n";

@@ -118,7 +118,9 @@ study_identity asked_study(const Function_Method& settings, const cli_options& o
                            std::uint64_t seed) {
     study_identity study;
     study.settings = settings;
-    study.methods = make_study_plan(settings, {.methods = methods_to_run(settings)}).methods;
+    study_choices choices;
+    choices.methods = methods_to_run(settings);
+    study.methods = make_study_plan(settings, choices).methods;
     if (options.study.grid) {
         study.grid = *options.study.grid;
         study.start_count = std::uint64_t{study.grid} * study.grid;
@@ -126,6 +128,14 @@ study_identity asked_study(const Function_Method& settings, const cli_options& o
         study.start_count = options.study.starts.value_or(0);
     }
     study.seed = seed;
+    // The budget the runs of the first method have (the study's default unless one is given);
+    // every run line also carries its own.
+    study_choices budget;
+    budget.methods = study.methods;
+    if (options.max_evaluations) {
+        budget.max_evaluations = evaluation_budget(settings.cauchy_dialog.max_evaluations);
+    }
+    study.max_evaluations = study_budget(make_study_plan(settings, budget), study.methods.front());
     return study;
 }
 
@@ -139,6 +149,10 @@ study_outcome run_planned_study(const study_identity& study, const cli_options& 
     request.seed = study.seed;
     request.shard_number = options.study.shard_number;
     request.shard_count = options.study.shard_count;
+    // --max-evaluations filled both dialogs' budget; 0 there lifts the study's default.
+    if (options.max_evaluations) {
+        request.max_evaluations = evaluation_budget(study.settings.cauchy_dialog.max_evaluations);
+    }
     const study_plan plan = make_study_plan(study.settings, request);
 
     study_outcome outcome;

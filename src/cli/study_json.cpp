@@ -65,13 +65,10 @@ std::uint64_t get_count(const json& object, const std::string& name) {
     return value.get<std::uint64_t>();
 }
 
-// Every reason run_end_identifier names, so that a reason added to the program reads back
-// without a list of its own here. run_end is a scoped enumeration, so every value of its
-// underlying type is a valid one; the reasons are numbered from 0, and a number past the last
-// gets the last reason's identifier, which its own number has already matched.
+// Every reason of all_run_ends by its identifier, so that a reason added to the program reads
+// back without a list of its own here.
 std::optional<run_end> run_end_from(std::string_view identifier) {
-    for (int number = 0; number <= std::numeric_limits<std::uint8_t>::max(); ++number) {
-        const auto reason = static_cast<run_end>(number);
+    for (const run_end reason : all_run_ends) {
         if (run_end_identifier(reason) == identifier) {
             return reason;
         }
@@ -200,6 +197,7 @@ std::string run_line(const study_run& run) {
     if (run.seed) {
         object["seed"] = *run.seed;
     }
+    object["max_evaluations"] = run.max_evaluations;
     put_vector(object, "point", run.point);
     put_number(object, "value", run.value);
     object["step_count"] = run.step_count;
@@ -229,6 +227,10 @@ read_run_line parse_run_line(std::string_view line) {
                 return {std::nullopt, "seed is above 4294967295"};
             }
             run.seed = static_cast<std::uint32_t>(seed);
+        }
+        // Lines written before runs had a budget have none.
+        if (object.contains("max_evaluations")) {
+            run.max_evaluations = get_count(object, "max_evaluations");
         }
         run.point = get_vector(object, "point");
         run.value = get_number(object, "value");
@@ -272,6 +274,8 @@ std::string study_summary_json(const study_summary& summary, const study_json_in
         put_number(m, "success_rate", method.success_rate);
         put_number(m, "median_evaluations", method.median_evaluations);
         put_number(m, "mean_evaluations", method.mean_evaluations);
+        m["max_evaluations"] = method.max_evaluations;
+        m["budget_reached"] = method.budget_reached;
         json optima = json::array();
         for (const study_optimum& optimum : method.optima) {
             json o;

@@ -12,11 +12,11 @@
 namespace lumora {
 
 // One run of a study as one line of JSON, with a line feed: the keys index, method ("cauchy" or
-// "random"), start, seed (random search only), point, value, step_count, evaluation_count and
-// end_reason. Numbers are written in the shortest form that reads back as the same double, so
-// the start given to --initial (its numbers separated by blanks) is the same point bit for
-// bit. A value that is not finite is written as in the JSON summary of a run: null, and a
-// sibling "<name>_nonfinite".
+// "random"), start, seed (random search only), max_evaluations (the run's budget, 0 for none;
+// a line without it reads as 0), point, value, step_count, evaluation_count and end_reason. Numbers
+// are written in the shortest form that reads back as the same double, so the start given to
+// --initial (its numbers separated by blanks) is the same point bit for bit. A value that is not
+// finite is written as in the JSON summary of a run: null, and a sibling "<name>_nonfinite".
 std::string run_line(const study_run& run);
 
 // The run a line of run_line's form describes, or the message that says what is wrong with it.

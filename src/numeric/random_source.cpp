@@ -7,30 +7,38 @@ namespace lumora {
 
 namespace {
 
-constexpr std::uint32_t multiplier = 663608941U;  // 0x278DDE6D
-// Slightly larger than 2^-32 (2.3283064365386963e-10); this exact constant is the scale.
-constexpr double scale = 2.32830643654e-10;
-
 constinit random_source program_source{1};
 
 }  // namespace
 
 std::uint32_t& random_state = program_source.state;
 
-double random_source::next_uniform() {
-    state = state * multiplier;  // unsigned arithmetic wraps modulo 2^32
-    return static_cast<double>(state) * scale;
+RealVector random_source::uniform_point(const RealVector& a, const RealVector& b) {
+    RealVector result;
+    uniform_point_into(a, b, result);
+    return result;
 }
 
-RealVector random_source::uniform_point(const RealVector& a, const RealVector& b) {
+void random_source::uniform_point_into(const RealVector& a, const RealVector& b,
+                                       RealVector& point) {
     assert(b.size() >= a.size());
-    RealVector result;
-    result.reserve(a.size());
+    point.clear();
+    point.reserve(a.size());
     for (std::size_t i = 0; i < a.size(); ++i) {
         const double u = next_uniform();
-        result.push_back(a[i] + (b[i] - a[i]) * u);
+        point.push_back(a[i] + (b[i] - a[i]) * u);
     }
-    return result;
+}
+
+std::vector<std::uint32_t> multiplier_powers(std::size_t count) {
+    std::vector<std::uint32_t> powers;
+    powers.reserve(count);
+    std::uint32_t power = 1;
+    for (std::size_t k = 0; k < count; ++k) {
+        power *= random_source::multiplier;
+        powers.push_back(power);
+    }
+    return powers;
 }
 
 random_source& program_random_source() {

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "numeric/real_vector.h"
 
@@ -15,15 +19,57 @@ class random_source {
     // A source in the given state, which should be odd (see seed_from_time).
     explicit constexpr random_source(std::uint32_t initial_state = 1) : state(initial_state) {}
 
-    // Advances the state and returns it scaled into [0, 1).
-    double next_uniform();
+    static constexpr std::uint32_t multiplier = 663608941U;  // 0x278DDE6D
+    // Slightly larger than 2^-32 (2.3283064365386963e-10); this exact constant is the scale.
+    static constexpr double scale = 2.32830643654e-10;
+
+    // Advances the state and returns it scaled into [0, 1). Defined here, as a random search
+    // draws 1 + n numbers per trial.
+    double next_uniform() {
+        state = state * multiplier;  // unsigned arithmetic wraps modulo 2^32
+        return static_cast<double>(state) * scale;
+    }
 
     // One draw per coordinate of a, in index order: a[i] + (b[i] - a[i]) * u. The corners may
     // be given in either order.
     RealVector uniform_point(const RealVector& a, const RealVector& b);
+    // The same draws and the same point, written into point, in the storage it holds when that
+    // is large enough.
+    void uniform_point_into(const RealVector& a, const RealVector& b, RealVector& point);
+    // The same again, the states of the draws found apart from one another: the state k draws
+    // ahead is the state times multiplier^k (modulo 2^32), with powers[k - 1] = multiplier^k
+    // for k up to the number of coordinates at least (multiplier_powers). The draws do not
+    // wait for one another, and the state and the point are those of uniform_point.
+    void uniform_point_into(const RealVector& a, const RealVector& b, RealVector& point,
+                            std::span<const std::uint32_t> powers) {
+        uniform_point_into(a, b, point, powers, [](std::size_t, double x) { return x; });
+    }
+    // The same, with each coordinate i passed through cut(i, x) before it is stored: a point cut
+    // back to a box is written once.
+    template <typename Cut>
+    void uniform_point_into(const RealVector& a, const RealVector& b, RealVector& point,
+                            std::span<const std::uint32_t> powers, Cut cut) {
+        const std::size_t n = a.size();
+        point.resize(n);
+        const std::uint32_t start = state;
+        for (std::size_t i = 0; i < n; ++i) {
+            // The state as a double, exactly: its 32 bits under the exponent of 2^52, less 2^52.
+            // The same value as a conversion, in steps that run side by side.
+            const std::uint64_t bits =
+                0x4330000000000000ULL | (std::uint64_t{start} * powers[i] & 0xFFFFFFFFULL);
+            const double u = (std::bit_cast<double>(bits) - 0x1p52) * scale;
+            point[i] = cut(i, a[i] + (b[i] - a[i]) * u);
+        }
+        if (n > 0) {
+            state = start * powers[n - 1];
+        }
+    }
 
     std::uint32_t state;
 };
+
+// multiplier^1, ..., multiplier^count modulo 2^32, in order.
+std::vector<std::uint32_t> multiplier_powers(std::size_t count);
 
 // The program-wide source.
 random_source& program_random_source();

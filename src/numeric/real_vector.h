@@ -23,6 +23,8 @@ class RealVector {
     void push_back(double x) { components_.push_back(x); }
     void reserve(std::size_t n) { components_.reserve(n); }
     void clear() { components_.clear(); }
+    // n components: the first ones kept, new ones 0.
+    void resize(std::size_t n) { components_.resize(n); }
     // Replaces the components by a copy of these, in the storage already held when it is large
     // enough.
     void assign(std::span<const double> components) {

@@ -1,5 +1,6 @@
 #include "optimization/optimization.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <string>
@@ -10,9 +11,10 @@ namespace lumora {
 namespace {
 
 // Sets the run's controls and counter back to none when the run ends, however it ends.
+template <typename Counter>
 class forget_on_exit {
   public:
-    forget_on_exit(const run_controls*& controls, const function*& counted)
+    forget_on_exit(const run_controls*& controls, const Counter*& counted)
         : controls_(controls), counted_(counted) {}
     forget_on_exit(const forget_on_exit&) = delete;
     forget_on_exit& operator=(const forget_on_exit&) = delete;
@@ -23,7 +25,7 @@ class forget_on_exit {
 
   private:
     const run_controls*& controls_;
-    const function*& counted_;
+    const Counter*& counted_;
 };
 
 }  // namespace
@@ -44,6 +46,8 @@ class optimization::counting_function final : public function {
         return counted_.value_at(x);
     }
     [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
+    // The count itself, which a step of many trials compares with the budget before each.
+    [[nodiscard]] const std::uint64_t* count() const { return &evaluations_; }
 
   private:
     const function& counted_;
@@ -56,10 +60,6 @@ int greater(double a, double b) {
 
 int not_greater(double a, double b) {
     return a > b ? 0 : 1;
-}
-
-std::int32_t saturating_increment(std::int32_t count) {
-    return count == std::numeric_limits<std::int32_t>::max() ? count : count + 1;
 }
 
 optimization::optimization(std::unique_ptr<function> objective_function,
@@ -88,12 +88,16 @@ RealVector optimization::run(const run_controls& controls) {
     const counting_function counter(*objective);
     controls_ = &controls;
     counted_ = &counter;
-    const forget_on_exit forget_controls{controls_, counted_};
+    evaluations_ = counter.count();
+    const forget_on_exit<counting_function> forget_controls{controls_, counted_};
     summary_ = {};
     method_end_ = run_end::method_finished;
-    step_abandoned_ = false;
+    step_abandoned_.reset();
 
     approximations.clear();
+    approximations.keep_last(controls.kept_approximations == 0
+                                 ? 0
+                                 : std::max(controls.kept_approximations, approximations_read()));
     approximations.push_back(start_point);
     RealVector result = start_point;
     run_end reason = run_end::stop_requested;
@@ -109,6 +113,10 @@ RealVector optimization::run(const run_controls& controls) {
                 reason = run_end::stop_requested;
                 break;
             }
+            if (budget_reached()) {
+                reason = run_end::evaluation_budget;
+                break;
+            }
             if (!approximations.make_room(controls.memory_limit)) {
                 reason = approximations.next_block_within(controls.memory_limit)
                              ? run_end::out_of_memory
@@ -116,11 +124,13 @@ RealVector optimization::run(const run_controls& controls) {
                 break;
             }
             if (!take_step(result, counter, controls)) {
-                reason = run_end::stop_requested;
+                reason = *step_abandoned_;
                 break;
             }
             iteration_count = saturating_increment(iteration_count);
         }
+    } else if (step_abandoned_) {
+        reason = *step_abandoned_;
     }
     summary_.reason = reason;
     summary_.evaluations = counter.evaluations();
@@ -132,7 +142,6 @@ bool optimization::take_step(RealVector& result, const counting_function& counte
                              const run_controls& controls) {
     RealVector next = next_approximation(result);
     if (step_abandoned_) {
-        step_abandoned_ = false;
         return false;
     }
     approximations.push_back(next);
@@ -145,11 +154,10 @@ bool optimization::take_step(RealVector& result, const counting_function& counte
 }
 
 const function& optimization::evaluated() const {
-    return counted_ != nullptr ? *counted_ : *objective;
-}
-
-bool optimization::stop_requested() const {
-    return controls_ != nullptr && controls_->stop.stop_requested();
+    if (counted_ != nullptr) {
+        return *counted_;
+    }
+    return *objective;
 }
 
 void optimization::find_bounds(RealVector& lo, RealVector& hi) const {

@@ -1,8 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <memory>
+#include <optional>
 
 #include "numeric/objective_functions.h"
 #include "numeric/random_source.h"
@@ -43,9 +46,11 @@ class optimization {
     //
     // The first step is always taken unless a stop was requested before it. After each step
     // the observer is told; then the run ends when the method's should_continue says so, when
-    // a stop is requested, or when one more element would take the path past the memory
-    // limit. A run that ends early holds exactly the first points of the run it would have
-    // been; summary() says how it ended. Without controls, only the method ends the run.
+    // a stop is requested, when the evaluations have reached the budget, or when one more
+    // element would take the path past the memory limit. A run that ends early holds exactly
+    // the first points of the run it would have been; summary() says how it ended. Without
+    // controls, only the method ends the run. With controls.kept_approximations, the path
+    // keeps only its last elements (see path_store::keep_last).
     //
     // The run counts the objective's evaluations through a counter of its own; objective
     // itself is left as it is, and only read.
@@ -93,8 +98,21 @@ class optimization {
     void record_stop(run_end reason) { method_end_ = reason; }
     // For a long step: whether the running run's stop token asks to stop. The step may then
     // call abandon_step and return at once; its point is dropped and the run ends stopped.
-    [[nodiscard]] bool stop_requested() const;
-    void abandon_step() { step_abandoned_ = true; }
+    [[nodiscard]] bool stop_requested() const {
+        return controls_ != nullptr && controls_->stop.stop_requested();
+    }
+    // For a step of many trials, between two of them: whether the run must end there (a stop
+    // request, or the evaluation budget reached), and why. The step then calls abandon_step
+    // with that reason and returns at once; its point is dropped and the run ends so. The test
+    // is made before every trial, so it is kept to two loads and compares.
+    [[nodiscard]] bool step_must_end() const { return stop_requested() || budget_reached(); }
+    [[nodiscard]] run_end step_end_reason() const {
+        return stop_requested() ? run_end::stop_requested : run_end::evaluation_budget;
+    }
+    void abandon_step(run_end reason = run_end::stop_requested) { step_abandoned_ = reason; }
+    // How many of the last approximations the method reads (in should_continue and
+    // next_approximation): a run that keeps only the end of its path keeps this many.
+    [[nodiscard]] virtual std::size_t approximations_read() const { return 2; }
     // Where a step of many trials publishes them during a run: the run's trial_counts, or none.
     [[nodiscard]] trial_counts* published_trials() const {
         return controls_ != nullptr ? controls_->trials : nullptr;
@@ -104,17 +122,24 @@ class optimization {
     class counting_function;
     bool take_step(RealVector& result, const counting_function& counter,
                    const run_controls& controls);
+    [[nodiscard]] bool budget_reached() const {
+        return controls_ != nullptr && controls_->max_evaluations != 0 &&
+               *evaluations_ >= controls_->max_evaluations;
+    }
 
     random_source* random_;
     method_kind kind_ = method_kind::cauchy;
     run_summary summary_;
     run_end method_end_ = run_end::method_finished;
-    const run_controls* controls_ = nullptr;  // during a run only
-    const function* counted_ = nullptr;       // during a run only
-    bool step_abandoned_ = false;
+    const run_controls* controls_ = nullptr;      // during a run only
+    const counting_function* counted_ = nullptr;  // during a run only
+    const std::uint64_t* evaluations_ = nullptr;  // the run's count, during a run only
+    std::optional<run_end> step_abandoned_;       // why the step under way was abandoned
 };
 
 // Adds one to a counter, staying at the largest value instead of overflowing.
-std::int32_t saturating_increment(std::int32_t count);
+constexpr std::int32_t saturating_increment(std::int32_t count) {
+    return count == std::numeric_limits<std::int32_t>::max() ? count : count + 1;
+}
 
 }  // namespace lumora

@@ -44,8 +44,26 @@ void path_store::clear() {
     growing_blocks_ = 0;
 }
 
+void path_store::keep_last(std::size_t kept) {
+    assert(empty());
+    if (kept != kept_) {
+        // A geometry chosen before a block could be allocated is chosen again.
+        kept_ = kept;
+        dimension_ = 0;
+        first_capacity_ = 0;
+        full_capacity_ = 0;
+        growing_blocks_ = 0;
+    }
+}
+
 void path_store::choose_geometry(std::size_t dimension) {
     dimension_ = dimension;
+    if (kept_ > 0) {
+        full_capacity_ = kept_;
+        first_capacity_ = kept_;
+        growing_blocks_ = 0;
+        return;
+    }
     const std::size_t element_bytes = std::max<std::size_t>(dimension, 1) * sizeof(double);
     full_capacity_ = std::bit_floor(std::max<std::size_t>(largest_block_bytes / element_bytes, 1));
     first_capacity_ = std::min(first_block_elements, full_capacity_);
@@ -58,6 +76,10 @@ std::size_t path_store::block_capacity(std::size_t block) const {
 
 std::size_t path_store::capacity() const {
     const std::size_t blocks = blocks_.size();
+    if (kept_ > 0) {
+        // The ring's one block takes any number of elements, each over the oldest.
+        return blocks == 0 ? 0 : std::numeric_limits<std::size_t>::max();
+    }
     if (blocks <= growing_blocks_) {
         return first_capacity_ * ((std::size_t{1} << blocks) - 1);
     }
@@ -65,6 +87,9 @@ std::size_t path_store::capacity() const {
 }
 
 path_store::location path_store::locate(std::size_t i) const {
+    if (kept_ > 0) {
+        return {0, i % kept_};
+    }
     // The growing blocks hold first, 2 first, 4 first, ... elements: full - first in all.
     const std::size_t growing_total = full_capacity_ - first_capacity_;
     if (i < growing_total) {
@@ -187,6 +212,12 @@ void path_store::swap_last_two() {
     const std::size_t n = size();
     assert(n >= 2);
     const std::size_t pair = n - 2;
+    if (kept_ > 0) {
+        // No reader looks at a ring while it is written, and an exchange by order would point
+        // at a slot the next element overwrites.
+        std::swap_ranges(slot(pair), slot(pair) + dimension_, slot(pair + 1));
+        return;
+    }
     const std::size_t previous = swapped_at_.load(std::memory_order_relaxed);
     if (previous == pair) {
         swapped_at_.store(no_swap, std::memory_order_release);
@@ -207,7 +238,7 @@ std::span<const double> path_store::operator[](std::size_t i) const {
 
 std::span<const double> path_store::consecutive(std::size_t i, std::size_t count) const {
     const std::size_t swapped = swapped_at_.load(std::memory_order_acquire);
-    if (swapped != no_swap && (i == swapped || i == swapped + 1)) {
+    if (kept_ > 0 || (swapped != no_swap && (i == swapped || i == swapped + 1))) {
         return (*this)[i];
     }
     const location at = locate(i);

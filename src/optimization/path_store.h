@@ -32,6 +32,12 @@ class path_store {
 
     // Removes every element and frees the blocks. The next element sets the dimension.
     void clear();
+    // While empty: keep only the last `kept` elements from now on (0 keeps every element, as
+    // after construction). size() still counts every element appended; only elements i with
+    // size() - kept <= i < size() may be read, and the store holds one block of `kept`
+    // elements whatever the path's length. Such a store is for a run nobody reads while it goes
+    // on: swap_last_two then moves the two points at once. clear() keeps the setting.
+    void keep_last(std::size_t kept);
     // Appends a copy of point. The first element after clear() sets the dimension; later ones
     // must have it (a shorter one is padded with not-a-number, a longer one cut).
     void push_back(std::span<const double> point);
@@ -84,6 +90,7 @@ class path_store {
     [[nodiscard]] std::size_t reader_index(std::size_t i) const;
 
     // Geometry, fixed by the first element after clear().
+    std::size_t kept_ = 0;  // 0: every element; otherwise the last kept_, in one ring block
     std::size_t dimension_ = 0;
     std::size_t first_capacity_ = 0;  // elements in block 0, a power of two
     std::size_t full_capacity_ = 0;   // elements in every block from the largest on

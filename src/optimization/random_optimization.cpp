@@ -2,15 +2,20 @@
 
 #include <algorithm>
 #include <optional>
+#include <span>
 
 namespace lumora {
 
 RealVector random_optimization::next_approximation(const RealVector& x) {
     iteration_count = 0;
-    RealVector lo;
-    RealVector hi;
+    RealVector& lo = step_.lo;
+    RealVector& hi = step_.hi;
     find_bounds(lo, hi);
+    // The small box around x is the same for every trial of the step: it is found once, and
+    // each trial draws its point into the one candidate buffer, so a trial allocates nothing.
     const RealVector ones = filled_vector(static_cast<std::int32_t>(lo.size()), 1.0);
+    const RealVector upper = x + ones * parameters.radius;
+    const RealVector lower = x - ones * parameters.radius;
     const bool maximum = seeks_maximum();
     std::optional<double> current_value;  // evaluated at the first comparison only
     // A step may try up to max_unsuccessful points: a display on another thread learns how far
@@ -25,29 +30,30 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         }
     };
 
-    RealVector candidate;
+    if (step_.powers.size() < lo.size()) {
+        step_.powers = multiplier_powers(lo.size());
+    }
+    const std::span<const std::uint32_t> powers = step_.powers;
+    const function& f = evaluated();
+    RealVector& candidate = step_.candidate;
     while (true) {
-        // A stop is honoured between trials.
-        if (stop_requested()) {
+        // A stop, or the evaluation budget, is honoured between trials.
+        if (step_must_end()) {
             publish();
-            abandon_step();
+            abandon_step(step_end_reason());
             return x;
         }
         const double u = random().next_uniform();
         if (u <= parameters.mixture) {
-            candidate = random().uniform_point(rectangle[0], rectangle[1]);
+            random().uniform_point_into(rectangle[0], rectangle[1], candidate, powers);
         } else {
-            const RealVector upper = x + ones * parameters.radius;
-            const RealVector lower = x - ones * parameters.radius;
-            candidate = random().uniform_point(lower, upper);
-            for (std::size_t i = 0; i < x.size(); ++i) {
-                if (hi[i] < candidate[i]) {
-                    candidate[i] = hi[i];
-                }
-                if (lo[i] > candidate[i]) {
-                    candidate[i] = lo[i];
-                }
-            }
+            // Cut back to the rectangle: lowered to hi where above it, then raised to lo where
+            // below it. A coordinate that is not a number fails both tests and stays as it is.
+            random().uniform_point_into(lower, upper, candidate, powers,
+                                        [&lo, &hi](std::size_t i, double c) {
+                                            const double lowered = hi[i] < c ? hi[i] : c;
+                                            return lo[i] > lowered ? lo[i] : lowered;
+                                        });
         }
         iteration_count = saturating_increment(iteration_count);
         if (published != nullptr && iteration_count % trial_counts::publication_interval == 0) {
@@ -58,9 +64,9 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         }
         // Only a strict improvement ends the step: accepting equal values would let a
         // minimisation on a flat region or at a corner step forever.
-        const double candidate_value = evaluated().value(candidate);
+        const double candidate_value = f.value(candidate);
         if (!current_value) {
-            current_value = evaluated().value(x);
+            current_value = f.value(x);
         }
         const bool better =
             maximum ? candidate_value > *current_value : candidate_value < *current_value;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "optimization/method_parameters.h"
 #include "optimization/optimization.h"
@@ -24,6 +25,17 @@ class random_optimization final : public optimization {
     [[nodiscard]] std::uint64_t trial_limit() const override;
 
     random_parameters parameters;
+
+  private:
+    // What a step works in, kept from step to step: the bounds, the trial point each trial
+    // draws into, and the multiplier's powers that let a trial's draws go side by side.
+    struct step_buffers {
+        RealVector lo;
+        RealVector hi;
+        RealVector candidate;
+        std::vector<std::uint32_t> powers;
+    };
+    step_buffers step_;
 };
 
 }  // namespace lumora

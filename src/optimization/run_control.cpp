@@ -14,7 +14,7 @@ struct run_end_names {
     std::string_view text;
 };
 
-constexpr std::array<run_end_names, 12> run_end_table{{
+constexpr std::array<run_end_names, 13> run_end_table{{
     {run_end::gradient_small, "gradient_small", "Gradient small"},
     {run_end::step_too_short, "step_too_short", "Step shorter than the minimal distance"},
     {run_end::iteration_bound, "iteration_bound", "Iteration bound reached"},
@@ -26,6 +26,8 @@ constexpr std::array<run_end_names, 12> run_end_table{{
     {run_end::stop_requested, "stop_requested", "Stopped"},
     {run_end::memory_limit, "memory_limit", "Memory limit reached"},
     {run_end::out_of_memory, "out_of_memory", "Out of memory"},
+    {run_end::evaluation_budget, "evaluation_budget", "Evaluation budget reached"},
+    // Last: the names of a value outside the enumeration.
     {run_end::method_finished, "method_finished", "Finished"},
 }};
 

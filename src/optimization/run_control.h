@@ -12,8 +12,8 @@
 
 namespace lumora {
 
-// Why a run ended: one of the methods' own stop tests, a stop on request, the memory limit, or
-// the system's memory running out.
+// Why a run ended: one of the methods' own stop tests, a stop on request, the evaluation budget,
+// the memory limit, or the system's memory running out.
 enum class run_end {
     gradient_small,      // a gradient method: the gradient's norm is not above the tolerance
     step_too_short,      // Cauchy, steepest: the last step is not longer than the minimal distance
@@ -27,26 +27,28 @@ enum class run_end {
     memory_limit,        // one more element would have taken the path past the limit
     out_of_memory,       // the path could not grow, though the limit allowed it
     method_finished,     // a method that names no test of its own said to stop
+    evaluation_budget,   // the run's objective evaluations reached run_controls::max_evaluations
 };
 
 // The reason as a sentence start: "Gradient small", "Step shorter than the minimal distance",
 // "Iteration bound reached", "Unsuccessful trials used up", "Simplex converged", "Evaluation
 // bound reached", "Line search failed", "Gradient not finite", "Stopped", "Memory limit reached",
-// "Out of memory", "Finished".
+// "Out of memory", "Finished", "Evaluation budget reached".
 std::string_view run_end_text(run_end reason);
 
 // The reason as an identifier, for files that programs read: "gradient_small",
 // "step_too_short", "iteration_bound", "trials_used_up", "simplex_converged",
 // "evaluation_bound", "line_search_failed", "not_finite", "stop_requested", "memory_limit",
-// "out_of_memory" or "method_finished".
+// "out_of_memory", "method_finished" or "evaluation_budget".
 std::string_view run_end_identifier(run_end reason);
 
 // Every reason, in the order of the enumeration, for readers that map identifiers back.
-inline constexpr std::array<run_end, 12> all_run_ends = {
+inline constexpr std::array<run_end, 13> all_run_ends = {
     run_end::gradient_small,     run_end::step_too_short,    run_end::iteration_bound,
     run_end::trials_used_up,     run_end::simplex_converged, run_end::evaluation_bound,
     run_end::line_search_failed, run_end::not_finite,        run_end::stop_requested,
-    run_end::memory_limit,       run_end::out_of_memory,     run_end::method_finished};
+    run_end::memory_limit,       run_end::out_of_memory,     run_end::method_finished,
+    run_end::evaluation_budget};
 
 // What one run did.
 struct run_summary {
@@ -116,6 +118,20 @@ struct run_controls {
     // Where a method of many trials per step publishes them while it runs; none when nobody
     // reads them. It must outlive the run.
     trial_counts* trials = nullptr;
+    // The budget of objective evaluations, 0 for none. It is looked at where a stop request is:
+    // after each step that the method would follow with another (once should_continue has said
+    // so, and so after the evaluations of its own test), and between the trials of a random
+    // step. A run whose evaluations have reached the budget there ends with reason
+    // evaluation_budget. So a step of a bounded number of evaluations (a Cauchy step) is
+    // finished and may take the count past the budget, while a random step ends at the first
+    // trial boundary at or past the budget, its unfinished trials dropped as after a stop. The
+    // first step is always taken. The rule depends only on the run, so a run with a budget
+    // goes the same way wherever it runs (alone, or as one of a study's).
+    std::uint64_t max_evaluations = 0;
+    // How many of the last approximations the path keeps; 0 keeps them all. A run that needs
+    // only its end (a study's) keeps the few its method reads, so its memory does not grow
+    // with its length. The method's own need (at least two) always wins over a smaller number.
+    std::size_t kept_approximations = 0;
 };
 
 // A limit given in MiB as bytes, saturating at the largest size.

@@ -44,8 +44,27 @@ void colour_cache::clear() {
     non_finite_ = 0;
 }
 
+namespace {
+
+// The pixels of an area, 0 for one without any.
+std::size_t area_samples(const plot_area& area) {
+    const std::int64_t W = area.width();
+    const std::int64_t H = area.height();
+    if (W < 1 || H < 1) {
+        return 0;
+    }
+    return static_cast<std::size_t>(W) * static_cast<std::size_t>(H);
+}
+
+}  // namespace
+
+unsigned map_thread_count(std::size_t samples) {
+    const std::size_t wanted = (samples + samples_per_map_thread - 1) / samples_per_map_thread;
+    return static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, hardware_thread_count()));
+}
+
 void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
-    fill(area, optimizer, hardware_thread_count());
+    fill(area, optimizer, map_thread_count(area_samples(area)));
 }
 
 void colour_cache::fill(const plot_area& area, const optimization& optimizer,
@@ -150,7 +169,7 @@ void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_a
 void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_area& area,
                       const function& objective, const std::array<RealVector, 2>& rectangle) {
     if (cache.empty()) {
-        cache.fill(area, objective, rectangle, hardware_thread_count());
+        cache.fill(area, objective, rectangle, map_thread_count(area_samples(area)));
     }
     cache.paint(surface);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 
@@ -11,6 +12,14 @@
 #include "support/fresh_buffer.h"
 
 namespace lumora {
+
+// How many samples a thread of a map's fill should have at least: below this, waking one more
+// thread costs more than it saves.
+inline constexpr std::size_t samples_per_map_thread = 62500;
+
+// The threads a fill of this many samples uses: one per samples_per_map_thread, at least one and
+// at most the hardware's.
+unsigned map_thread_count(std::size_t samples);
 
 // The colour map's stored colours: empty, or the colours of every pixel of one plot area for
 // one rectangle and objective. Filling evaluates the objective once per pixel; painting only
@@ -23,8 +32,8 @@ class colour_cache {
     // Samples the optimizer's objective at pixel_to_point(area, i, H - r, rectangle) for every
     // column i and row r (from the top) of the area, takes the range of the samples and stores
     // the colour of each. An area without pixels leaves the cache empty. The columns are shared
-    // among all hardware threads when the objective allows concurrent evaluation; the colours
-    // are the same as from one thread sampling in order.
+    // among map_thread_count threads when the objective allows concurrent evaluation; the
+    // colours are the same as from one thread sampling in order.
     void fill(const plot_area& area, const optimization& optimizer);
 
     // The same on at most thread_count threads (0 counts as 1).

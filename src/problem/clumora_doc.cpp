@@ -53,6 +53,11 @@ std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
                           start, source);
 }
 
+std::uint64_t run_budget_of(const Function_Method& settings, method_kind kind) {
+    return evaluation_budget(kind == method_kind::random ? settings.random_dialog.max_evaluations
+                                                         : settings.cauchy_dialog.max_evaluations);
+}
+
 namespace {
 
 // True when x lies outside the closed rectangle of corners c0 and c1 in some coordinate; the
@@ -105,7 +110,9 @@ std::vector<run_summary> ClumoraDoc::run_all_methods(const run_controls& control
             compared_runs.push_back(make_optimizer(
                 settings, methods[i], copy_of_objective(), optimizer->rectangle[0],
                 optimizer->rectangle[1], optimizer->start_point, *compared_sources_.back()));
-            (void)compared_runs.back()->run(controls);
+            run_controls budgeted = controls;
+            budgeted.max_evaluations = run_budget_of(settings, methods[i]);
+            (void)compared_runs.back()->run(budgeted);
             summaries.push_back(compared_runs.back()->summary());
         }
     } catch (...) {
@@ -142,6 +149,7 @@ void ClumoraDoc::build_optimizer() {
         std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
     std::unique_ptr<function> objective =
         make_objective(settings.function_index, settings.function_text, dimension);
+    const std::uint64_t budget = run_budget_of(settings, methods_to_run(settings).front());
     // From here on the previous result is gone: if memory runs out, no result at all is left
     // rather than a half-built one, and the failure ends the command.
     optimizer.reset();
@@ -153,12 +161,19 @@ void ClumoraDoc::build_optimizer() {
     objective_index_ = settings.function_index;
     objective_text_ = settings.function_text;
     objective_dimension_ = dimension;
+    run_budget_ = budget;
 }
 
 // NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned optimizer
 run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
     assert(optimizer);
-    (void)optimizer->run(controls);
+    if (controls.max_evaluations == run_budget_) {
+        (void)optimizer->run(controls);
+    } else {
+        run_controls budgeted = controls;
+        budgeted.max_evaluations = run_budget_;
+        (void)optimizer->run(budgeted);
+    }
     return optimizer->summary();
 }
 

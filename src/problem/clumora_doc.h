@@ -41,15 +41,15 @@ class ClumoraDoc {
     // compared_runs, from optimizer's start point and with a random source in the state the first
     // run began with, so that each run is the one a single run of its method would be. A run that
     // ends on a stop, the memory limit or a lack of memory ends the sequence. The summaries of
-    // the runs made, in order. Throws std::invalid_argument, changing nothing, when a method has
-    // no implementation in this build.
+    // the runs made, in order. Each run has the budget of its method (run_budget_of).
     std::vector<run_summary> run_all_methods(const run_controls& controls = {});
 
     // optimizer (when there is one), then compared_runs.
     [[nodiscard]] std::vector<const optimization*> runs() const;
 
-    // Runs the optimizer (there must be one) with the given controls, and changes nothing else
-    // in the document, so it may run on another thread. Nothing else may touch the optimizer
+    // Runs the optimizer (there must be one) with the given controls and the evaluation budget
+    // it was built with (run_budget_of), and changes nothing else in the document, so it may run
+    // on another thread. Nothing else may touch the optimizer
     // meanwhile; its path may be read as path_store allows. An exception (memory ran out)
     // propagates; the caller then calls run_failed on the document's thread.
     run_summary run_optimizer(const run_controls& controls = {});
@@ -72,6 +72,10 @@ class ClumoraDoc {
     // optimizer and two_dimensional is 0. The caller shows the failure and repaints.
     void run_failed();
 
+    // The budget of objective evaluations that the optimizer's runs have, restarts included:
+    // that of its method's property dialog when it was built; 0 for none.
+    [[nodiscard]] std::uint64_t run_budget() const { return run_budget_; }
+
     // A new objective of the optimizer's formula and dimension, for a caller that evaluates
     // while the optimizer runs on another thread. Made from the function the optimizer was
     // built with, which the settings no longer tell once a cancelled setup dialog has changed
@@ -93,12 +97,18 @@ class ClumoraDoc {
     std::int32_t objective_index_ = 0;
     std::string objective_text_;
     std::int32_t objective_dimension_ = 0;
+    std::uint64_t run_budget_ = 0;
 };
 
 // The objective of dimension n by the function box's index: 1 and 2 the two exp functions,
 // any other index (-1: no entry selected) the dome. A caller that shows values while a run
 // goes on evaluates its own copy, since the running optimizer must not be touched.
 std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32_t n);
+
+// The evaluation budget of a run of method kind with the settings, from its property dialog: 0
+// for none. The Cauchy and random searches have their own; the further methods, which have no
+// dialog of the setup's, run with the Cauchy properties' budget (--max-evaluations sets both).
+std::uint64_t run_budget_of(const Function_Method& settings, method_kind kind);
 
 // The parameters of every method as the settings hold them, as the methods run them: the
 // property dialogs' counts held as reals are truncated toward zero, saturating at the ends of

@@ -31,4 +31,35 @@ bool operator==(const further_method_parameters& a, const further_method_paramet
            ma.f_tolerance == mb.f_tolerance;
 }
 
+std::uint64_t evaluation_budget(double max_evaluations) {
+    return truncate_to_uint64(max_evaluations);
+}
+
+namespace {
+
+std::optional<parameter_problem> budget_problem(double max_evaluations) {
+    if (!(max_evaluations >= max_evaluations_minimum &&
+          max_evaluations <= max_evaluations_maximum)) {
+        return parameter_problem{"max_evaluations", max_evaluations_minimum,
+                                 max_evaluations_maximum};
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<parameter_problem> first_problem(const Cauchy_properties& properties) {
+    if (std::optional<parameter_problem> problem = method_parameters(properties).first_problem()) {
+        return problem;
+    }
+    return budget_problem(properties.max_evaluations);
+}
+
+std::optional<parameter_problem> first_problem(const random_properties& properties) {
+    if (std::optional<parameter_problem> problem = method_parameters(properties).first_problem()) {
+        return problem;
+    }
+    return budget_problem(properties.max_evaluations);
+}
+
 }  // namespace lumora

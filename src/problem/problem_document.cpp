@@ -227,8 +227,7 @@ json further_parameters_value(method_kind kind, const method_settings& settings)
 // value outside the range the method's parameters give it.
 template <typename Properties>
 void refuse_what_the_dialog_would(const object_reader& object, const Properties& properties) {
-    if (const std::optional<parameter_problem> refused =
-            method_parameters(properties).first_problem()) {
+    if (const std::optional<parameter_problem> refused = first_problem(properties)) {
         object.refuse(refused->parameter, "a number from " +
                                               format_parameter_field(refused->minimum) + " to " +
                                               format_parameter_field(refused->maximum));
@@ -312,12 +311,14 @@ problem_document read_fields(const object_reader& document) {
         cauchy->read_parameter("gradient_tolerance", problem.cauchy.gradient_tolerance);
         cauchy->read_parameter("min_distance", problem.cauchy.min_distance);
         cauchy->read_parameter("max_iterations", problem.cauchy.max_iterations);
+        cauchy->read_parameter("max_evaluations", problem.cauchy.max_evaluations);
         refuse_what_the_dialog_would(*cauchy, problem.cauchy);
     }
     if (const std::optional<object_reader> random = document.object("random")) {
         random->read_parameter("mixture", problem.random.mixture);
         random->read_parameter("max_unsuccessful", problem.random.max_unsuccessful);
         random->read_parameter("radius", problem.random.radius);
+        random->read_parameter("max_evaluations", problem.random.max_evaluations);
         refuse_what_the_dialog_would(*random, problem.random);
     }
 
@@ -465,6 +466,14 @@ std::string write_problem_document(const problem_document& problem, const optimi
     document["random"] = {{"mixture", number_value(problem.random.mixture)},
                           {"max_unsuccessful", number_value(problem.random.max_unsuccessful)},
                           {"radius", number_value(problem.random.radius)}};
+    // A budget is written only where one is set, so that a document without one reads as
+    // before, in this version and in older ones.
+    if (problem.cauchy.max_evaluations != no_evaluation_budget) {
+        document["cauchy"]["max_evaluations"] = number_value(problem.cauchy.max_evaluations);
+    }
+    if (problem.random.max_evaluations != no_evaluation_budget) {
+        document["random"]["max_evaluations"] = number_value(problem.random.max_evaluations);
+    }
     // A comparison's list, and the parameters of the further methods in it; a document of the
     // setup dialog's problem has neither.
     if (!problem.methods.empty()) {

@@ -50,9 +50,9 @@ struct problem_document {
 problem_document problem_of(const Function_Method& settings, std::optional<std::int64_t> seed);
 
 // Commits the problem to the settings as the setup dialog's OK would with these choices: the
-// indices and the six parameters are stored, then the three point texts and the function text
-// are committed (cut to a field's length; changed texts are parsed and set map_outdated). The
-// seed is the caller's to use.
+// indices and the eight parameters (six, and each method's evaluation budget) are stored, then the
+// three point texts and the function text are committed (cut to a field's length; changed texts are
+// parsed and set map_outdated). The seed is the caller's to use.
 void load_problem(Function_Method& settings, const problem_document& problem);
 
 // The document's JSON text, ending in a line feed. With a run optimizer, its result (point,

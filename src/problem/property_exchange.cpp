@@ -15,20 +15,22 @@ struct field_members {
     std::string_view parameter;
 };
 
-constexpr std::array<field_members<Cauchy_properties>, 3> cauchy_fields = {
+constexpr std::array<field_members<Cauchy_properties>, 4> cauchy_fields = {
     {{&Cauchy_properties::gradient_tolerance, "gradient_tolerance"},
      {&Cauchy_properties::min_distance, "min_distance"},
-     {&Cauchy_properties::max_iterations, "max_iterations"}}};
+     {&Cauchy_properties::max_iterations, "max_iterations"},
+     {&Cauchy_properties::max_evaluations, "max_evaluations"}}};
 
-constexpr std::array<field_members<random_properties>, 3> random_fields = {
+constexpr std::array<field_members<random_properties>, 4> random_fields = {
     {{&random_properties::mixture, "mixture"},
      {&random_properties::max_unsuccessful, "max_unsuccessful"},
-     {&random_properties::radius, "radius"}}};
+     {&random_properties::radius, "radius"},
+     {&random_properties::max_evaluations, "max_evaluations"}}};
 
 // Each field's value as the field shows it.
 template <typename Properties>
 property_field_texts field_texts(const Properties& properties,
-                                 const std::array<field_members<Properties>, 3>& fields) {
+                                 const std::array<field_members<Properties>, 4>& fields) {
     property_field_texts texts;
     for (std::size_t index = 0; index < fields.size(); ++index) {
         texts.at(index) = format_parameter_field(properties.*fields[index].member);
@@ -41,15 +43,14 @@ property_field_texts field_texts(const Properties& properties,
 template <typename Properties>
 std::optional<exchange_failure> exchange_fields(
     Properties& properties, const property_field_texts& texts,
-    const std::array<field_members<Properties>, 3>& fields) {
+    const std::array<field_members<Properties>, 4>& fields) {
     for (std::size_t index = 0; index < fields.size(); ++index) {
         const std::optional<double> value = read_parameter_field(texts.at(index));
         if (!value) {
             return exchange_failure{index, std::string(enter_a_number_message)};
         }
         properties.*fields[index].member = *value;
-        const std::optional<parameter_problem> problem =
-            method_parameters(properties).first_problem();
+        const std::optional<parameter_problem> problem = first_problem(properties);
         if (problem && problem->parameter == fields[index].parameter) {
             return exchange_failure{index,
                                     number_between_message(problem->minimum, problem->maximum)};

@@ -1,6 +1,7 @@
 #include "study/study_execution.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cassert>
 #include <exception>
@@ -8,6 +9,8 @@
 #include <mutex>
 #include <thread>
 
+#include "problem/clumora_doc.h"
+#include "problem/method_properties.h"
 #include "study/study_starts.h"
 
 namespace lumora {
@@ -33,8 +36,14 @@ class study_workers {
           jobs_(starts_ * plan.methods.size()),
           runs_(jobs_),
           finished_(jobs_, 0) {
+        // A study keeps only the end of each run, so a run's memory does not grow with its
+        // length; the budget may differ between the methods.
         run_controls_.stop = stop_all_.get_token();
         run_controls_.memory_limit = controls.memory_limit;
+        run_controls_.kept_approximations = 1;
+        for (const study_method method : all_method_kinds) {
+            budgets_.at(static_cast<std::size_t>(method)) = study_budget(plan, method);
+        }
     }
 
     void run(unsigned threads) {
@@ -112,10 +121,11 @@ class study_workers {
         }
     }
 
-    void run_job(std::uint64_t job, const run_controls& controls) {
+    void run_job(std::uint64_t job, run_controls& controls) {
         const std::uint64_t methods = plan_.methods.size();
         const std::uint64_t index = plan_.shard_number - 1 + (job / methods) * plan_.shard_count;
         const study_method method = plan_.methods[job % methods];
+        controls.max_evaluations = budgets_.at(static_cast<std::size_t>(method));
         study_run run = run_from_start(plan_.settings, method, index, study_start(plan_, index),
                                        lumora::run_seed(plan_.seed, index), controls);
         if (run.end_reason == run_end::stop_requested) {
@@ -140,6 +150,7 @@ class study_workers {
     std::vector<study_run> runs_;
     std::vector<std::uint8_t> finished_;
     run_controls run_controls_;
+    std::array<std::uint64_t, all_method_kinds.size()> budgets_{};  // by method kind
     std::stop_source stop_all_;
     std::atomic<std::uint64_t> next_job_{0};
     std::atomic<std::uint64_t> runs_done_{0};
@@ -163,6 +174,7 @@ study_plan make_study_plan(const Function_Method& settings, const study_choices&
     plan.seed = request.seed;
     plan.shard_number = request.shard_number;
     plan.shard_count = request.shard_count;
+    plan.max_evaluations = request.max_evaluations;
     return plan;
 }
 
@@ -171,6 +183,14 @@ RealVector study_start(const study_plan& plan, std::uint64_t index) {
     const RealVector& c1 = plan.settings.second_corner;
     return plan.grid > 0 ? grid_start(c0, c1, plan.grid, index)
                          : random_start(c0, c1, plan.seed, index);
+}
+
+std::uint64_t study_budget(const study_plan& plan, study_method method) {
+    if (plan.max_evaluations) {
+        return *plan.max_evaluations;
+    }
+    const std::uint64_t own = run_budget_of(plan.settings, method);
+    return own != 0 ? own : default_study_max_evaluations;
 }
 
 std::uint64_t shard_start_count(const study_plan& plan) {

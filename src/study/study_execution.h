@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -11,6 +12,13 @@
 #include "study/study_run.h"
 
 namespace lumora {
+
+// The evaluation budget of each run of a study unless the study is given one. Measured on 200
+// starts by both methods: every run of the built-in functions and the gallery's examples that
+// ends by a test of its own does so within it (at 1,000,000, 39 runs of the third function and
+// 2 of Ackley's were cut), while Goldstein-Price's 58 runs that never meet a stopping test take
+// 14 s in all on two threads (29 s at 10,000,000), where unbounded they ran for minutes each.
+inline constexpr std::uint64_t default_study_max_evaluations = 5'000'000;
 
 // What a study is asked to do: the committed settings (the problem and the methods'
 // parameters), the methods, the starts and the part of them to run.
@@ -26,6 +34,9 @@ struct study_plan {
     // The part to run: the starts whose index i has i mod shard_count = shard_number - 1.
     std::uint64_t shard_number = 1;
     std::uint64_t shard_count = 1;
+    // The evaluation budget of every run (0 for none). Without it, each method's runs have the
+    // budget of its property dialog, or default_study_max_evaluations where that is 0.
+    std::optional<std::uint64_t> max_evaluations;
 };
 
 // What a study of the settings is asked for beyond them.
@@ -38,10 +49,16 @@ struct study_choices {
     std::uint64_t seed = 1;
     std::uint64_t shard_number = 1;
     std::uint64_t shard_count = 1;
+    // The evaluation budget of every run (0 for none). Without it, each method's runs have the
+    // budget of its property dialog, or default_study_max_evaluations where that is 0.
+    std::optional<std::uint64_t> max_evaluations;
 };
 
 // The plan of a study of the committed settings, for the window and the command line alike.
 study_plan make_study_plan(const Function_Method& settings, const study_choices& request);
+
+// The evaluation budget of the plan's runs by method; 0 for none.
+std::uint64_t study_budget(const study_plan& plan, study_method method);
 
 // The start of run index, random or on the grid.
 RealVector study_start(const study_plan& plan, std::uint64_t index);
@@ -86,8 +103,8 @@ struct study_controls {
 // The number of threads run_study runs the plan on with these controls.
 unsigned study_thread_count(const study_plan& plan, const study_controls& controls);
 
-// The runs of the plan's shard, each start by each method, in the order of runs_in_order; their
-// number, the shard's starts times the methods, must fit in 64 bits and in memory. After
+// The runs of the plan's shard, each start by each method, in the order of runs_in_order, each
+// with its budget (study_budget) and keeping no more of its path than its end. After
 // a stop, the runs finished by then. The result does not depend on the number of threads.
 // Memory running out in any run ends the study with std::bad_alloc.
 std::vector<study_run> run_study(const study_plan& plan, const study_controls& controls);

@@ -47,6 +47,13 @@ void add_method_lines(std::vector<std::string>& lines, const method_summary& met
          << method.mean_evaluations;
     lines.push_back(line.str());
 
+    if (method.max_evaluations == 0) {
+        lines.push_back("  Evaluation budget: none");
+    } else {
+        lines.push_back("  Evaluation budget: " + grouped_count(method.max_evaluations) +
+                        " per run, reached by " + runs_text(method.budget_reached));
+    }
+
     lines.push_back("  Optima found: " + std::to_string(method.optima.size()));
     for (std::size_t k = 0; k < method.optima.size() && k < listed_optima; ++k) {
         const study_optimum& optimum = method.optima[k];

@@ -26,6 +26,7 @@ inline constexpr std::size_t listed_optima = 10;
 //     Success rate <p>% (<successes> of <runs>)
 //     Best value <v> at <point>
 //     Evaluations: median <m>, mean <m>
+//     Evaluation budget: <b> per run, reached by <k> runs | Evaluation budget: none
 //     Optima found: <count>
 //       <point> value <v>, <count> runs         (at most listed_optima of them)
 //       and <k> more

@@ -48,6 +48,7 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     run.value = optimizer->objective->value(run.point);
     run.step_count = summary.steps;
     run.evaluation_count = summary.evaluations;
+    run.max_evaluations = controls.max_evaluations;
     run.end_reason = summary.reason;
     return run;
 }

@@ -28,6 +28,7 @@ struct study_run {
     double value = 0.0;
     std::uint64_t step_count = 0;
     std::uint64_t evaluation_count = 0;
+    std::uint64_t max_evaluations = 0;  // the run's evaluation budget; 0 for none
     std::optional<std::uint32_t> seed;
     study_method method = study_method::cauchy;
     run_end end_reason = run_end::method_finished;
@@ -38,8 +39,8 @@ bool runs_in_order(const study_run& a, const study_run& b);
 
 // One run of the committed settings by method from start, drawing from a random source of its
 // own seeded with seed, exactly as a single run with that initial point and that seed would go.
-// start must lie in the closed rectangle.
-// Only the run's summary is kept; its path is freed.
+// start must lie in the closed rectangle. The run has the controls' evaluation budget; only its
+// summary is kept, and its path is freed (a study's controls keep no more than its end).
 study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
                          const RealVector& start, std::uint32_t seed, const run_controls& controls);
 

@@ -120,6 +120,10 @@ void study_summarizer::add(const study_run& run) {
         summary.best_value = run.value;
         summary.best_point = run.point;
     }
+    summary.max_evaluations = std::max(summary.max_evaluations, run.max_evaluations);
+    if (run.end_reason == run_end::evaluation_budget) {
+        ++summary.budget_reached;
+    }
     ++state.evaluation_histogram[run.evaluation_count];
     state.evaluation_sum += run.evaluation_count;
     if (state.evaluation_sum < run.evaluation_count) {

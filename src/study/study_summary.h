@@ -47,6 +47,10 @@ struct method_summary {
     double success_rate = 0.0;  // successes / runs, 0 without runs
     double median_evaluations = 0.0;
     double mean_evaluations = 0.0;
+    // The evaluation budget of the runs (the largest, should they differ; 0 for none) and how
+    // many runs it ended.
+    std::uint64_t max_evaluations = 0;
+    std::uint64_t budget_reached = 0;
     // The optima, the best first (ties in the order found); an end point that is not a number
     // is an optimum of its own.
     std::vector<study_optimum> optima;

@@ -39,6 +39,19 @@ constexpr std::int64_t truncate_to_int64(double x) {
     return static_cast<std::int64_t>(x);
 }
 
+// Truncates toward zero into a 64-bit unsigned integer: values from 2^64 on saturate at the
+// largest value, and negative values and a value that is not a number give 0.
+constexpr std::uint64_t truncate_to_uint64(double x) {
+    constexpr double beyond = 18446744073709551616.0;  // 2^64, one past the largest value
+    if (!(x > 0.0)) {
+        return 0;
+    }
+    if (x >= beyond) {
+        return std::numeric_limits<std::uint64_t>::max();
+    }
+    return static_cast<std::uint64_t>(x);
+}
+
 // The nearest 32-bit value to x.
 constexpr std::int32_t clamp_to_int32(std::int64_t x) {
     constexpr std::int64_t lowest = std::numeric_limits<std::int32_t>::min();

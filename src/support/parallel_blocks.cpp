@@ -71,21 +71,13 @@ class block_queue {
     std::exception_ptr failure_;
 };
 
-// Helper threads started on the first call and kept until the program ends, so that a call
-// costs no thread start: a map's fill makes two calls, each of a millisecond or two. One call
+// Helper threads started when a call first needs them and kept until the program ends, so that
+// a call costs no thread start: a map's fill makes two calls, each of a millisecond or two. A
+// call that needs fewer helpers than the hardware has starts no more than it needs. One call
 // at a time uses them; a call made meanwhile on another thread starts threads of its own.
 class helper_pool {
   public:
-    explicit helper_pool(unsigned size) {
-        helpers_.reserve(size);
-        for (unsigned index = 0; index < size; ++index) {
-            try {
-                helpers_.emplace_back([this, index] { serve(index); });
-            } catch (const std::system_error&) {
-                break;  // no thread to be had: the pool has the helpers started so far
-            }
-        }
-    }
+    explicit helper_pool(unsigned capacity) : capacity_(capacity) { helpers_.reserve(capacity); }
     helper_pool(const helper_pool&) = delete;
     helper_pool& operator=(const helper_pool&) = delete;
     ~helper_pool() {
@@ -96,7 +88,30 @@ class helper_pool {
         wake_.notify_all();
     }  // the helpers are joined first, as the last member
 
+    // The most helpers the pool may hold.
+    [[nodiscard]] std::size_t capacity() const { return capacity_; }
+    // The helpers running.
     [[nodiscard]] std::size_t size() const { return helpers_.size(); }
+
+    // Starts helpers until count run (at most capacity()); fewer when no thread is to be had.
+    // The caller holds the claim, so no call is being served meanwhile.
+    void grow_to(std::size_t count) {
+        count = std::min(count, capacity_);
+        std::uint64_t generation = 0;
+        {
+            const std::lock_guard lock(mutex_);
+            generation = generation_;
+        }
+        while (helpers_.size() < count) {
+            const std::size_t index = helpers_.size();
+            try {
+                // A new helper waits for the next call, not for the ones already served.
+                helpers_.emplace_back([this, index, generation] { serve(index, generation); });
+            } catch (const std::system_error&) {
+                return;  // no thread to be had: the pool has the helpers started so far
+            }
+        }
+    }
 
     // Takes the pool for one call; false while another call has it, even on this thread.
     [[nodiscard]] bool claim() { return !in_use_.exchange(true, std::memory_order_acquire); }
@@ -123,8 +138,7 @@ class helper_pool {
     }
 
   private:
-    void serve(std::size_t index) {
-        std::uint64_t seen = 0;
+    void serve(std::size_t index, std::uint64_t seen) {
         std::unique_lock lock(mutex_);
         while (true) {
             wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
@@ -157,7 +171,8 @@ class helper_pool {
     std::size_t working_ = 0;  // of those, the ones not yet done
     std::uint64_t generation_ = 0;
     bool stopping_ = false;
-    std::vector<std::jthread> helpers_;
+    std::size_t capacity_;
+    std::vector<std::jthread> helpers_;  // reserved for capacity_, so never moved
 };
 
 // Gives a claimed pool back when the call ends, however it ends.
@@ -204,8 +219,9 @@ void for_each_block(std::size_t block_count, unsigned thread_count,
         queue.work_through(work, block_queue::end::front);
     } else {
         helper_pool& pool = shared_helpers();
-        if (pool.size() > 0 && pool.claim()) {
+        if (pool.capacity() > 0 && pool.claim()) {
             const pool_claim claimed(pool);
+            pool.grow_to(helpers);
             pool.work_through(queue, work, std::min(helpers, pool.size()));
         } else {
             work_through_on_new_threads(queue, work, helpers);

@@ -21,6 +21,15 @@ QString field_tip(const char* form, double example, const char* meaning) {
 
 }  // namespace
 
+void property_dialog::add_budget_row(dialog_builder& build, int label_x, int field_x, int y) {
+    build.add_label(QStringLiteral("Evaluation budget (0: none)"), {label_x, y + 3, 126, 8});
+    fields_[3] = build.add_field(property_field_ids[3], {field_x, y, 40, 14});
+    fields_[3]->setToolTip(field_tip(
+        "A whole number", 1000000,
+        "the run ends once it has made this many objective evaluations, checked after each "
+        "step and between the trials of a random step; 0: no budget"));
+}
+
 void property_dialog::show_texts(const property_field_texts& texts) {
     for (std::size_t i = 0; i < fields_.size(); ++i) {
         show_text_from_start(*fields_[i], QString::fromStdString(texts[i]));
@@ -54,15 +63,17 @@ void property_dialog::on_ok() {
 
 Cauchy_properties_dialog::Cauchy_properties_dialog(Cauchy_properties& properties, QWidget* parent)
     : property_dialog(parent), properties_(properties) {
-    dialog_builder build(*this, 198, 88);
-    QPushButton* ok = build.add_ok_button({76, 67, 50, 14});
-    build.add_cancel_button({141, 67, 50, 14});
+    // The budget's row below the group moves the buttons down by its height.
+    dialog_builder build(*this, 198, 104);
+    QPushButton* ok = build.add_ok_button({76, 83, 50, 14});
+    build.add_cancel_button({141, 83, 50, 14});
     build.add_label(QStringLiteral("Norm of the gradient"), {13, 15, 68, 8});
     build.add_label(QStringLiteral("Minimal distance between approximations"), {13, 29, 133, 8});
     build.add_label(QStringLiteral("Number of the unsuccessful simulations"), {13, 44, 126, 8});
     fields_[0] = build.add_field(property_field_ids[0], {148, 12, 40, 14});
     fields_[1] = build.add_field(property_field_ids[1], {148, 27, 40, 14});
     fields_[2] = build.add_field(property_field_ids[2], {148, 42, 40, 14});
+    add_budget_row(build, 13, 148, 64);
     build.add_group(QStringLiteral("Cauchy optimization properties"), {7, 4, 183, 55});
     const Cauchy_parameters defaults;
     fields_[0]->setToolTip(field_tip("A number", defaults.gradient_tolerance,
@@ -78,9 +89,9 @@ Cauchy_properties_dialog::Cauchy_properties_dialog(Cauchy_properties& properties
 
 random_properties_dialog::random_properties_dialog(random_properties& properties, QWidget* parent)
     : property_dialog(parent), properties_(properties) {
-    dialog_builder build(*this, 186, 87);
-    QPushButton* ok = build.add_ok_button({55, 66, 50, 14});
-    build.add_cancel_button({129, 66, 50, 14});
+    dialog_builder build(*this, 186, 104);
+    QPushButton* ok = build.add_ok_button({55, 83, 50, 14});
+    build.add_cancel_button({129, 83, 50, 14});
     fields_[0] = build.add_field(property_field_ids[0], {133, 14, 40, 14});
     build.add_label(QStringLiteral("Mixture of uniforms parameter"), {14, 18, 98, 8});
     build.add_label(QStringLiteral("Number of unsuccessful simulations"), {14, 49, 113, 8});
@@ -89,6 +100,7 @@ random_properties_dialog::random_properties_dialog(random_properties& properties
     // in the order 1013, 1021.
     fields_[1] = build.add_field(property_field_ids[1], {133, 46, 40, 14});
     fields_[2] = build.add_field(property_field_ids[2], {133, 30, 40, 14});
+    add_budget_row(build, 14, 133, 66);
     build.add_group(QStringLiteral("Random optimization parameters"), {9, 6, 167, 57});
     const random_parameters defaults;
     fields_[0]->setToolTip(field_tip("A number from 0 to 1", defaults.mixture,

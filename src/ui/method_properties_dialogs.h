@@ -12,17 +12,23 @@ class QLineEdit;
 
 namespace lumora {
 
-// What the two property dialogs share: three number fields (1012, 1013, 1021) that show their
-// values with 15 significant digits when the dialog opens, and are read back in that order when
-// OK is pressed. Reading stops at the first field that fails, with a message and the focus back
-// on that field; the fields read before it keep their new values. Cancel reads nothing.
+class dialog_builder;
+
+// What the two property dialogs share: four number fields (the method's 1012, 1013, 1021, and
+// the evaluation budget 1022 below them) that show their values with 15 significant digits
+// when the dialog opens, and are read back in that order when OK is pressed. Reading stops at the
+// first field that fails, with a message and the focus back on that field; the fields read before
+// it keep their new values. Cancel reads nothing.
 class property_dialog : public QDialog {
     Q_OBJECT
 
   protected:
     explicit property_dialog(QWidget* parent) : QDialog(parent) {}
 
-    // Shows the texts in the three fields, in exchange order.
+    // The budget's row below the method's group, above the buttons: its label and field 1022.
+    void add_budget_row(dialog_builder& build, int label_x, int field_x, int y);
+
+    // Shows the texts in the four fields, in exchange order.
     void show_texts(const property_field_texts& texts);
     [[nodiscard]] property_field_texts field_texts() const;
     // Reads the fields into the record; false after a failure was reported.
@@ -33,7 +39,7 @@ class property_dialog : public QDialog {
 
     void on_ok();
 
-    std::array<QLineEdit*, 3> fields_{};  // 1012, 1013, 1021
+    std::array<QLineEdit*, 4> fields_{};  // 1012, 1013, 1021, 1022
 };
 
 // The Cauchy method's parameters.

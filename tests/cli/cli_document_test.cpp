@@ -50,6 +50,9 @@ TEST(CliDocument, SaveThenOpenPrintsTheSameReportAndTrace) {
         {"restarts given to both runs",
          {"--method", "random", "--seed", "99", "--restart", "300,200"},
          {"--restart", "300,200"}},
+        {"a budget that ends the run and its restart",
+         {"--function", "2", "--max-evaluations", "500", "--restart", "100,400"},
+         {"--restart", "100,400"}},
     };
     for (const round_trip_case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,7 @@
 // Runs the built lumora-cli in a fresh working directory and checks what it prints, what it
 // writes and its exit status.
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <array>
@@ -54,6 +55,8 @@ TEST_F(Cli, RejectedInputsWriteNothing) {
         {{"--method", "random", "--mixture", "-0.5"}, "Enter a number between 0 and 1."},
         {{"--gradient-tolerance", "abc"}, "Enter a number."},
         {{"--radius", ""}, "Enter a number."},
+        {{"--max-evaluations", "-1"}, "Enter a number between 0 and 1.84467440737096e+19."},
+        {{"--method", "random", "--max-evaluations", "lots"}, "Enter a number."},
         {{"--problem-file", "short.txt"}, "Insufficient file information!"},
         {{"--problem-file", "missing.txt"}, "Insufficient file information!"},
         {{"--function", "3"},
@@ -219,6 +222,29 @@ TEST_F(Cli, ArgumentsReachTheProgramAsTyped) {
     const std::string name = "it's a \"trace\" $HOME.txt";
     ASSERT_EQ(cli.run({"--trace", name}).status, 0);
     EXPECT_EQ(read_file(cli.file(name)).substr(0, 6), "-1 -1\n");
+}
+
+TEST_F(Cli, ABudgetEndsTheRunWhichIsDoneAllTheSame) {
+    for (const char* method : {"cauchy", "random"}) {
+        // The third function's maximum by either method takes far more than 300 evaluations.
+        const cli_run bounded =
+            cli.run({"--function", "2", "--method", method, "--seed", "5", "--max-unsuccessful",
+                     "100000", "--max-evaluations", "300", "--json", "-"});
+        ASSERT_EQ(bounded.status, 0) << bounded.err;
+        const nlohmann::json summary = nlohmann::json::parse(bounded.out);
+        EXPECT_EQ(summary["inputs"]["parameters"]["max_evaluations"], 300) << method;
+        EXPECT_EQ(summary["results"]["end_reason"], "evaluation_budget") << method;
+        EXPECT_GE(summary["results"]["evaluation_count"].get<std::uint64_t>(), 300U);
+        EXPECT_EQ(bounded.err, summary["results"]["end_message"].get<std::string>() + "\n");
+        EXPECT_EQ(bounded.err.rfind("Evaluation budget reached after ", 0), 0U) << bounded.err;
+
+        // Without a budget the summary names none.
+        const cli_run free = cli.run({"--method", method, "--seed", "5", "--json", "-"});
+        ASSERT_EQ(free.status, 0) << free.err;
+        EXPECT_FALSE(
+            nlohmann::json::parse(free.out)["inputs"]["parameters"].contains("max_evaluations"));
+        EXPECT_EQ(free.err, "");
+    }
 }
 
 TEST_F(Cli, HelpAndVersion) {

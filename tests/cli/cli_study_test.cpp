@@ -116,6 +116,57 @@ TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedAndStart) {
     }
 }
 
+TEST(CliStudy, EachRunLineIsTheSingleRunWithItsSeedStartAndBudget) {
+    const testing::cli_workspace cli;
+    // The study's default budget, which these runs never reach, and one that ends many of them.
+    const struct {
+        std::vector<std::string> options;
+        std::uint64_t budget;
+        bool some_reach_it;
+    } cases[] = {{{}, 5000000, false}, {{"--max-evaluations", "2000"}, 2000, true}};
+    for (const auto& c : cases) {
+        const cli_run whole =
+            cli.run(with(with(study, {"--starts", "6", "--runs", "-"}), c.options));
+        ASSERT_EQ(whole.status, 0) << whole.err;
+        const std::vector<std::string> lines = run_lines_of(whole.out);
+        ASSERT_EQ(lines.size(), 12U);
+        std::size_t reached = 0;
+        for (const std::string& line : lines) {
+            const json run = json::parse(line);
+            EXPECT_EQ(run["max_evaluations"], c.budget) << line;
+            reached += run["end_reason"] == "evaluation_budget" ? 1 : 0;
+            // The start as printed, its numbers separated by a blank, is the initial point.
+            const std::string initial = run["start"][0].dump() + " " + run["start"][1].dump();
+            std::vector<std::string> single = {"--function",
+                                               "2",
+                                               "--min",
+                                               "--max-iterations",
+                                               "300",
+                                               "--initial",
+                                               initial,
+                                               "--json",
+                                               "-",
+                                               "--max-evaluations",
+                                               run["max_evaluations"].dump()};
+            if (run["method"] == "random") {
+                single = with(single, {"--method", "random", "--seed", run["seed"].dump()});
+            } else {
+                EXPECT_FALSE(run.contains("seed"));
+            }
+            const cli_run one = cli.run(single);
+            ASSERT_EQ(one.status, 0) << one.err;
+            const json summary = json::parse(one.out);
+            EXPECT_EQ(summary["inputs"]["start_point"], run["start"]) << line;
+            EXPECT_EQ(summary["inputs"]["parameters"]["max_evaluations"], c.budget) << line;
+            for (const char* key :
+                 {"point", "value", "step_count", "evaluation_count", "end_reason"}) {
+                EXPECT_EQ(summary["results"][key], run[key]) << key << " of " << line;
+            }
+        }
+        EXPECT_EQ(reached > 0, c.some_reach_it) << reached;
+    }
+}
+
 TEST(CliStudy, ShardsInSeparateProcessesAddUpToTheWholeStudy) {
     const testing::cli_workspace cli;
     const std::vector<std::string> starts = {"--starts", "25"};

@@ -56,6 +56,36 @@ TEST(PathStore, HoldsAtMostEightBytesPerCoordinatePlusSixteenPerElement) {
     }
 }
 
+TEST(PathStore, KeepingTheLastElementsHoldsThemInMemoryThatDoesNotGrow) {
+    for (const std::size_t kept : {std::size_t{2}, std::size_t{3}}) {
+        path_store path;
+        path.keep_last(kept);
+        std::size_t bytes = 0;
+        for (std::size_t i = 0; i < 5000; ++i) {
+            ASSERT_TRUE(path.make_room(0));
+            path.push_back(element(i, 3));
+            if (i == 0) {
+                bytes = path.bytes_reserved();
+            }
+            ASSERT_EQ(path.size(), i + 1);
+            for (std::size_t back = 0; back < kept && back <= i; ++back) {
+                ASSERT_EQ(path.point(i - back), element(i - back, 3)) << kept << ", " << i;
+            }
+        }
+        EXPECT_EQ(path.bytes_reserved(), bytes) << kept;
+        path.swap_last_two();
+        EXPECT_EQ(path.back(), element(4998, 3)) << kept;
+        EXPECT_EQ(path.point(4998), element(4999, 3)) << kept;
+        // Cleared, the store keeps the setting for the next path.
+        path.clear();
+        for (std::size_t i = 0; i < 100; ++i) {
+            path.push_back(element(i, 1));
+        }
+        EXPECT_EQ(path.bytes_reserved(), bytes - kept * 2 * sizeof(double)) << kept;
+        EXPECT_EQ(path.back(), element(99, 1)) << kept;
+    }
+}
+
 TEST(PathStore, SwapOfTheLastTwoIsSeenByReaders) {
     path_store path;
     for (std::size_t i = 0; i < 40; ++i) {

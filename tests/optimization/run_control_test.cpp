@@ -278,6 +278,103 @@ TEST(RunControl, StopInsideALongRandomStepDropsThatStep) {
     EXPECT_LT(evaluations, 1010U);
 }
 
+// The budget ends a run at the first check at or past it: between steps, where a stop would,
+// and between the trials of a random step. What the run did until then is exactly what the
+// full run did.
+TEST(RunControl, TheEvaluationBudgetEndsTheRunAsAStopBetweenStepsWould) {
+    for (const problem& p : long_runs()) {
+        random_state = p.seed;
+        const auto full = p.make();
+        std::vector<std::uint64_t> evaluations_after_step;
+        run_controls watching;
+        watching.observer = [&](const run_progress& progress) {
+            evaluations_after_step.push_back(progress.evaluations);
+        };
+        full->run(watching);
+        const std::vector<RealVector> all = points_of(*full);
+
+        for (const std::uint64_t budget :
+             {std::uint64_t{1}, evaluations_after_step[3], evaluations_after_step[3] + 1,
+              full->summary().evaluations + 1000}) {
+            random_state = p.seed;
+            const auto bounded = p.make();
+            run_controls controls;
+            controls.max_evaluations = budget;
+            bounded->run(controls);
+            const run_summary& summary = bounded->summary();
+            if (budget > full->summary().evaluations) {
+                // A budget the run never reaches changes nothing.
+                EXPECT_EQ(summary.reason, full->summary().reason) << p.label;
+                EXPECT_EQ(points_of(*bounded), all) << p.label;
+                continue;
+            }
+            EXPECT_EQ(summary.reason, run_end::evaluation_budget) << p.label << ", " << budget;
+            EXPECT_GE(summary.evaluations, budget) << p.label << ", " << budget;
+            EXPECT_EQ(run_end_message(summary),
+                      "Evaluation budget reached after " + grouped_count(summary.steps) +
+                          (summary.steps == 1 ? " step, " : " steps, ") +
+                          grouped_count(summary.evaluations) +
+                          (summary.evaluations == 1 ? " evaluation." : " evaluations."));
+            const std::vector<RealVector> prefix(
+                all.begin(), all.begin() + static_cast<std::ptrdiff_t>(summary.steps + 1));
+            EXPECT_EQ(points_of(*bounded), prefix) << p.label << ", " << budget;
+        }
+    }
+}
+
+TEST(RunControl, TheBudgetEndsALongRandomStepBetweenTrials) {
+    // At the minimum no trial is better, so one step would try a billion points.
+    for (const std::uint64_t budget : {std::uint64_t{1}, std::uint64_t{2}, std::uint64_t{5000}}) {
+        const auto method = random_search(std::make_unique<dome_function>(2), {-2, -2}, {2, 2},
+                                          {0, 0}, false, 0.01, 1000000000);
+        run_controls controls;
+        controls.max_evaluations = budget;
+        const RealVector returned = method->run(controls);
+        const run_summary& summary = method->summary();
+        EXPECT_EQ(summary.reason, run_end::evaluation_budget) << budget;
+        EXPECT_EQ(summary.steps, 0U) << budget;
+        // Each trial makes one evaluation, the first comparison one more for the current point.
+        EXPECT_GE(summary.evaluations, budget) << budget;
+        EXPECT_LE(summary.evaluations, budget + 1) << budget;
+        ASSERT_EQ(method->approximations.size(), 1U) << budget;
+        EXPECT_EQ(returned, (RealVector{0, 0})) << budget;
+    }
+}
+
+// A run that keeps only the end of its path ends where the full run ends, with the same
+// counts, and its store stays one small block however long the run.
+TEST(RunControl, KeepingOnlyTheEndGivesTheSameEndInMemoryThatDoesNotGrow) {
+    for (const problem& p : long_runs()) {
+        random_state = p.seed;
+        const auto full = p.make();
+        const RealVector full_returned = full->run();
+
+        random_state = p.seed;
+        const auto ending = p.make();
+        run_controls controls;
+        controls.kept_approximations = 1;
+        std::vector<std::size_t> bytes;
+        controls.observer = [&](const run_progress&) {
+            bytes.push_back(ending->approximations.bytes_reserved());
+        };
+        const RealVector returned = ending->run(controls);
+        EXPECT_EQ(returned, full_returned) << p.label;
+        EXPECT_EQ(ending->summary().steps, full->summary().steps) << p.label;
+        EXPECT_EQ(ending->summary().evaluations, full->summary().evaluations) << p.label;
+        EXPECT_EQ(ending->summary().reason, full->summary().reason) << p.label;
+        EXPECT_EQ(ending->iteration_count, full->iteration_count) << p.label;
+        const std::size_t n = full->approximations.size();
+        ASSERT_EQ(ending->approximations.size(), n) << p.label;
+        EXPECT_EQ(ending->approximations.back(), full->approximations.back()) << p.label;
+        EXPECT_EQ(ending->approximations.point(n - 2), full->approximations.point(n - 2))
+            << p.label;
+        ASSERT_FALSE(bytes.empty()) << p.label;
+        EXPECT_EQ(bytes.front(), bytes.back()) << p.label;
+        EXPECT_LT(ending->approximations.bytes_reserved(), full->approximations.bytes_reserved())
+            << p.label;
+    }
+}
+
 TEST(RunSummary, MessagesSayHowTheRunEnded) {
     const struct {
         run_summary summary;
@@ -302,6 +399,10 @@ TEST(RunSummary, MessagesSayHowTheRunEnded) {
         {{7, 90, {}, run_end::line_search_failed},
          "Line search failed after 7 steps, 90 evaluations."},
         {{1, 4, {}, run_end::not_finite}, "Gradient not finite after 1 step, 4 evaluations."},
+        {{5, 1000, {}, run_end::evaluation_budget},
+         "Evaluation budget reached after 5 steps, 1,000 evaluations."},
+        {{1, 1, {}, run_end::evaluation_budget},
+         "Evaluation budget reached after 1 step, 1 evaluation."},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(run_end_message(c.summary), c.message);
@@ -319,7 +420,7 @@ TEST(RunSummary, EveryReasonHasItsOwnIdentifierAndText) {
     }
     EXPECT_EQ(identifiers.size(), all_run_ends.size());
     EXPECT_EQ(texts.size(), all_run_ends.size());
-    EXPECT_EQ(static_cast<std::size_t>(run_end::method_finished) + 1, all_run_ends.size());
+    EXPECT_EQ(static_cast<std::size_t>(run_end::evaluation_budget) + 1, all_run_ends.size());
 }
 
 TEST(RunControls, MemoryLimitInMibSaturates) {

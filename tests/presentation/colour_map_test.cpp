@@ -2,12 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
 #include <vector>
 
 #include "numeric/objective_functions.h"
+#include "support/parallel_blocks.h"
 
 #include "test_problems.h"
 
@@ -235,6 +237,24 @@ TEST(ColourCache, EveryThreadCountGivesTheColoursOfOneThreadInOrder) {
                 }
             }
         }
+    }
+}
+
+TEST(ColourCache, AMapUsesOneThreadPerPartOfItsSamples) {
+    const unsigned hardware = hardware_thread_count();
+    const struct {
+        std::size_t samples;
+        unsigned threads;
+    } cases[] = {
+        {0, 1},
+        {1, 1},
+        {samples_per_map_thread, 1},
+        {samples_per_map_thread + 1, std::min(2U, hardware)},
+        {std::size_t{500} * 500, std::min(4U, hardware)},
+        {std::size_t{1} << 40U, hardware},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(map_thread_count(c.samples), c.threads) << c.samples;
     }
 }
 

@@ -76,8 +76,9 @@ TEST(ParameterField, RangeMessageShowsTheBounds) {
 
 TEST(PropertyExchange, DialogsOpenWithTheDefaultsInFieldForm) {
     EXPECT_EQ(texts_for_fields(Cauchy_properties{}),
-              (property_field_texts{"1e-07", "1e-10", "100000000"}));
-    EXPECT_EQ(texts_for_fields(random_properties{}), (property_field_texts{"0.1", "100", "0.01"}));
+              (property_field_texts{"1e-07", "1e-10", "100000000", "0"}));
+    EXPECT_EQ(texts_for_fields(random_properties{}),
+              (property_field_texts{"0.1", "100", "0.01", "0"}));
 }
 
 TEST(PropertyExchange, CauchyStopsAtTheFirstFieldWithoutANumber) {
@@ -87,11 +88,13 @@ TEST(PropertyExchange, CauchyStopsAtTheFirstFieldWithoutANumber) {
         std::optional<std::size_t> failed_field;
         Cauchy_properties after;
     } cases[] = {
-        {"all read", {"1e-3", "2e-3", "99.9"}, std::nullopt, {1e-3, 2e-3, 99.9}},
-        {"second field letters", {"1e-3", "abc", "5"}, 1, {1e-3, 1e-10, 1e8}},
-        {"first field empty", {"", "2e-3", "5"}, 0, {1e-7, 1e-10, 1e8}},
-        {"last field blank", {"1", "2", " "}, 2, {1, 2, 1e8}},
-        {"negative and zero accepted", {"-1", "0", "-5"}, std::nullopt, {-1, 0, -5}},
+        {"all read", {"1e-3", "2e-3", "99.9", "0"}, std::nullopt, {1e-3, 2e-3, 99.9}},
+        {"second field letters", {"1e-3", "abc", "5", "0"}, 1, {1e-3, 1e-10, 1e8}},
+        {"first field empty", {"", "2e-3", "5", "0"}, 0, {1e-7, 1e-10, 1e8}},
+        {"last field blank", {"1", "2", " ", "0"}, 2, {1, 2, 1e8}},
+        {"negative and zero accepted", {"-1", "0", "-5", "0"}, std::nullopt, {-1, 0, -5}},
+        {"a budget", {"1", "2", "3", "5000.7"}, std::nullopt, {1, 2, 3, 5000.7}},
+        {"budget letters", {"1", "2", "3", "many"}, 3, {1, 2, 3, 0}},
     };
     for (const auto& c : cases) {
         Cauchy_properties properties;
@@ -104,6 +107,7 @@ TEST(PropertyExchange, CauchyStopsAtTheFirstFieldWithoutANumber) {
         EXPECT_EQ(properties.gradient_tolerance, c.after.gradient_tolerance) << c.label;
         EXPECT_EQ(properties.min_distance, c.after.min_distance) << c.label;
         EXPECT_EQ(properties.max_iterations, c.after.max_iterations) << c.label;
+        EXPECT_EQ(properties.max_evaluations, c.after.max_evaluations) << c.label;
     }
 }
 
@@ -115,27 +119,42 @@ TEST(PropertyExchange, RandomChecksTheMixtureRangeBeforeTheOtherFields) {
         const char* message;
         random_properties after;
     } cases[] = {
-        {"all read", {"0.5", "7", "0.2"}, std::nullopt, "", {0.5, 7, 0.2}},
-        {"mixture exactly 0", {"0", "7", "0.2"}, std::nullopt, "", {0, 7, 0.2}},
-        {"mixture exactly 1", {"1", "7", "0.2"}, std::nullopt, "", {1, 7, 0.2}},
-        {"mixture with letters after it", {"0.5 abc", "7", "0.2"}, std::nullopt, "", {0.5, 7, 0.2}},
+        {"all read", {"0.5", "7", "0.2", "0"}, std::nullopt, "", {0.5, 7, 0.2}},
+        {"mixture exactly 0", {"0", "7", "0.2", "0"}, std::nullopt, "", {0, 7, 0.2}},
+        {"mixture exactly 1", {"1", "7", "0.2", "0"}, std::nullopt, "", {1, 7, 0.2}},
+        {"mixture with letters after it",
+         {"0.5 abc", "7", "0.2", "0"},
+         std::nullopt,
+         "",
+         {0.5, 7, 0.2}},
         {"mixture above 1 is stored, the rest not read",
-         {"1.5", "7", "0.2"},
+         {"1.5", "7", "0.2", "0"},
          0,
          "Enter a number between 0 and 1.",
          {1.5, 100, 0.01}},
         {"mixture below 0",
-         {"-0.1", "7", "0.2"},
+         {"-0.1", "7", "0.2", "0"},
          0,
          "Enter a number between 0 and 1.",
          {-0.1, 100, 0.01}},
         {"infinite mixture",
-         {"1e999", "7", "0.2"},
+         {"1e999", "7", "0.2", "0"},
          0,
          "Enter a number between 0 and 1.",
          {std::numeric_limits<double>::infinity(), 100, 0.01}},
-        {"mixture not a number", {"x", "7", "0.2"}, 0, "Enter a number.", {0.1, 100, 0.01}},
-        {"radius not a number", {"0.3", "7", "r"}, 2, "Enter a number.", {0.3, 7, 0.01}},
+        {"mixture not a number", {"x", "7", "0.2", "0"}, 0, "Enter a number.", {0.1, 100, 0.01}},
+        {"radius not a number", {"0.3", "7", "r", "0"}, 2, "Enter a number.", {0.3, 7, 0.01}},
+        {"a budget", {"0.3", "7", "0.2", "1e6"}, std::nullopt, "", {0.3, 7, 0.2, 1e6}},
+        {"a negative budget is stored and refused",
+         {"0.3", "7", "0.2", "-1"},
+         3,
+         "Enter a number between 0 and 1.84467440737096e+19.",
+         {0.3, 7, 0.2, -1}},
+        {"an infinite budget is refused",
+         {"0.3", "7", "0.2", "inf"},
+         3,
+         "Enter a number between 0 and 1.84467440737096e+19.",
+         {0.3, 7, 0.2, std::numeric_limits<double>::infinity()}},
     };
     for (const auto& c : cases) {
         random_properties properties;
@@ -148,6 +167,7 @@ TEST(PropertyExchange, RandomChecksTheMixtureRangeBeforeTheOtherFields) {
         EXPECT_EQ(properties.mixture, c.after.mixture) << c.label;
         EXPECT_EQ(properties.max_unsuccessful, c.after.max_unsuccessful) << c.label;
         EXPECT_EQ(properties.radius, c.after.radius) << c.label;
+        EXPECT_EQ(properties.max_evaluations, c.after.max_evaluations) << c.label;
     }
 }
 

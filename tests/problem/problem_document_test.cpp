@@ -76,6 +76,11 @@ std::vector<round_trip_case> round_trip_cases() {
     cases.push_back(
         {"random search with extreme parameters and the highest seed", random_extremes});
 
+    problem_document budgets;
+    budgets.cauchy.max_evaluations = 5e6;
+    budgets.random.max_evaluations = max_evaluations_maximum;
+    cases.push_back({"a budget for each method, the largest for the random search", budgets});
+
     problem_document smallest_mixture;
     smallest_mixture.method_index = 1;
     smallest_mixture.random = {0.0, 0.1, 1e-300};
@@ -156,6 +161,30 @@ TEST(ProblemDocument, TheFormatIsReadableJson) {
     EXPECT_EQ(written["random"]["mixture"], 0.1);
     EXPECT_EQ(written["seed"], 42);
     EXPECT_FALSE(written.contains("last_result"));
+    // No budget is written where none is set: such a document reads as before in every version.
+    EXPECT_FALSE(written["cauchy"].contains("max_evaluations"));
+    EXPECT_FALSE(written["random"].contains("max_evaluations"));
+
+    problem_document bounded = problem;
+    bounded.random.max_evaluations = 250000;
+    const nlohmann::json with_budget =
+        nlohmann::json::parse(write_problem_document(bounded, nullptr));
+    EXPECT_EQ(with_budget["random"]["max_evaluations"], 250000);
+    EXPECT_FALSE(with_budget["cauchy"].contains("max_evaluations"));
+}
+
+TEST(ProblemDocument, ADocumentWithoutBudgetsRunsWithoutOne) {
+    // As written before budgets existed.
+    const opened_document opened = parse_problem_document(R"({
+        "format": "lumora-problem", "version": 1,
+        "cauchy": {"gradient_tolerance": 1e-7, "min_distance": 1e-10, "max_iterations": 1e8},
+        "random": {"mixture": 0.1, "max_unsuccessful": 100, "radius": 0.01}})");
+    ASSERT_EQ(opened.found, opened_document::kind::problem) << opened.reason;
+    EXPECT_EQ(opened.problem.cauchy.max_evaluations, 0.0);
+    EXPECT_EQ(opened.problem.random.max_evaluations, 0.0);
+    Function_Method settings;
+    load_problem(settings, opened.problem);
+    EXPECT_EQ(run_budget_of(settings, method_kind::cauchy), 0U);
 }
 
 TEST(ProblemDocument, FilesOfOtherKindsHoldNoProblem) {
@@ -247,6 +276,12 @@ TEST(ProblemDocument, DocumentsThatCannotBeUsedAreRefusedWithTheReason) {
          "\"nelder-mead\".\"x_tolerance\" must be a number, \"inf\" or \"-inf\""},
         {R"({"format": "lumora-problem", "version": 1, "steepest": []})",
          "\"steepest\" must be an object"},
+        {R"({"format": "lumora-problem", "version": 1, "cauchy": {"max_evaluations": -1}})",
+         "\"cauchy\".\"max_evaluations\" must be a number from 0 to 1.84467440737096e+19"},
+        {R"({"format": "lumora-problem", "version": 1, "random": {"max_evaluations": "inf"}})",
+         "\"random\".\"max_evaluations\" must be a number from 0 to"},
+        {R"({"format": "lumora-problem", "version": 1, "random": {"max_evaluations": "many"}})",
+         "\"random\".\"max_evaluations\" must be a number, \"inf\" or \"-inf\""},
     };
     for (const refused_case& c : cases) {
         SCOPED_TRACE(c.document);

@@ -40,6 +40,7 @@ void expect_same_run(const study_run& a, const study_run& b) {
     EXPECT_EQ(a.step_count, b.step_count) << describe(a);
     EXPECT_EQ(a.evaluation_count, b.evaluation_count) << describe(a);
     EXPECT_EQ(a.end_reason, b.end_reason) << describe(a);
+    EXPECT_EQ(a.max_evaluations, b.max_evaluations) << describe(a);
 }
 
 void expect_same_runs(const std::vector<study_run>& a, const std::vector<study_run>& b) {
@@ -76,6 +77,10 @@ study_run single_run(const study_plan& plan, const study_run& study) {
     document.settings = plan.settings;
     document.settings.initial_point = study.start;
     document.settings.methods = {study.method};
+    // The study's budget, in the property dialog of the run's method.
+    const auto budget = static_cast<double>(study_budget(plan, study.method));
+    document.settings.cauchy_dialog.max_evaluations = budget;
+    document.settings.random_dialog.max_evaluations = budget;
     const run_summary summary = document.run_committed_settings();
     study_run run;
     run.index = study.index;
@@ -87,6 +92,7 @@ study_run single_run(const study_plan& plan, const study_run& study) {
     run.step_count = summary.steps;
     run.evaluation_count = summary.evaluations;
     run.end_reason = summary.reason;
+    run.max_evaluations = document.run_budget();
     return run;
 }
 
@@ -122,6 +128,55 @@ TEST(StudyExecution, ThePlanRunsEachMethodOnceInTheOrderOfTheMethods) {
     EXPECT_EQ(plan.start_count, 16U);
     EXPECT_EQ(plan.grid, 4U);
     EXPECT_EQ(plan.seed, 3U);
+}
+
+TEST(StudyExecution, ARunThatReachesTheBudgetIsTheSingleRunWithThatBudget) {
+    study_plan plan = plan_of(2, 0, 12);
+    plan.settings.cauchy_dialog.max_iterations = 100000000;
+    plan.settings.random_dialog.max_unsuccessful = 100000;
+    plan.max_evaluations = 3000;
+    const std::vector<study_run> runs = run_study(plan, on_threads(3));
+    ASSERT_EQ(runs.size(), 24U);
+    std::size_t reached[2] = {0, 0};
+    for (const study_run& run : runs) {
+        if (run.end_reason == run_end::evaluation_budget) {
+            ++reached[run.method == study_method::cauchy ? 0 : 1];
+            EXPECT_GE(run.evaluation_count, 3000U) << describe(run);
+        }
+        expect_same_run(run, single_run(plan, run));
+    }
+    EXPECT_GT(reached[0], 0U);
+    EXPECT_GT(reached[1], 0U);
+}
+
+TEST(StudyExecution, ARunKeepsNoPathSoNoMemoryLimitCutsIt) {
+    // Runs of up to 301 steps: a path kept whole would pass a limit of no bytes at its first
+    // block, while the last points that a study's run keeps take one block however long it is.
+    const study_plan plan = plan_of(2, 0, 8);
+    study_controls no_memory = on_threads(2);
+    no_memory.memory_limit = 0;
+    const std::vector<study_run> runs = run_study(plan, no_memory);
+    ASSERT_EQ(runs.size(), 16U);
+    std::uint64_t longest = 0;
+    for (const study_run& run : runs) {
+        EXPECT_NE(run.end_reason, run_end::memory_limit) << describe(run);
+        longest = std::max(longest, run.step_count);
+    }
+    EXPECT_GT(longest, 100U);
+    expect_same_runs(runs, run_study(plan, on_threads(2)));
+}
+
+TEST(StudyExecution, TheBudgetIsTheStudysOrElseTheMethodsOwnOrElseTheDefault) {
+    study_plan plan;
+    plan.settings.random_dialog.max_evaluations = 777.9;
+    EXPECT_EQ(study_budget(plan, study_method::cauchy), default_study_max_evaluations);
+    EXPECT_EQ(study_budget(plan, study_method::random), 777U);
+    plan.max_evaluations = 0;  // lifted
+    EXPECT_EQ(study_budget(plan, study_method::cauchy), 0U);
+    EXPECT_EQ(study_budget(plan, study_method::random), 0U);
+    plan.max_evaluations = 42;
+    EXPECT_EQ(study_budget(plan, study_method::cauchy), 42U);
+    EXPECT_EQ(study_budget(plan, study_method::random), 42U);
 }
 
 TEST(StudyExecution, RunsComeInOrderOfStartThenMethod) {

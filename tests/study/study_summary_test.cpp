@@ -202,12 +202,16 @@ TEST(StudySummary, SuccessesCountedAsTheRunsComeAreThoseAgainstTheFinalBest) {
 
 TEST(StudySummary, ReportLines) {
     using enum study_method;
-    const std::vector<study_run> runs = {
+    std::vector<study_run> runs = {
         run_at(0, cauchy, {1, 1}, 2.0, 100),
         run_at(0, random, {1, 1}, 2.0, 300),
         run_at(1, cauchy, {-1, 0.5}, 1.0, 50),
         run_at(1, random, {1, 1}, 2.0, 200),
     };
+    // The random search's runs had a budget, which the first of them reached.
+    runs[1].max_evaluations = 300;
+    runs[1].end_reason = run_end::evaluation_budget;
+    runs[3].max_evaluations = 300;
     const study_summary summary = summarize_study(runs, true, c0, c1, {});
     const std::vector<std::string> expected = {
         "Study of |x|^2, Max, 4 runs",
@@ -216,6 +220,7 @@ TEST(StudySummary, ReportLines) {
         "  Success rate 50% (1 of 2)",
         "  Best value 2 at (1 1 )",
         "  Evaluations: median 75, mean 75",
+        "  Evaluation budget: none",
         "  Optima found: 2",
         "    (1 1 ) value 2, 1 run",
         "    (-1 0.5 ) value 1, 1 run",
@@ -223,6 +228,7 @@ TEST(StudySummary, ReportLines) {
         "  Success rate 100% (2 of 2)",
         "  Best value 2 at (1 1 )",
         "  Evaluations: median 250, mean 250",
+        "  Evaluation budget: 300 per run, reached by 1 run",
         "  Optima found: 1",
         "    (1 1 ) value 2, 2 runs",
     };

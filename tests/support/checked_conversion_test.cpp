@@ -31,5 +31,29 @@ TEST(TruncateToInt32, TruncatesTowardZeroSaturatesAndMapsNanToZero) {
     }
 }
 
+TEST(TruncateToUint64, TruncatesTowardZeroSaturatesAndMapsNegativeAndNanToZero) {
+    constexpr std::uint64_t highest = std::numeric_limits<std::uint64_t>::max();
+    const struct {
+        double x;
+        std::uint64_t expected;
+    } cases[] = {
+        {1e6, 1000000},
+        {99.9, 99},
+        {0.5, 0},
+        {0.0, 0},
+        {-0.0, 0},
+        {-1.0, 0},
+        {-std::numeric_limits<double>::infinity(), 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {9007199254740993.0, 9007199254740992},             // the double nearest to 2^53 + 1
+        {18446744073709549568.0, 18446744073709549568ULL},  // the largest double below 2^64
+        {18446744073709551616.0, highest},
+        {std::numeric_limits<double>::infinity(), highest},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(truncate_to_uint64(c.x), c.expected) << c.x;
+    }
+}
+
 }  // namespace
 }  // namespace lumora

@@ -26,6 +26,20 @@ TEST(ParallelBlocks, EveryBlockRunsOnce) {
     }
 }
 
+TEST(ParallelBlocks, CallsThatAskForMoreThreadsThanBeforeRunEveryBlockOnce) {
+    // The helpers are started as calls first need them: each call here may start some, which
+    // must wait for the call that follows rather than for one already served.
+    for (const unsigned threads : {1U, 2U, 3U, 2U, 6U, 16U, 4U, 64U, 2U}) {
+        for (int repeat = 0; repeat < 20; ++repeat) {
+            std::vector<std::atomic<int>> runs(40);
+            for_each_block(runs.size(), threads, [&](std::size_t b) { ++runs[b]; });
+            for (std::size_t b = 0; b < runs.size(); ++b) {
+                ASSERT_EQ(runs[b].load(), 1) << threads << " threads, block " << b;
+            }
+        }
+    }
+}
+
 TEST(ParallelBlocks, OneThreadTakesTheBlocksInOrder) {
     std::vector<std::size_t> order;
     for_each_block(6, 1, [&](std::size_t b) { order.push_back(b); });

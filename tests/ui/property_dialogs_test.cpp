@@ -43,25 +43,32 @@ QStringList field_texts(const QDialog& dialog) {
 void property_dialogs_test::first_opening_shows_the_defaults() {
     Cauchy_properties cauchy;
     QCOMPARE(field_texts(Cauchy_properties_dialog(cauchy)),
-             QStringList({"1e-07", "1e-10", "100000000"}));
+             QStringList({"1e-07", "1e-10", "100000000", "0"}));
     random_properties random;
     const random_properties_dialog dialog(random);
-    QCOMPARE(field_texts(dialog), QStringList({"0.1", "100", "0.01"}));
+    QCOMPARE(field_texts(dialog), QStringList({"0.1", "100", "0.01", "0"}));
     // Each field's tool tip gives the expected form with the default as the example.
     const QStringList cauchy_tips = {
-        "A number, e.g. 1e-07: ", "A number, e.g. 1e-10: ", "A whole number, e.g. 100000000: "};
+        "A number, e.g. 1e-07: ", "A number, e.g. 1e-10: ", "A whole number, e.g. 100000000: ",
+        "A whole number, e.g. 1000000: "};
     const QStringList random_tips = {
-        "A number from 0 to 1, e.g. 0.1: ", "A whole number, e.g. 100: ", "A number, e.g. 0.01: "};
+        "A number from 0 to 1, e.g. 0.1: ", "A whole number, e.g. 100: ", "A number, e.g. 0.01: ",
+        "A whole number, e.g. 1000000: "};
     const Cauchy_properties_dialog cauchy_dialog(cauchy);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         QVERIFY2(field(cauchy_dialog, property_field_ids[i])->toolTip().startsWith(cauchy_tips[i]),
                  qPrintable(field(cauchy_dialog, property_field_ids[i])->toolTip()));
         QVERIFY2(field(dialog, property_field_ids[i])->toolTip().startsWith(random_tips[i]),
                  qPrintable(field(dialog, property_field_ids[i])->toolTip()));
     }
-    // The radius stands above the count, yet Tab reaches the count first.
+    // The radius stands above the count, yet Tab reaches the count first; the budget comes
+    // last, below the group.
     QCOMPARE(testing::tab_order(dialog),
-             QStringList({"OK", "Cancel", "control_1012", "control_1013", "control_1021"}));
+             QStringList(
+                 {"OK", "Cancel", "control_1012", "control_1013", "control_1021", "control_1022"}));
+    QCOMPARE(testing::tab_order(cauchy_dialog),
+             QStringList(
+                 {"OK", "Cancel", "control_1012", "control_1013", "control_1021", "control_1022"}));
 }
 
 void property_dialogs_test::ok_reads_the_fields_until_the_first_failure_data() {
@@ -71,23 +78,28 @@ void property_dialogs_test::ok_reads_the_fields_until_the_first_failure_data() {
     QTest::addColumn<int>("failed_field");
     QTest::addColumn<QList<double>>("stored");
 
-    QTest::newRow("cauchy, all read") << false << QStringList{" 2e-3", "7", "99.9 runs"} << "" << 0
-                                      << QList<double>{2e-3, 7, 99.9};
+    QTest::newRow("cauchy, all read") << false << QStringList{" 2e-3", "7", "99.9 runs", "0"} << ""
+                                      << 0 << QList<double>{2e-3, 7, 99.9, 0};
     QTest::newRow("cauchy, letters in 1013")
-        << false << QStringList{"0.5", "abc", "12"} << "Enter a number." << 1013
-        << QList<double>{0.5, 1e-10, 1e8};
-    QTest::newRow("random, 0.5 and letters")
-        << true << QStringList{"0.5 xyz", "50", "0.2"} << "" << 0 << QList<double>{0.5, 50, 0.2};
+        << false << QStringList{"0.5", "abc", "12", "0"} << "Enter a number." << 1013
+        << QList<double>{0.5, 1e-10, 1e8, 0};
+    QTest::newRow("cauchy, a budget") << false << QStringList{"1e-7", "1e-10", "1e8", "250000"}
+                                      << "" << 0 << QList<double>{1e-7, 1e-10, 1e8, 250000};
+    QTest::newRow("random, 0.5 and letters") << true << QStringList{"0.5 xyz", "50", "0.2", "0"}
+                                             << "" << 0 << QList<double>{0.5, 50, 0.2, 0};
     QTest::newRow("random, mixture 0")
-        << true << QStringList{"0", "1", "2"} << "" << 0 << QList<double>{0, 1, 2};
+        << true << QStringList{"0", "1", "2", "0"} << "" << 0 << QList<double>{0, 1, 2, 0};
     QTest::newRow("random, mixture 1")
-        << true << QStringList{"1", "1", "2"} << "" << 0 << QList<double>{1, 1, 2};
+        << true << QStringList{"1", "1", "2", "0"} << "" << 0 << QList<double>{1, 1, 2, 0};
     QTest::newRow("random, mixture 1.5 stored before the check")
-        << true << QStringList{"1.5", "7", "0.5"} << "Enter a number between 0 and 1." << 1012
-        << QList<double>{1.5, 100, 0.01};
+        << true << QStringList{"1.5", "7", "0.5", "0"} << "Enter a number between 0 and 1." << 1012
+        << QList<double>{1.5, 100, 0.01, 0};
     QTest::newRow("random, empty radius")
-        << true << QStringList{"0.3", "7", ""} << "Enter a number." << 1021
-        << QList<double>{0.3, 7, 0.01};
+        << true << QStringList{"0.3", "7", "", "0"} << "Enter a number." << 1021
+        << QList<double>{0.3, 7, 0.01, 0};
+    QTest::newRow("random, negative budget") << true << QStringList{"0.3", "7", "0.2", "-5"}
+                                             << "Enter a number between 0 and 1.84467440737096e+19."
+                                             << 1022 << QList<double>{0.3, 7, 0.2, -5};
 }
 
 void property_dialogs_test::ok_reads_the_fields_until_the_first_failure() {
@@ -107,7 +119,7 @@ void property_dialogs_test::ok_reads_the_fields_until_the_first_failure() {
     }
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 4; ++i) {
         field(*dialog, property_field_ids[i])->setText(typed[i]);
     }
 
@@ -129,10 +141,10 @@ void property_dialogs_test::ok_reads_the_fields_until_the_first_failure() {
         QCOMPARE(failed->selectedText(), failed->text());
     }
     const QList<double> values =
-        random
-            ? QList<double>{random_search.mixture, random_search.max_unsuccessful,
-                            random_search.radius}
-            : QList<double>{cauchy.gradient_tolerance, cauchy.min_distance, cauchy.max_iterations};
+        random ? QList<double>{random_search.mixture, random_search.max_unsuccessful,
+                               random_search.radius, random_search.max_evaluations}
+               : QList<double>{cauchy.gradient_tolerance, cauchy.min_distance,
+                               cauchy.max_iterations, cauchy.max_evaluations};
     QCOMPARE(values, stored);
 }
 
@@ -159,7 +171,7 @@ void property_dialogs_test::fields_show_their_beginning_in_a_dialog_frame() {
     for (property_dialog* dialog :
          std::initializer_list<property_dialog*>{&cauchy_dialog, &random_dialog}) {
         // "100000000" and the longer texts are wider than their fields: their first digits show.
-        for (const int id : {1012, 1013, 1021}) {
+        for (const int id : {1012, 1013, 1021, 1022}) {
             QCOMPARE(field(*dialog, id)->cursorPosition(), 0);
         }
         const Qt::WindowFlags flags = dialog->windowFlags();
