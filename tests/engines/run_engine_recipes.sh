@@ -12,7 +12,8 @@
 # them and without root it says so and passes. Every wait is bounded; on a failure the daemons'
 # logs and the jobs' outputs are printed. Usage:
 #   tests/engines/run_engine_recipes.sh [LUMORA-CLI]   (default build/dev/src/cli/lumora-cli)
-# LUMORA_ENGINES_KEEP=1 keeps the working directory.
+# LUMORA_ENGINES_KEEP=1 keeps the working directory; LUMORA_SLURMCTLD_PORT and LUMORA_SLURMD_PORT
+# change the daemons' ports from Slurm's own 6817 and 6818.
 set -uo pipefail
 
 repo=$(cd "$(dirname "$0")/../.." && pwd)
@@ -28,9 +29,9 @@ parallel_recipe=$repo/scripts/study-parallel
 # only: the run files carry the rest.
 problem=(--function 2 --method both --max-iterations 1000)
 study=("${problem[@]}" --seed 42 --starts 2000)
-# The study of the stopped shards: about ten minutes on one thread, so it is still running when
+# The study of the stopped shards: half an hour on one thread, so it is still running when
 # it is stopped.
-long_study=(--function 2 --method cauchy --max-iterations 1000 --seed 7 --starts 100000)
+long_study=(--function 2 --method cauchy --max-iterations 1000 --seed 7 --starts 300000)
 
 started_at=$(date +%s)
 passed=()
@@ -218,7 +219,13 @@ slurmctld -D -i >>"$work/slurmctld.log" 2>&1 &
 daemons+=($!)
 slurmd -D >>"$work/slurmd.log" 2>&1 &
 daemons+=($!)
-node_idle() { [ "$(timeout 10 sinfo -h -n "$node" -o %T 2>/dev/null)" = idle ]; }
+node_idle() {
+    local pid
+    for pid in "${daemons[@]}"; do
+        kill -0 "$pid" 2>/dev/null || give_up "a daemon (pid $pid) ended before the node came up"
+    done
+    [ "$(timeout 10 sinfo -h -n "$node" -o %T 2>/dev/null)" = idle ]
+}
 wait_for 60 node_idle || give_up "the Slurm node did not come up idle"
 echo "Slurm is up: one node of $cpus CPUs."
 
