@@ -45,7 +45,7 @@ TEST(StudySummary, DefaultClusterRadiusIsAThousandthOfTheDiagonal) {
 }
 
 TEST(StudySummary, SuccessIsWithinToleranceOfTheStudysBestOrOfTheTarget) {
-    using enum study_method;
+    using enum method_kind;
     const std::vector<study_run> runs = {
         run_at(0, cauchy, {1, 1}, 2.0),        run_at(0, random, {1, 1}, 2.0 - 5e-7),
         run_at(1, cauchy, {-1, 0}, 1.0),       run_at(1, random, {0, 1}, 2.0 - 2e-6),
@@ -79,7 +79,7 @@ TEST(StudySummary, SuccessIsWithinToleranceOfTheStudysBestOrOfTheTarget) {
 }
 
 TEST(StudySummary, BestValueIsTheFirstRunToReachIt) {
-    using enum study_method;
+    using enum method_kind;
     const std::vector<study_run> runs = {
         run_at(0, random, {nan, nan}, nan),
         run_at(1, random, {1, 0}, 3.0),
@@ -123,7 +123,7 @@ TEST(StudySummary, MedianAndMeanOfTheEvaluations) {
 }
 
 TEST(StudySummary, EndPointsCloserThanTheRadiusAreOneOptimum) {
-    using enum study_method;
+    using enum method_kind;
     // Radius 0.1. Run 1 is close to run 0; run 2 is close to run 1 but not to run 0, the first
     // end point of that optimum, so it starts an optimum of its own; run 3 joins the first
     // optimum found among those it is close to; run 4 has no number for a point.
@@ -173,7 +173,7 @@ TEST(StudySummary, ManyOptimaAcrossBucketBoundaries) {
 // summarizer knows only at the end; values that come nearer and nearer to it, on both methods,
 // are counted as a look at every value counts them.
 TEST(StudySummary, SuccessesCountedAsTheRunsComeAreThoseAgainstTheFinalBest) {
-    using enum study_method;
+    using enum method_kind;
     std::vector<study_run> runs;
     std::mt19937_64 generator(3);
     std::uniform_real_distribution<double> uniform(0.0, 1.0);
@@ -201,7 +201,7 @@ TEST(StudySummary, SuccessesCountedAsTheRunsComeAreThoseAgainstTheFinalBest) {
 }
 
 TEST(StudySummary, ReportLines) {
-    using enum study_method;
+    using enum method_kind;
     std::vector<study_run> runs = {
         run_at(0, cauchy, {1, 1}, 2.0, 100),
         run_at(0, random, {1, 1}, 2.0, 300),
