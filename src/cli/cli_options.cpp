@@ -284,6 +284,18 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                          "for a two-variable problem"))
         ->needs(image)
         ->option_text(" ");
+    app.add_flag("--contours", options.contours,
+                 wrapped("--image also draws white contour lines where the map's colours change, "
+                         "at the legend's values, as the window's View > Contour Lines does; "
+                         "only for a two-variable problem"))
+        ->needs(image)
+        ->option_text(" ");
+    app.add_flag("--log-colours", options.log_colours,
+                 wrapped("--image spreads the map's colours over log(1 + (f - f_min) / d), d "
+                         "being 2^-20 times the range of the map's values, as the window's "
+                         "View > Logarithmic Colours does; only for a two-variable problem"))
+        ->needs(image)
+        ->option_text(" ");
     add_text_option(app, "--save", "PATH", options.save_path,
                     "the problem as given (after --open and every other option) as a problem "
                     "document, with the final run's result under \"last_result\"; it keeps the "

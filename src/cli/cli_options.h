@@ -83,6 +83,8 @@ struct cli_options {
     std::vector<client_point> restarts;
     std::optional<std::string> image_path;
     bool markers = false;  // --markers: rings at the path's start and end in --image
+    bool contours = false;     // --contours: contour lines in --image
+    bool log_colours = false;  // --log-colours: logarithmic colours in --image
     std::optional<std::string> json_path;  // "-" for standard output
 
     std::size_t memory_limit = default_memory_limit;  // bytes the stored path may hold

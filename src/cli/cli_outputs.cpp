@@ -83,7 +83,10 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
     } else if (option == "--steps") {
         write_steps(stream, result, evaluations_of_run(doc, record, run));
     } else if (option == "--image") {
-        const std::optional<std::vector<unsigned char>> png = plot_png(doc, options.markers);
+        const std::optional<std::vector<unsigned char>> png = plot_png(
+            doc, options.markers,
+            {.scaling = options.log_colours ? colour_scaling::logarithmic : colour_scaling::linear,
+             .contours = options.contours});
         if (png) {
             stream.write(reinterpret_cast<const char*>(png->data()),
                          static_cast<std::streamsize>(png->size()));

@@ -9,11 +9,12 @@
 
 namespace lumora {
 
-std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers) {
+std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers,
+                                                   const plot_options& options) {
     // A fresh cache holds the same colours as the window's: a restart changes neither the
     // rectangle nor the objective. A slice is the window's first one, along x_1 and x_2.
     kept_pictures cache;
-    std::optional<result_picture> plot = paint_result_picture(doc, cache, view_plot_area);
+    std::optional<result_picture> plot = paint_result_picture(doc, cache, view_plot_area, {}, options);
     if (!plot) {
         return std::nullopt;
     }

@@ -15,13 +15,14 @@ picture_kind picture_kind_for(std::size_t n) {
 }
 
 std::optional<result_picture> paint_result_picture(const ClumoraDoc& doc, kept_pictures& kept,
-                                                   const plot_area& area, slice_axes axes) {
+                                                   const plot_area& area, slice_axes axes,
+                                                   const plot_options& options) {
     if (!doc.optimizer) {
         return std::nullopt;
     }
     const optimization& result = *doc.optimizer;
     if (doc.two_dimensional != 0) {
-        std::optional<raster_surface> plot = paint_plot(doc, kept.map, area);
+        std::optional<raster_surface> plot = paint_plot(doc, kept.map, area, options);
         if (!plot) {
             return std::nullopt;
         }

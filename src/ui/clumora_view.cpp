@@ -122,6 +122,16 @@ void ClumoraView::set_path_ends_marked(bool marked) {
     update();
 }
 
+void ClumoraView::set_contours(bool shown) {
+    drawing_.set_contours(shown);
+    update();
+}
+
+void ClumoraView::set_log_colours(bool logarithmic) {
+    drawing_.set_log_colours(logarithmic, fontMetrics());
+    drawing_changed();  // the legend has new borders
+}
+
 void ClumoraView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     drawing_.draw(painter, rect());

@@ -116,6 +116,13 @@ class ClumoraView : public QWidget {
     void set_path_ends_marked(bool marked);
     [[nodiscard]] bool path_ends_marked() const { return drawing_.path_ends_marked(); }
 
+    // Whether the colour map of two variables draws contour lines at its legend's borders, and
+    // whether its colours are logarithmic; off at first, kept from one run to the next.
+    void set_contours(bool shown);
+    [[nodiscard]] bool contours() const { return drawing_.contours(); }
+    void set_log_colours(bool logarithmic);
+    [[nodiscard]] bool log_colours() const { return drawing_.log_colours(); }
+
     // What Copy Results copies: the study's table while a study is shown, else the results
     // report and the run details; none while there is no result or a run goes on.
     [[nodiscard]] std::optional<std::string> results_text() { return drawing_.results_text(); }

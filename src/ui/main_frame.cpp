@@ -193,6 +193,16 @@ void CMainFrame::create_view_actions() {
     actions_.mark_path_ends->setStatusTip(QStringLiteral(
         "Ring the start of the path in white and its end in black, in the plot and its pictures"));
     connect(actions_.mark_path_ends, &QAction::toggled, view_, &ClumoraView::set_path_ends_marked);
+    actions_.contour_lines = new QAction(QStringLiteral("Contour Lines"), this);
+    actions_.contour_lines->setCheckable(true);
+    actions_.contour_lines->setStatusTip(
+        QStringLiteral("Draw white lines where the colours of the map change, at the legend's values"));
+    connect(actions_.contour_lines, &QAction::toggled, view_, &ClumoraView::set_contours);
+    actions_.log_colours = new QAction(QStringLiteral("Logarithmic Colours"), this);
+    actions_.log_colours->setCheckable(true);
+    actions_.log_colours->setStatusTip(QStringLiteral(
+        "Spread the colours of the map over the logarithm of the height above its lowest value"));
+    connect(actions_.log_colours, &QAction::toggled, view_, &ClumoraView::set_log_colours);
 }
 
 void CMainFrame::create_command_actions() {
@@ -271,6 +281,8 @@ void CMainFrame::create_menus() {
     view->addAction(actions_.view_status_bar);
     view->addSeparator();
     view->addAction(actions_.mark_path_ends);
+    view->addAction(actions_.contour_lines);
+    view->addAction(actions_.log_colours);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(actions_.quick_guide);

@@ -125,6 +125,8 @@ class CMainFrame : public QMainWindow {
         QAction* view_toolbar = nullptr;
         QAction* view_status_bar = nullptr;
         QAction* mark_path_ends = nullptr;
+        QAction* contour_lines = nullptr;
+        QAction* log_colours = nullptr;
         QAction* app_about = nullptr;
         QAction* quick_guide = nullptr;
         QAction* function_and_method = nullptr;

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "presentation/colour_map.h"
+#include "presentation/contour_lines.h"
 #include "presentation/function_graph.h"
 #include "presentation/function_slice.h"
 #include "presentation/live_run.h"
@@ -19,6 +20,7 @@
 #include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
 #include "support/checked_conversion.h"
+#include "support/parallel_blocks.h"
 #include "ui/chart_painter.h"
 #include "ui/empty_view_text.h"
 
@@ -244,7 +246,11 @@ std::optional<raster_surface> view_drawing::map_for_run(const optimization& opti
         return std::nullopt;
     }
     raster_surface map(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height()));
-    filled_colour_map(optimizer).paint(map);
+    const colour_cache& cache = filled_colour_map(optimizer);
+    cache.paint(map);
+    if (plot_options_.contours) {
+        draw_contour_lines(map, cache);
+    }
     return map;
 }
 
@@ -344,8 +350,9 @@ const result_picture& view_drawing::composed_picture() {
             filled_colour_map(*doc_.optimizer);
         }
         // Every result has a picture; an empty one stands in should the document hold none.
-        composed_ = paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes())
-                        .value_or(result_picture{});
+        composed_ =
+            paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes(), plot_options_)
+                .value_or(result_picture{});
         composed_revision_ = doc_.settings.map_revision;
         if (path_ends_marked_ && composed_->kind == picture_kind::map) {
             draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,
@@ -356,9 +363,11 @@ const result_picture& view_drawing::composed_picture() {
 }
 
 colour_cache& view_drawing::filled_colour_map(const optimization& optimizer) {
-    colour_cache& cache = pictures_.map.for_revision(doc_.settings.map_revision);
+    colour_cache& cache =
+        pictures_.map.for_revision(doc_.settings.map_revision, plot_options_.scaling);
     if (cache.empty()) {
-        cache.fill(plot_area_, optimizer);
+        cache.fill(plot_area_, *optimizer.objective, optimizer.rectangle, hardware_thread_count(),
+                   plot_options_.scaling);
     }
     legend_ = legend_of(cache);
     return cache;
@@ -402,6 +411,27 @@ void view_drawing::set_path_ends_marked(bool marked) {
     if (marked != path_ends_marked_) {
         path_ends_marked_ = marked;
         composed_.reset();
+    }
+}
+
+void view_drawing::set_contours(bool shown) {
+    if (shown != plot_options_.contours) {
+        plot_options_.contours = shown;
+        composed_.reset();
+    }
+}
+
+void view_drawing::set_log_colours(bool logarithmic, const QFontMetrics& metrics) {
+    const colour_scaling scaling =
+        logarithmic ? colour_scaling::logarithmic : colour_scaling::linear;
+    if (scaling != plot_options_.scaling) {
+        plot_options_.scaling = scaling;
+        composed_.reset();
+        // The legend follows the colours: the map is filled again now, as for a new result.
+        if (doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr) {
+            filled_colour_map(*doc_.optimizer);
+            extent_ = extent_.expandedTo(drawn_extent(metrics));
+        }
     }
 }
 

@@ -134,6 +134,17 @@ class view_drawing {
     void set_path_ends_marked(bool marked);
     [[nodiscard]] bool path_ends_marked() const { return path_ends_marked_; }
 
+    // Whether the colour map of two variables (of a result and of a run) draws contour lines at
+    // its legend's borders, and whether its colours are logarithmic; both kept from one result to
+    // the next, off at first.
+    void set_contours(bool shown);
+    [[nodiscard]] bool contours() const { return plot_options_.contours; }
+    // The legend follows the colours; the extent takes it in, measured in metrics.
+    void set_log_colours(bool logarithmic, const QFontMetrics& metrics);
+    [[nodiscard]] bool log_colours() const {
+        return plot_options_.scaling == colour_scaling::logarithmic;
+    }
+
   private:
     // The chart of the document's result, computed when the result is new.
     const convergence_chart& current_chart();
@@ -186,6 +197,7 @@ class view_drawing {
     QSize extent_;                         // of the current result, and of the run shown
     std::optional<colour_legend> legend_;  // of the colour map last filled or used
     bool path_ends_marked_ = false;
+    plot_options plot_options_;
 };
 
 }  // namespace lumora

@@ -39,6 +39,8 @@ class plot_guides_test : public testing::main_window_test {
     void cleanup() { close_window(); }
     void the_plot_has_axes_and_a_legend_around_it();
     void marking_the_ends_rings_them_and_is_kept_between_runs();
+    void contours_and_log_colours_draw_what_the_cli_draws_data();
+    void contours_and_log_colours_draw_what_the_cli_draws();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // The view with the strip left of it, as painted once the window has taken in its extent.
@@ -50,7 +52,8 @@ class plot_guides_test : public testing::main_window_test {
     [[nodiscard]] QImage painted_plot() const {
         return painted_view_and_strip().copy(frame_->view().x(), 0, 500, 500);
     }
-    [[nodiscard]] QAction* mark_action() const;
+    [[nodiscard]] QAction* mark_action() const { return view_action("Mark Start and End"); }
+    [[nodiscard]] QAction* view_action(const QString& text) const;
     // The pixels of the plot the view would compose for the document's result, with the rings
     // when asked.
     [[nodiscard]] int differing_pixels(const QImage& image, bool rings) const;
@@ -76,11 +79,11 @@ bool same_levels(const colour_legend& a, const colour_legend& b) {
 
 }  // namespace
 
-QAction* plot_guides_test::mark_action() const {
+QAction* plot_guides_test::view_action(const QString& text) const {
     for (QAction* menu : frame_->menuBar()->actions()) {
         if (menu->text() == "&View") {
             for (QAction* item : menu->menu()->actions()) {
-                if (item->text() == "Mark Start and End") {
+                if (item->text() == text) {
                     return item;
                 }
             }
@@ -203,6 +206,64 @@ void plot_guides_test::marking_the_ends_rings_them_and_is_kept_between_runs() {
 
     // Off again, the plot is the map with the path.
     mark->trigger();
+    QCOMPARE(differing_pixels(painted_plot(), false), 0);
+}
+
+void plot_guides_test::contours_and_log_colours_draw_what_the_cli_draws_data() {
+    QTest::addColumn<bool>("contours");
+    QTest::addColumn<bool>("log_colours");
+    QTest::newRow("contour lines") << true << false;
+    QTest::newRow("logarithmic colours") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void plot_guides_test::contours_and_log_colours_draw_what_the_cli_draws() {
+    QFETCH(bool, contours);
+    QFETCH(bool, log_colours);
+    QAction* contour_lines = view_action("Contour Lines");
+    QAction* logarithmic = view_action("Logarithmic Colours");
+    QVERIFY(contour_lines != nullptr && logarithmic != nullptr);
+    QVERIFY(contour_lines->isCheckable() && !contour_lines->isChecked());
+    QVERIFY(logarithmic->isCheckable() && !logarithmic->isChecked());
+    QVERIFY(run_function_from_setup(2));
+    QCOMPARE(differing_pixels(painted_plot(), false), 0);
+
+    contour_lines->setChecked(contours);
+    logarithmic->setChecked(log_colours);
+    QVERIFY(differing_pixels(painted_plot(), false) > 0);
+    // The legend follows the colours.
+    colour_cache cache;
+    cache.fill(view_plot_area, *doc_->optimizer->objective, doc_->optimizer->rectangle, 1,
+               log_colours ? colour_scaling::logarithmic : colour_scaling::linear);
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value() && guides->legend.has_value());
+    QVERIFY(same_levels(*guides->legend, *legend_of(cache)));
+
+    // A restart keeps both, and the saved picture is what lumora-cli draws with the options.
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    const QString saved = directory_->file("saved.png");
+    when_shown<QFileDialog>(
+        [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
+    frame_->view().save_picture_as();
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    QStringList arguments = {"--function", "2",       "--restart", "300,120",
+                             "--image",    "cli.png", "--report",  "cli_results.txt"};
+    if (contours) {
+        arguments << "--contours";
+    }
+    if (log_colours) {
+        arguments << "--log-colours";
+    }
+    const testing::cli_outcome cli = testing::run_cli(directory_->path(), arguments);
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    const QByteArray from_window = testing::file_bytes(saved);
+    QVERIFY(!from_window.isEmpty());
+    QCOMPARE(from_window, testing::file_bytes(directory_->file("cli.png")));
+
+    // Off again, the plot is the map with the path.
+    contour_lines->setChecked(false);
+    logarithmic->setChecked(false);
     QCOMPARE(differing_pixels(painted_plot(), false), 0);
 }
 
