@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -123,6 +124,20 @@ void BM_contour_lines(benchmark::State& state) {
 }
 BENCHMARK(BM_contour_lines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The map of function F over a view of a tenth of the rectangle around (1, 1), as the zoom
+// samples it: the goal is at most 1.5 times BM_map_fill of the same function.
+void BM_map_fill_zoomed(benchmark::State& state) {
+    const auto problem = default_problem(state.range(0));
+    const std::array<RealVector, 2> view{RealVector{0.8, 0.8}, RealVector{1.2, 1.2}};
+    lumora::colour_cache cache;
+    for (auto _ : state) {
+        cache.fill(lumora::view_plot_area, *problem->objective, view,
+                   lumora::hardware_thread_count());
+        benchmark::DoNotOptimize(cache.colour_at(0, 0));
+    }
+}
+BENCHMARK(BM_map_fill_zoomed)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What OK in the setup dialog costs before the picture can be shown: commit the default
 // settings with function 2, build and run the method, compose the plot from an empty cache.
 // Argument 1 draws the contour lines too, 2 the contour lines over logarithmic colours: the
@@ -131,7 +146,8 @@ void BM_ok_to_picture(benchmark::State& state) {
     const lumora::plot_options options{
         .scaling = state.range(0) == 2 ? lumora::colour_scaling::logarithmic
                                        : lumora::colour_scaling::linear,
-        .contours = state.range(0) != 0};
+        .contours = state.range(0) != 0,
+        .view = std::nullopt};
     for (auto _ : state) {
         lumora::ClumoraDoc doc;
         lumora::Function_Method& settings = doc.settings;

@@ -86,7 +86,8 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
         const std::optional<std::vector<unsigned char>> png = plot_png(
             doc, options.markers,
             {.scaling = options.log_colours ? colour_scaling::logarithmic : colour_scaling::linear,
-             .contours = options.contours});
+             .contours = options.contours,
+             .view = options.view});
         if (png) {
             stream.write(reinterpret_cast<const char*>(png->data()),
                          static_cast<std::streamsize>(png->size()));

@@ -9,6 +9,7 @@
 
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
+#include "presentation/plot_view.h"
 #include "cli/exit_status.h"
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
@@ -98,7 +99,8 @@ std::vector<run_summary> run_problem(ClumoraDoc& document, const cli_options& op
             summary.reason == run_end::out_of_memory) {
             break;
         }
-        if (restart_at(document, view_plot_area, click.x, click.y, controls)) {
+        const view_rectangle* view = options.view ? &*options.view : nullptr;
+        if (restart_at(document, view_plot_area, click.x, click.y, controls, view)) {
             summary = document.optimizer->summary();
         }
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <array>
 #include <optional>
 
 #include "optimization/optimization.h"
@@ -25,13 +26,24 @@ void draw_approximations(raster_surface& surface, const optimization& optimizer,
 struct plot_options {
     colour_scaling scaling = colour_scaling::linear;  // how the map spreads its colour levels
     bool contours = false;  // lines at the borders of the colour levels, under the path
+    // The rectangle the plot shows, when it is not the problem's: the map is sampled over it
+    // at full resolution and the path and the rings map through it. It may reach outside the
+    // problem's rectangle, where the function is still defined; the path is cut at its edges.
+    std::optional<std::array<RealVector, 2>> view;
+
+    // The rectangle shown for a problem of rectangle.
+    [[nodiscard]] const std::array<RealVector, 2>& shown(
+        const std::array<RealVector, 2>& rectangle) const {
+        return view ? *view : rectangle;
+    }
 
     friend bool operator==(const plot_options&, const plot_options&) = default;
 };
 
 // The whole plot of a two-variable result: a W x H image with the colour map (from cache,
-// filled first when empty, with options' scaling), the contour lines when asked for, the rings
-// of a gallery example's known minima, and the path of the approximations over them.
+// filled first when empty, with options' scaling over the rectangle shown), the contour lines
+// when asked for, the rings of a gallery example's known minima, and the path of the
+// approximations over them.
 raster_surface compose_plot(const plot_area& area, colour_cache& cache,
                             const optimization& optimizer, const plot_options& options = {});
 
@@ -43,12 +55,14 @@ class kept_colour_map {
     // The cache for the settings' map_revision and the colours' scaling: emptied first when it
     // was made for another.
     colour_cache& for_revision(std::uint64_t map_revision,
-                               colour_scaling scaling = colour_scaling::linear);
+                               colour_scaling scaling = colour_scaling::linear,
+                               const std::optional<std::array<RealVector, 2>>& view = {});
 
   private:
     colour_cache cache_;
     std::optional<std::uint64_t> revision_;  // none before the first use
     colour_scaling scaling_ = colour_scaling::linear;
+    std::optional<std::array<RealVector, 2>> view_;
 };
 
 // What the view shows in its plot area for the document's current result: nothing unless the

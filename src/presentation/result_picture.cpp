@@ -27,7 +27,7 @@ std::optional<result_picture> paint_result_picture(const ClumoraDoc& doc, kept_p
             return std::nullopt;
         }
         return result_picture{picture_kind::map, std::move(*plot),
-                              slice_frame(result.rectangle, {})};
+                              slice_frame(options.shown(result.rectangle), {})};
     }
     const std::size_t n = result.rectangle[1].size();
     // The graph and the slice read the result's path: none before a run has begun it.

@@ -14,6 +14,7 @@
 #include "ui/view_drawing.h"
 
 class QAction;
+class QRubberBand;
 class QImage;
 
 namespace lumora {
@@ -123,6 +124,20 @@ class ClumoraView : public QWidget {
     void set_log_colours(bool logarithmic);
     [[nodiscard]] bool log_colours() const { return drawing_.log_colours(); }
 
+    // The zoom of the map of a two-variable result: the rectangle it shows instead of the
+    // problem's (see view_drawing::set_view); none shows the whole rectangle. The mouse zooms
+    // too: the wheel about the point under the pointer (each notch 1.25 times), and a drag with
+    // Shift held marks a rectangle to show.
+    void set_view(std::optional<view_rectangle> view);
+    [[nodiscard]] const view_rectangle* shown_view() const { return drawing_.shown_view(); }
+    // The wheel's zoom: the rectangle shown zoomed by factor about the point under client
+    // position (x, y), which stays under it; nothing off the map of a result.
+    void zoom_at(QPoint position, double factor);
+    // View > Zoom to the Path's End: a tenth of the problem's rectangle around the path's end.
+    void zoom_to_path_end();
+    // View > Whole Rectangle.
+    void show_whole_rectangle() { set_view(std::nullopt); }
+
     // What Copy Results copies: the study's table while a study is shown, else the results
     // report and the run details; none while there is no result or a run goes on.
     [[nodiscard]] std::optional<std::string> results_text() { return drawing_.results_text(); }
@@ -141,6 +156,9 @@ class ClumoraView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -150,6 +168,9 @@ class ClumoraView : public QWidget {
     void show_readout(const QString& text);
 
     view_drawing drawing_;
+    // The rubber band of a Shift+drag over the map, from where the drag began; none otherwise.
+    QRubberBand* band_ = nullptr;
+    QPoint band_origin_;
     bool readout_enabled_ = true;
     QString readout_;
     QAction* copy_picture_action_ = nullptr;

@@ -203,6 +203,15 @@ void CMainFrame::create_view_actions() {
     actions_.log_colours->setStatusTip(QStringLiteral(
         "Spread the colours of the map over the logarithm of the height above its lowest value"));
     connect(actions_.log_colours, &QAction::toggled, view_, &ClumoraView::set_log_colours);
+    // The wheel and Shift+drag zoom too; these two need no pointer.
+    actions_.zoom_to_path_end = new QAction(QStringLiteral("Zoom to the Path's End"), this);
+    actions_.zoom_to_path_end->setStatusTip(
+        QStringLiteral("Show a tenth of the rectangle around the end of the path"));
+    connect(actions_.zoom_to_path_end, &QAction::triggered, view_, &ClumoraView::zoom_to_path_end);
+    actions_.whole_rectangle = new QAction(QStringLiteral("Whole Rectangle"), this);
+    actions_.whole_rectangle->setStatusTip(QStringLiteral("Show the problem's whole rectangle"));
+    connect(actions_.whole_rectangle, &QAction::triggered, view_,
+            &ClumoraView::show_whole_rectangle);
 }
 
 void CMainFrame::create_command_actions() {
@@ -283,6 +292,9 @@ void CMainFrame::create_menus() {
     view->addAction(actions_.mark_path_ends);
     view->addAction(actions_.contour_lines);
     view->addAction(actions_.log_colours);
+    view->addSeparator();
+    view->addAction(actions_.zoom_to_path_end);
+    view->addAction(actions_.whole_rectangle);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(actions_.quick_guide);

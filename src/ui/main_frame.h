@@ -127,6 +127,8 @@ class CMainFrame : public QMainWindow {
         QAction* mark_path_ends = nullptr;
         QAction* contour_lines = nullptr;
         QAction* log_colours = nullptr;
+        QAction* zoom_to_path_end = nullptr;
+        QAction* whole_rectangle = nullptr;
         QAction* app_about = nullptr;
         QAction* quick_guide = nullptr;
         QAction* function_and_method = nullptr;

@@ -178,7 +178,60 @@ void view_drawing::set_slice_axes(slice_axes axes) {
     composed_.reset();
 }
 
+plot_options view_drawing::result_options() const {
+    plot_options options = plot_options_;
+    if (shown_view() == nullptr) {
+        options.view.reset();
+    }
+    return options;
+}
+
+const view_rectangle* view_drawing::shown_view() const {
+    const bool holds = plot_options_.view && view_revision_ == doc_.settings.map_revision &&
+                       doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr;
+    return holds ? &*plot_options_.view : nullptr;
+}
+
+std::optional<view_rectangle> view_drawing::shown_rectangle() const {
+    if (doc_.two_dimensional == 0 || !doc_.optimizer || run_ != nullptr) {
+        return std::nullopt;
+    }
+    const view_rectangle* view = shown_view();
+    return view != nullptr ? *view : doc_.optimizer->rectangle;
+}
+
+std::optional<view_rectangle> view_drawing::problem_rectangle() const {
+    if (doc_.two_dimensional == 0 || !doc_.optimizer || run_ != nullptr) {
+        return std::nullopt;
+    }
+    return doc_.optimizer->rectangle;
+}
+
+std::optional<RealVector> view_drawing::path_end() const {
+    if (!problem_rectangle() || doc_.optimizer->approximations.empty()) {
+        return std::nullopt;
+    }
+    return doc_.optimizer->approximations.back();
+}
+
+void view_drawing::set_view(std::optional<view_rectangle> view, const QFontMetrics& metrics) {
+    if (view && unusable_view(*view)) {
+        return;
+    }
+    plot_options_.view = std::move(view);
+    view_revision_ = doc_.settings.map_revision;
+    composed_.reset();
+    // The legend and the axes follow the samples of the view: the map is filled now.
+    if (doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr) {
+        filled_colour_map(*doc_.optimizer);
+        extent_ = extent_.expandedTo(drawn_extent(metrics));
+    }
+}
+
 std::array<RealVector, 2> view_drawing::label_corners() const {
+    if (const view_rectangle* view = shown_view()) {
+        return *view;
+    }
     const std::array<RealVector, 2>& rectangle = doc_.optimizer->rectangle;
     return shows_slice() ? slice_rectangle(rectangle, shown_slice_axes()) : rectangle;
 }
@@ -246,6 +299,18 @@ std::optional<raster_surface> view_drawing::map_for_run(const optimization& opti
         return std::nullopt;
     }
     raster_surface map(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height()));
+    if (shown_view() != nullptr) {
+        // The run is drawn over the whole rectangle, which the kept map does not show.
+        colour_cache whole;
+        whole.fill(plot_area_, *optimizer.objective, optimizer.rectangle, hardware_thread_count(),
+                   plot_options_.scaling);
+        whole.paint(map);
+        if (plot_options_.contours) {
+            draw_contour_lines(map, whole);
+        }
+        legend_ = legend_of(whole);
+        return map;
+    }
     const colour_cache& cache = filled_colour_map(optimizer);
     cache.paint(map);
     if (plot_options_.contours) {
@@ -351,23 +416,24 @@ const result_picture& view_drawing::composed_picture() {
         }
         // Every result has a picture; an empty one stands in should the document hold none.
         composed_ =
-            paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes(), plot_options_)
+            paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes(), result_options())
                 .value_or(result_picture{});
         composed_revision_ = doc_.settings.map_revision;
         if (path_ends_marked_ && composed_->kind == picture_kind::map) {
             draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,
-                           doc_.optimizer->rectangle);
+                           result_options().shown(doc_.optimizer->rectangle));
         }
     }
     return *composed_;
 }
 
 colour_cache& view_drawing::filled_colour_map(const optimization& optimizer) {
+    const plot_options options = result_options();
     colour_cache& cache =
-        pictures_.map.for_revision(doc_.settings.map_revision, plot_options_.scaling);
+        pictures_.map.for_revision(doc_.settings.map_revision, options.scaling, options.view);
     if (cache.empty()) {
-        cache.fill(plot_area_, *optimizer.objective, optimizer.rectangle, hardware_thread_count(),
-                   plot_options_.scaling);
+        cache.fill(plot_area_, *optimizer.objective, options.shown(optimizer.rectangle),
+                   hardware_thread_count(), options.scaling);
     }
     legend_ = legend_of(cache);
     return cache;
@@ -395,10 +461,11 @@ std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) con
         return run_shows_map() ? std::optional(guides_of(metrics, run_->rectangle()))
                                : std::nullopt;
     }
-    if (doc_.two_dimensional == 0 || !doc_.optimizer) {
+    const std::optional<view_rectangle> shown = shown_rectangle();
+    if (!shown) {
         return std::nullopt;
     }
-    return guides_of(metrics, doc_.optimizer->rectangle);
+    return guides_of(metrics, *shown);
 }
 
 void view_drawing::draw_guides(QPainter& painter) const {
@@ -479,7 +546,7 @@ std::optional<std::string> view_drawing::readout_at(int x, int y) const {
     if (run_ != nullptr) {
         return std::nullopt;
     }
-    return cursor_readout(doc_, plot_area_, x, y);
+    return cursor_readout(doc_, plot_area_, x, y, shown_view());
 }
 
 }  // namespace lumora

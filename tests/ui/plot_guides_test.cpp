@@ -8,12 +8,15 @@
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
+#include <cmath>
 
 #include "cli_process.h"
 #include "presentation/colour_legend.h"
 #include "presentation/colour_map.h"
 #include "presentation/path_markers.h"
 #include "presentation/plot_composition.h"
+#include "presentation/plot_view.h"
 #include "problem/clumora_doc.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
@@ -41,6 +44,7 @@ class plot_guides_test : public testing::main_window_test {
     void marking_the_ends_rings_them_and_is_kept_between_runs();
     void contours_and_log_colours_draw_what_the_cli_draws_data();
     void contours_and_log_colours_draw_what_the_cli_draws();
+    void zoom_draws_what_the_cli_draws_through_the_view();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // The view with the strip left of it, as painted once the window has taken in its extent.
@@ -264,6 +268,72 @@ void plot_guides_test::contours_and_log_colours_draw_what_the_cli_draws() {
     // Off again, the plot is the map with the path.
     contour_lines->setChecked(false);
     logarithmic->setChecked(false);
+    QCOMPARE(differing_pixels(painted_plot(), false), 0);
+}
+
+void plot_guides_test::zoom_draws_what_the_cli_draws_through_the_view() {
+    QAction* to_end = view_action("Zoom to the Path's End");
+    QAction* whole = view_action("Whole Rectangle");
+    QVERIFY(to_end != nullptr && whole != nullptr);
+    QVERIFY(run_function_from_setup(2));
+    ClumoraView& view = frame_->view();
+    QVERIFY(view.shown_view() == nullptr);
+
+    to_end->trigger();
+    QVERIFY(view.shown_view() != nullptr);
+    const view_rectangle around = *view.shown_view();
+    QVERIFY(differing_pixels(painted_plot(), false) > 0);
+    // The axes follow the view.
+    const std::optional<plot_guides> guides = view.shown_guides();
+    QVERIFY(guides.has_value());
+    QCOMPARE(guides->across.first, around[0][0]);
+    QCOMPARE(guides->across.last, around[1][0]);
+
+    // The wheel zooms about the pointer: the point under it stays.
+    const QPoint pointer(300, 120);
+    const RealVector before = pixel_to_point(view_plot_area, pointer.x(), 500 - pointer.y(), around);
+    QWheelEvent wheel(pointer, view.mapToGlobal(pointer), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    QVERIFY(view.shown_view() != nullptr);
+    const view_rectangle wheeled = *view.shown_view();
+    const RealVector after = pixel_to_point(view_plot_area, pointer.x(), 500 - pointer.y(), wheeled);
+    QVERIFY(std::abs(after[0] - before[0]) < 1e-12 && std::abs(after[1] - before[1]) < 1e-12);
+    QVERIFY(std::abs((wheeled[1][0] - wheeled[0][0]) * 1.25 - (around[1][0] - around[0][0])) <
+            1e-12);
+
+    // Shift+drag shows the rectangle under the band.
+    QTest::mousePress(&view, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 400), view.mapToGlobal(QPointF(300, 400)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 400));
+    QVERIFY(view.shown_view() != nullptr);
+    QCOMPARE(*view.shown_view(), *view_of_band(wheeled, view_plot_area, 100, 400, 300, 100));
+    const view_rectangle banded = *view.shown_view();
+
+    // The saved picture is what lumora-cli draws with --view, the double-click restarting from
+    // the view's point.
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(250, 250));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(doc_->optimizer->start_point,
+             pixel_to_point(view_plot_area, 250, 250, banded));
+    QVERIFY(view.shown_view() != nullptr);
+    const QString saved = directory_->file("saved.png");
+    when_shown<QFileDialog>(
+        [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
+    view.save_picture_as();
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    const QString view_text = QString::asprintf("%.17g,%.17g,%.17g,%.17g", banded[0][0],
+                                                banded[0][1], banded[1][0], banded[1][1]);
+    const testing::cli_outcome cli = testing::run_cli(
+        directory_->path(), {"--function", "2", "--view", view_text, "--restart", "250,250",
+                             "--image", "cli.png", "--report", "cli_results.txt"});
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    QCOMPARE(testing::file_bytes(saved), testing::file_bytes(directory_->file("cli.png")));
+
+    whole->trigger();
+    QVERIFY(view.shown_view() == nullptr);
     QCOMPARE(differing_pixels(painted_plot(), false), 0);
 }
 
