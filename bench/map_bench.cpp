@@ -143,11 +143,11 @@ BENCHMARK(BM_map_fill_zoomed)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->
 // Argument 1 draws the contour lines too, 2 the contour lines over logarithmic colours: the
 // goal is at most 1.3 times the plain picture's time of the same run.
 void BM_ok_to_picture(benchmark::State& state) {
-    const lumora::plot_options options{
-        .scaling = state.range(0) == 2 ? lumora::colour_scaling::logarithmic
-                                       : lumora::colour_scaling::linear,
-        .contours = state.range(0) != 0,
-        .view = std::nullopt};
+    const lumora::plot_options options{.scaling = state.range(0) == 2
+                                                      ? lumora::colour_scaling::logarithmic
+                                                      : lumora::colour_scaling::linear,
+                                       .contours = state.range(0) != 0,
+                                       .view = std::nullopt};
     for (auto _ : state) {
         lumora::ClumoraDoc doc;
         lumora::Function_Method& settings = doc.settings;

@@ -98,8 +98,9 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
         stream << json_summary(doc, {doc.settings.function_index, options.seed}, record.summaries,
                                compares(doc));
     } else if (option == "--save") {
-        stream << write_problem_document(problem_of(doc.settings, options.seed),
-                                         doc.optimizer.get());
+        problem_document problem = problem_of(doc.settings, options.seed);
+        problem.view = options.view;
+        stream << write_problem_document(problem, doc.optimizer.get());
     }
 }
 

@@ -14,7 +14,8 @@ std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers
     // A fresh cache holds the same colours as the window's: a restart changes neither the
     // rectangle nor the objective. A slice is the window's first one, along x_1 and x_2.
     kept_pictures cache;
-    std::optional<result_picture> plot = paint_result_picture(doc, cache, view_plot_area, {}, options);
+    std::optional<result_picture> plot =
+        paint_result_picture(doc, cache, view_plot_area, {}, options);
     if (!plot) {
         return std::nullopt;
     }

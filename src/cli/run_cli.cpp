@@ -9,7 +9,6 @@
 
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
-#include "presentation/plot_view.h"
 #include "cli/exit_status.h"
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
@@ -18,6 +17,7 @@
 #include "cli/study_cli.h"
 #include "numeric/random_source.h"
 #include "presentation/plot_mapping.h"
+#include "presentation/plot_view.h"
 #include "presentation/restart.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
@@ -52,9 +52,15 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
-    if (options.markers && n != 2) {
-        return "--markers needs a problem of two variables; this one has " + std::to_string(n) +
-               ".";
+    const std::pair<bool, const char*> map_options[] = {{options.markers, "--markers"},
+                                                         {options.contours, "--contours"},
+                                                         {options.log_colours, "--log-colours"},
+                                                         {options.view.has_value(), "--view"}};
+    for (const auto& [given, name] : map_options) {
+        if (given && n != 2) {
+            return std::string(name) + " needs a problem of two variables; this one has " +
+                   std::to_string(n) + ".";
+        }
     }
     if (options.save_path) {
         if (std::optional<std::string> reason =
@@ -126,6 +132,10 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
     cli_options options = given;
     if (!options.seed && opened) {
         options.seed = opened->seed;
+    }
+    // --view, or else the document's view.
+    if (!options.view && opened) {
+        options.view = opened->view;
     }
     if (options.study.asked()) {
         return run_study_cli(options, opened ? &*opened : nullptr, out, err);

@@ -100,8 +100,8 @@ colour_legend legend_of(const colour_scale& scale, std::uint64_t non_finite) {
     return legend;
 }
 
-colour_legend legend_in_values(colour_legend legend, const log_colour_shift& shift,
-                               double smallest, double largest) {
+colour_legend legend_in_values(colour_legend legend, const log_colour_shift& shift, double smallest,
+                               double largest) {
     for (legend_level& level : legend.levels) {
         level.low = shift.to_value(level.low);
         level.high = shift.to_value(level.high);

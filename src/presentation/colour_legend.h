@@ -46,8 +46,8 @@ colour_legend legend_of(const colour_scale& scale, std::uint64_t non_finite);
 
 // The legend of a map of logarithmic colours, whose scale's legend is given, labelled in the
 // sampled values: every border taken back through shift, the ends smallest and largest.
-colour_legend legend_in_values(colour_legend legend, const log_colour_shift& shift,
-                               double smallest, double largest);
+colour_legend legend_in_values(colour_legend legend, const log_colour_shift& shift, double smallest,
+                               double largest);
 
 // The legend of the map in cache, labelled in the sampled values; none while the cache is
 // empty.

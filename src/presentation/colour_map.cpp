@@ -130,7 +130,8 @@ void colour_cache::fill(const plot_area& area, const function& objective,
             for (std::size_t r = 0; r < rows; ++r) {
                 const std::span<rgb32> row = all_colours.subspan(r * columns, columns);
                 for (std::size_t i = first; i < end; ++i) {
-                    row[i] = block_scale.colour_of(block_shift.to_scale(block_samples[i * rows + r]));
+                    row[i] =
+                        block_scale.colour_of(block_shift.to_scale(block_samples[i * rows + r]));
                 }
             }
             return;

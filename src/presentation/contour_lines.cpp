@@ -13,7 +13,8 @@ namespace {
 
 // A cell's corners, clockwise from the top-left, and its edges, each from one corner to the
 // next: top, right, bottom, left.
-constexpr std::array<std::array<std::int32_t, 2>, 4> corner_offsets{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
+constexpr std::array<std::array<std::int32_t, 2>, 4> corner_offsets{
+    {{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
 
 struct cell {
     std::array<double, 4> values{};
@@ -68,8 +69,8 @@ void march(const cell& c, unsigned above, double level, Emit& emit) {
 }
 
 // A value's band: the number of levels at or below it, or -1 for a value not finite. A legend
-// has at most 36 levels, so a band fits a byte.
-using band = std::int8_t;
+// has at most 36 levels; two bytes keep the bands of a map small.
+using band = std::int16_t;
 
 band band_of(double v, std::span<const double> levels) {
     if (!std::isfinite(v)) {
@@ -152,7 +153,7 @@ std::vector<contour_segment> contour_segments(const value_grid& grid,
         std::vector<contour_segment>& out;
         void operator()(const contour_segment& s) const { out.push_back(s); }
         void begin_cell(std::int32_t /*i*/, std::int32_t /*r*/) const {}
-        [[nodiscard]] bool cell_done() const { return false; }
+        [[nodiscard]] static bool cell_done() { return false; }
     } collect{out};
     march_columns(grid, bands, levels, 0, grid.width, collect);
     return out;

@@ -40,8 +40,7 @@ raster_surface compose_plot(const plot_area& area, colour_cache& cache,
     return surface;
 }
 
-colour_cache& kept_colour_map::for_revision(std::uint64_t map_revision,
-                                            colour_scaling scaling,
+colour_cache& kept_colour_map::for_revision(std::uint64_t map_revision, colour_scaling scaling,
                                             const std::optional<std::array<RealVector, 2>>& view) {
     if (revision_ != map_revision || scaling_ != scaling || view_ != view) {
         cache_.clear();
@@ -57,7 +56,8 @@ std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map&
     if (doc.two_dimensional == 0 || !doc.optimizer) {
         return std::nullopt;
     }
-    return compose_plot(area, map.for_revision(doc.settings.map_revision, options.scaling, options.view),
+    return compose_plot(area,
+                        map.for_revision(doc.settings.map_revision, options.scaling, options.view),
                         *doc.optimizer, options);
 }
 

@@ -37,7 +37,6 @@ std::optional<view_rectangle> view_of_band(const view_rectangle& view, const plo
 
 // A view around point of a tenth of rectangle's width and height, for "Zoom to the Path's End";
 // none where that is no view.
-std::optional<view_rectangle> view_around(const RealVector& point,
-                                          const view_rectangle& rectangle);
+std::optional<view_rectangle> view_around(const RealVector& point, const view_rectangle& rectangle);
 
 }  // namespace lumora

@@ -11,9 +11,8 @@ namespace lumora {
 namespace {
 
 // The point under (x, y) through the rectangle shown, inside the problem's rectangle or not.
-std::optional<RealVector> point_under(const ClumoraDoc& doc, const plot_area& area,
-                                      std::int32_t x, std::int32_t y,
-                                      const std::array<RealVector, 2>* view) {
+std::optional<RealVector> point_under(const ClumoraDoc& doc, const plot_area& area, std::int32_t x,
+                                      std::int32_t y, const std::array<RealVector, 2>* view) {
     if (!doc.optimizer) {
         return std::nullopt;
     }

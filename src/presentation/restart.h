@@ -29,8 +29,7 @@ std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& 
 // the caller shows the new result. Otherwise nothing changes. Returns whether the method was
 // restarted; an exception of the run propagates.
 bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y,
-                const run_controls& controls = {},
-                const std::array<RealVector, 2>* view = nullptr);
+                const run_controls& controls = {}, const std::array<RealVector, 2>* view = nullptr);
 
 // What the pointer at client position (x, y) reads: the restart point there and the
 // objective's value at it, "(x y )  f = value", both in the report's number format. One

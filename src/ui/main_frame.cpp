@@ -195,8 +195,8 @@ void CMainFrame::create_view_actions() {
     connect(actions_.mark_path_ends, &QAction::toggled, view_, &ClumoraView::set_path_ends_marked);
     actions_.contour_lines = new QAction(QStringLiteral("Contour Lines"), this);
     actions_.contour_lines->setCheckable(true);
-    actions_.contour_lines->setStatusTip(
-        QStringLiteral("Draw white lines where the colours of the map change, at the legend's values"));
+    actions_.contour_lines->setStatusTip(QStringLiteral(
+        "Draw white lines where the colours of the map change, at the legend's values"));
     connect(actions_.contour_lines, &QAction::toggled, view_, &ClumoraView::set_contours);
     actions_.log_colours = new QAction(QStringLiteral("Logarithmic Colours"), this);
     actions_.log_colours->setCheckable(true);
@@ -390,7 +390,16 @@ bool CMainFrame::is_modified() const {
     if (document_path_.isEmpty()) {
         return ran_since_new_;
     }
-    return problem_of(doc_.settings, seed_) != saved_problem_;
+    return shown_problem() != saved_problem_;
+}
+
+problem_document CMainFrame::shown_problem() const {
+    problem_document problem = problem_of(doc_.settings, seed_);
+    // The zoom is kept in the document; it changes nothing of the problem.
+    if (const view_rectangle* view = view_->shown_view()) {
+        problem.view = *view;
+    }
+    return problem;
 }
 
 void CMainFrame::update_title() {
@@ -458,9 +467,12 @@ bool CMainFrame::open_document(const QString& path) {
         seed_random_state(*seed_);
     }
     saved_problem_ = problem_of(doc_.settings, seed_);
+    saved_problem_.view = opened.problem.view;
     ran_since_new_ = true;
     set_document_path(full_path);
     runs_->run_committed_settings();
+    // The document's zoom, for the problem just committed: shown once the run has ended.
+    view_->set_view(opened.problem.view);
     return true;
 }
 
@@ -476,7 +488,7 @@ void CMainFrame::OnFileOpen() {
 }
 
 bool CMainFrame::save_document_to(const QString& path) {
-    const problem_document problem = problem_of(doc_.settings, seed_);
+    const problem_document problem = shown_problem();
     // A run going on owns its result; the document then goes without one.
     const optimization* last = runs_->running() ? nullptr : doc_.optimizer.get();
     // Written to a temporary file beside the target and renamed over it once complete, so a

@@ -48,6 +48,9 @@ class CMainFrame : public QMainWindow {
     // True when the settings changed since the last save or open; a document that never had
     // a name, once a problem has run in it.
     [[nodiscard]] bool is_modified() const;
+    // The problem as a document would hold it now: the settings' problem, the seed and the
+    // zoom shown.
+    [[nodiscard]] problem_document shown_problem() const;
 
     // The commands of the menus and the toolbar.
     void OnFileNew();

@@ -27,8 +27,10 @@ value_grid grid_of(std::int32_t width, std::int32_t height, const std::vector<do
     storage.assign(rows.size(), 0.0);
     for (std::int32_t r = 0; r < height; ++r) {
         for (std::int32_t i = 0; i < width; ++i) {
-            storage[static_cast<std::size_t>(i * height + r)] =
-                rows[static_cast<std::size_t>(r * width + i)];
+            storage[static_cast<std::size_t>(i) * static_cast<std::size_t>(height) +
+                    static_cast<std::size_t>(r)] =
+                rows[static_cast<std::size_t>(r) * static_cast<std::size_t>(width) +
+                     static_cast<std::size_t>(i)];
         }
     }
     return {width, height, storage, nullptr};
@@ -59,18 +61,33 @@ TEST(ContourSegments, MarchingSquaresOnSmallGrids) {
         std::vector<double> levels;
         std::vector<contour_segment> expected;
     } cases[] = {
-        {"one corner above, crossings interpolated", 2, 2, {4, 0, 0, 0}, {1},
-         {{0, 0.75, 0.75, 0}}},
+        {"one corner above, crossings interpolated", 2, 2, {4, 0, 0, 0}, {1}, {{0, 0.75, 0.75, 0}}},
         {"a vertical line between two columns", 2, 2, {0, 2, 0, 2}, {1}, {{0.5, 0, 0.5, 1}}},
         {"a value on the level counts as above", 2, 2, {1, 0, 1, 0}, {1}, {{0, 0, 0, 1}}},
         {"no level between the values", 2, 2, {0, 1, 2, 3}, {5}, {}},
-        {"two levels in one cell", 2, 2, {0, 4, 0, 4}, {1, 3},
+        {"two levels in one cell",
+         2,
+         2,
+         {0, 4, 0, 4},
+         {1, 3},
          {{0.25, 0, 0.25, 1}, {0.75, 0, 0.75, 1}}},
-        {"a saddle whose mean is above: the corners below are cut off", 2, 2, {2, 0, 0, 2}, {0.5},
+        {"a saddle whose mean is above: the corners below are cut off",
+         2,
+         2,
+         {2, 0, 0, 2},
+         {0.5},
          {{0, 0.75, 0.25, 1}, {0.75, 0, 1, 0.25}}},
-        {"a saddle whose mean is below: the corners above are cut off", 2, 2, {1, 0, 0, 1}, {0.6},
+        {"a saddle whose mean is below: the corners above are cut off",
+         2,
+         2,
+         {1, 0, 0, 1},
+         {0.6},
          {{0, 0.4, 0.4, 0}, {0.6, 1, 1, 0.6}}},
-        {"a cell with a value not a number has no line", 3, 2, {0, 2, nan, 0, 2, 4}, {1},
+        {"a cell with a value not a number has no line",
+         3,
+         2,
+         {0, 2, nan, 0, 2, 4},
+         {1},
          {{0.5, 0, 0.5, 1}}},
         {"nor one with an infinite value", 2, 2, {0, inf, 0, 2}, {1}, {}},
         {"a single column has no cells", 1, 3, {0, 1, 2}, {0.5}, {}},
@@ -78,7 +95,8 @@ TEST(ContourSegments, MarchingSquaresOnSmallGrids) {
     for (const auto& c : cases) {
         std::vector<double> storage;
         const value_grid grid = grid_of(c.width, c.height, c.rows, storage);
-        const std::vector<contour_segment> found = sorted_segments(contour_segments(grid, c.levels));
+        const std::vector<contour_segment> found =
+            sorted_segments(contour_segments(grid, c.levels));
         const std::vector<contour_segment> expected = sorted_segments(c.expected);
         ASSERT_EQ(found.size(), expected.size()) << c.label;
         for (std::size_t k = 0; k < found.size(); ++k) {
@@ -92,17 +110,18 @@ TEST(ContourSegments, MarchingSquaresOnSmallGrids) {
 
 TEST(LegendBorders, AreTheSharedBordersAscending) {
     colour_legend legend;
-    legend.levels = {{red_rgb32, 5, 9, false}, {black_rgb32, 2, 5, false},
-                     {white_rgb32, -1, 2, true}, {black_rgb32, -inf, -1, false}};
+    legend.levels = {{red_rgb32, 5, 9, false},
+                     {black_rgb32, 2, 5, false},
+                     {white_rgb32, -1, 2, true},
+                     {black_rgb32, -inf, -1, false}};
     EXPECT_EQ(legend_borders(legend), (std::vector<double>{-1, 2, 5}));
 }
 
 // The lines lie where the colours change: every pixel a line passes over lies beside a pixel of
 // another colour, and every change of colour between neighbours has a line beside it.
 TEST(ContourLines, FollowTheBordersOfTheMapsColours) {
-    const fixed_path problem(std::make_unique<formula_function>([](const RealVector& x) {
-                                 return x[0] * x[0] + 3 * x[1] * x[1];
-                             }),
+    const fixed_path problem(std::make_unique<formula_function>(
+                                 [](const RealVector& x) { return x[0] * x[0] + 3 * x[1] * x[1]; }),
                              {-2, -2}, {2, 2}, {{1, 1}});
     const plot_area area{0, 0, 60, 40};
     for (const colour_scaling scaling : {colour_scaling::linear, colour_scaling::logarithmic}) {
@@ -144,10 +163,9 @@ TEST(ContourLines, FollowTheBordersOfTheMapsColours) {
 }
 
 TEST(ComposePlot, WithoutOptionsIsThePlainPlot) {
-    const fixed_path problem(std::make_unique<formula_function>([](const RealVector& x) {
-                                 return x[0] - x[1] * x[1];
-                             }),
-                             {-2, -2}, {2, 2}, {{1, 1}, {0, 0}});
+    const fixed_path problem(
+        std::make_unique<formula_function>([](const RealVector& x) { return x[0] - x[1] * x[1]; }),
+        {-2, -2}, {2, 2}, {{1, 1}, {0, 0}});
     const plot_area area{0, 0, 30, 20};
     colour_cache plain_cache;
     raster_surface plain(30, 20);

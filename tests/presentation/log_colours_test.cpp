@@ -27,8 +27,10 @@ TEST(LogColourShift, OnlyForAPositiveFiniteRange) {
         double smallest, largest;
         bool has_shift;
     } cases[] = {
-        {"a range", -3, 5, true},         {"a constant map", 2, 2, false},
-        {"an infinite sample", 0, inf, false}, {"no number", nan, nan, false},
+        {"a range", -3, 5, true},
+        {"a constant map", 2, 2, false},
+        {"an infinite sample", 0, inf, false},
+        {"no number", nan, nan, false},
         {"a range too wide for a double", -1e308, 1e308, false},
     };
     for (const auto& c : cases) {
@@ -105,8 +107,8 @@ TEST(LogColours, LegendIsInTheSampledValues) {
             EXPECT_EQ(legend->levels[k].low, legend->levels[k + 1].high) << k;
         }
     }
-    EXPECT_EQ(legend_range_text(*legend), "values from " + legend_value_text(smallest) + " to " +
-                                              legend_value_text(largest));
+    EXPECT_EQ(legend_range_text(*legend),
+              "values from " + legend_value_text(smallest) + " to " + legend_value_text(largest));
     const double slack = 1e-12 * (largest - smallest);
     for (std::int32_t i = 0; i < 50; ++i) {
         for (std::int32_t r = 0; r < 40; ++r) {
@@ -126,8 +128,8 @@ TEST(LogColours, LegendIsInTheSampledValues) {
 
 TEST(LogColours, AConstantMapKeepsTheLinearColours) {
     const fixed_path problem(
-        std::make_unique<formula_function>([](const RealVector&) { return 2.0; }), {-2, -2},
-        {2, 2}, {{1, 1}});
+        std::make_unique<formula_function>([](const RealVector&) { return 2.0; }), {-2, -2}, {2, 2},
+        {{1, 1}});
     const plot_area area{0, 0, 5, 5};
     colour_cache linear;
     colour_cache logarithmic;

@@ -115,8 +115,8 @@ TEST(ZoomedPlot, IsThePlotOfTheViewsRectangle) {
     colour_cache view_cache;
     const raster_surface zoomed =
         compose_plot(area, zoomed_cache, run, {.contours = true, .view = view});
-    const raster_surface expected = compose_plot(area, view_cache, over_view,
-                                                 {.contours = true, .view = std::nullopt});
+    const raster_surface expected =
+        compose_plot(area, view_cache, over_view, {.contours = true, .view = std::nullopt});
     for (std::int32_t y = 0; y < 40; ++y) {
         for (std::int32_t x = 0; x < 60; ++x) {
             ASSERT_EQ(zoomed.pixel_at(x, y), expected.pixel_at(x, y)) << x << ", " << y;

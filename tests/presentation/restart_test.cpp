@@ -4,9 +4,9 @@
 
 #include <array>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <string>
-#include <memory>
 #include <utility>
 
 #include "presentation/colour_map.h"
@@ -60,7 +60,8 @@ TEST(RestartPoint, MapsThroughTheView) {
     };
     for (const auto& c : cases) {
         restart_fixture f;
-        const std::optional<RealVector> restart = restart_point(f.doc, view_plot_area, c.x, c.y, c.view);
+        const std::optional<RealVector> restart =
+            restart_point(f.doc, view_plot_area, c.x, c.y, c.view);
         EXPECT_EQ(restart, c.restarts ? c.point : std::nullopt) << c.label;
         const std::optional<std::string> readout =
             cursor_readout(f.doc, view_plot_area, c.x, c.y, c.view);

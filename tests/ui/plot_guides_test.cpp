@@ -291,13 +291,15 @@ void plot_guides_test::zoom_draws_what_the_cli_draws_through_the_view() {
 
     // The wheel zooms about the pointer: the point under it stays.
     const QPoint pointer(300, 120);
-    const RealVector before = pixel_to_point(view_plot_area, pointer.x(), 500 - pointer.y(), around);
+    const RealVector before =
+        pixel_to_point(view_plot_area, pointer.x(), 500 - pointer.y(), around);
     QWheelEvent wheel(pointer, view.mapToGlobal(pointer), {}, QPoint(0, 120), Qt::NoButton,
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(&view, &wheel);
     QVERIFY(view.shown_view() != nullptr);
     const view_rectangle wheeled = *view.shown_view();
-    const RealVector after = pixel_to_point(view_plot_area, pointer.x(), 500 - pointer.y(), wheeled);
+    const RealVector after =
+        pixel_to_point(view_plot_area, pointer.x(), 500 - pointer.y(), wheeled);
     QVERIFY(std::abs(after[0] - before[0]) < 1e-12 && std::abs(after[1] - before[1]) < 1e-12);
     QVERIFY(std::abs((wheeled[1][0] - wheeled[0][0]) * 1.25 - (around[1][0] - around[0][0])) <
             1e-12);
@@ -316,8 +318,7 @@ void plot_guides_test::zoom_draws_what_the_cli_draws_through_the_view() {
     // the view's point.
     QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(250, 250));
     QVERIFY(testing::wait_for_run_end(*frame_));
-    QCOMPARE(doc_->optimizer->start_point,
-             pixel_to_point(view_plot_area, 250, 250, banded));
+    QCOMPARE(doc_->optimizer->start_point, pixel_to_point(view_plot_area, 250, 250, banded));
     QVERIFY(view.shown_view() != nullptr);
     const QString saved = directory_->file("saved.png");
     when_shown<QFileDialog>(
