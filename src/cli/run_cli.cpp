@@ -53,9 +53,9 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
     }
     const std::size_t n = settings.second_corner.size();
     const std::pair<bool, const char*> map_options[] = {{options.markers, "--markers"},
-                                                         {options.contours, "--contours"},
-                                                         {options.log_colours, "--log-colours"},
-                                                         {options.view.has_value(), "--view"}};
+                                                        {options.contours, "--contours"},
+                                                        {options.log_colours, "--log-colours"},
+                                                        {options.view.has_value(), "--view"}};
     for (const auto& [given, name] : map_options) {
         if (given && n != 2) {
             return std::string(name) + " needs a problem of two variables; this one has " +

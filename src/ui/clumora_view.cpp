@@ -3,11 +3,13 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QContextMenuEvent>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
+#include <QSvgGenerator>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -32,6 +34,8 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
     connect(copy_picture_action_, &QAction::triggered, this, &ClumoraView::copy_picture);
     save_picture_action_ = new QAction(QStringLiteral("Save Picture As…"), this);
     connect(save_picture_action_, &QAction::triggered, this, &ClumoraView::save_picture_as);
+    save_figure_action_ = new QAction(QStringLiteral("Save Figure As…"), this);
+    connect(save_figure_action_, &QAction::triggered, this, &ClumoraView::save_figure_as);
     copy_results_action_ = new QAction(QStringLiteral("Copy Results"), this);
     connect(copy_results_action_, &QAction::triggered, this, &ClumoraView::copy_results);
     study_action_ = new QAction(QStringLiteral("Study from Many Starts…"), this);
@@ -58,6 +62,8 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
 
     copy_picture_action_->setStatusTip(QStringLiteral("Copy the picture to the clipboard"));
     save_picture_action_->setStatusTip(QStringLiteral("Save the picture in a file"));
+    save_figure_action_->setStatusTip(
+        QStringLiteral("Save the picture with its axes, legend and title as a PNG or SVG file"));
     copy_results_action_->setStatusTip(
         QStringLiteral("Copy the results and the run details to the clipboard as text"));
     study_action_->setStatusTip(
@@ -283,7 +289,7 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
     const bool over_plot = drawing_.over_result_plot(event->pos());
     QList<QAction*> items;
     if (over_plot) {
-        items << copy_picture_action_ << save_picture_action_;
+        items << copy_picture_action_ << save_picture_action_ << save_figure_action_;
     }
     items << copy_results_action_ << copy_chart_action_ << save_chart_action_;
     if (over_plot && shows_plot()) {
@@ -314,6 +320,45 @@ void ClumoraView::copy_picture() {
 
 void ClumoraView::save_picture_as() {
     save_picture_to_file(*this);
+}
+
+void ClumoraView::save_figure_as() {
+    save_figure_to_file(*this);
+}
+
+QImage ClumoraView::figure_image() {
+    const std::optional<QRect> rect = drawing_.figure_rect(fontMetrics());
+    if (!rect) {
+        return {};
+    }
+    QImage image(rect->size(), QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    drawing_.draw_figure(painter);
+    return image;
+}
+
+bool ClumoraView::write_figure_svg(const QString& path) {
+    const std::optional<QRect> rect = drawing_.figure_rect(fontMetrics());
+    if (!rect) {
+        return false;
+    }
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(rect->size());
+    svg.setViewBox(QRect(QPoint(0, 0), rect->size()));
+    svg.setTitle(QStringLiteral("lumora figure"));
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        return false;
+    }
+    painter.fillRect(QRect(QPoint(0, 0), rect->size()), palette().color(QPalette::Base));
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    drawing_.draw_figure(painter);
+    return painter.end() && QFileInfo(path).size() > 0;
 }
 
 void ClumoraView::copy_results() {

@@ -99,6 +99,14 @@ class ClumoraView : public QWidget {
     // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();
     void save_picture_as();
+    // Save Figure As…: the whole figure (picture, corner labels, axes, legend, title) as PNG
+    // or SVG, in the view's font on its background.
+    void save_figure_as();
+    // The figure as save_figure_as writes it as PNG; a null image while there is no result.
+    [[nodiscard]] QImage figure_image();
+    // The figure written as SVG to path; false when it could not be written.
+    bool write_figure_svg(const QString& path);
+    [[nodiscard]] QAction* save_figure_action() const { return save_figure_action_; }
     void copy_results();
     void copy_chart();
     void save_chart_as();
@@ -175,6 +183,7 @@ class ClumoraView : public QWidget {
     QString readout_;
     QAction* copy_picture_action_ = nullptr;
     QAction* save_picture_action_ = nullptr;
+    QAction* save_figure_action_ = nullptr;
     QAction* copy_results_action_ = nullptr;
     QAction* copy_chart_action_ = nullptr;
     QAction* save_chart_action_ = nullptr;

@@ -265,6 +265,7 @@ void CMainFrame::create_menus() {
     file->addAction(actions_.file_open);
     file->addAction(actions_.file_save);
     file->addAction(actions_.file_save_as);
+    file->addAction(view_->save_figure_action());
     // Choosing an example sets up its problem and runs it, as OK in the setup dialog would.
     QMenu* examples = make_examples_menu(this, [this](const example_problem& example) {
         if (!runs_->running()) {

@@ -502,6 +502,42 @@ void view_drawing::set_log_colours(bool logarithmic, const QFontMetrics& metrics
     }
 }
 
+std::optional<QRect> view_drawing::figure_rect(const QFontMetrics& metrics) {
+    if (!shows_result()) {
+        return std::nullopt;
+    }
+    QRect rect = plot_extent(metrics, plot_area_, label_corners());
+    if (const std::optional<plot_guides> shown = guides(metrics)) {
+        rect |= plot_guides_extent(metrics, *shown);
+    }
+    for (const results_block_line& line : picture_title(metrics)) {
+        rect |= text_extent(metrics, line.x, line.y, line.text);
+    }
+    return rect;
+}
+
+void view_drawing::draw_figure(QPainter& painter) {
+    const std::optional<QRect> rect = figure_rect(QFontMetrics(painter.font()));
+    if (!rect) {
+        return;
+    }
+    painter.save();
+    painter.translate(-rect->topLeft());
+    // What draw shows of the result left of the chart and the results, in the same order.
+    if (study_ && doc_.two_dimensional != 0) {
+        draw_plot(painter, study_->picture, doc_.optimizer->rectangle);
+    } else {
+        draw_plot(painter, composed_picture().image, label_corners());
+    }
+    draw_guides(painter);
+    if (!study_) {
+        for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
+            text_out(painter, line.x, line.y, line.text);
+        }
+    }
+    painter.restore();
+}
+
 std::optional<raster_surface> view_drawing::result_plot() {
     if (!shows_result()) {
         return std::nullopt;

@@ -112,6 +112,13 @@ class view_drawing {
     // chart, until the document's result changes.
     void show_study(study_display study);
 
+    // The whole figure of the document's result: the picture with its corner labels, its axes
+    // and legend where it has them, and its title; where it stands in the view (it reaches left
+    // of the client area where the vertical axis does), none while there is no result and
+    // during a run. draw_figure paints it with the figure's top-left corner at the origin.
+    [[nodiscard]] std::optional<QRect> figure_rect(const QFontMetrics& metrics);
+    void draw_figure(QPainter& painter);
+
     // The picture of the document's result as painted (map and path or a study's picture, the
     // graph, the slice); none while there is no result and during a run.
     [[nodiscard]] std::optional<raster_surface> result_plot();

@@ -144,9 +144,9 @@ TEST(CliPlot, ViewIsKeptInTheDocumentAndNeedsTwoVariables) {
     ASSERT_EQ(cli.run({"--open", "zoom.lumora", "--image", "opened.png"}).status, 0);
     EXPECT_EQ(read_file(cli.file("opened.png")), read_file(cli.file("zoom.png")));
     ASSERT_EQ(cli.run({"--seed", "1", "--image", "whole.png"}).status, 0);
-    ASSERT_EQ(cli.run({"--open", "zoom.lumora", "--view", "-2,-2,2,2", "--image", "given.png"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        cli.run({"--open", "zoom.lumora", "--view", "-2,-2,2,2", "--image", "given.png"}).status,
+        0);
     EXPECT_EQ(read_file(cli.file("given.png")), read_file(cli.file("whole.png")));
     EXPECT_NE(read_file(cli.file("zoom.png")), read_file(cli.file("whole.png")));
 
@@ -161,9 +161,8 @@ TEST(CliPlot, ViewIsKeptInTheDocumentAndNeedsTwoVariables) {
             << graph.err;
     }
     const testing::cli_workspace other;
-    const testing::cli_run slice =
-        other.run({"--first-corner", "-1 -1 -1", "--second-corner", "1 1 1", "--initial",
-                   "0 0 0", "--view", "0,0,1,1"});
+    const testing::cli_run slice = other.run({"--first-corner", "-1 -1 -1", "--second-corner",
+                                              "1 1 1", "--initial", "0 0 0", "--view", "0,0,1,1"});
     EXPECT_EQ(slice.status, 2);
     EXPECT_NE(slice.err.find("--view needs a problem of two variables; this one has 3."),
               std::string::npos)

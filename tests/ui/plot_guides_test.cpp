@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTest>
 #include <QWheelEvent>
@@ -45,6 +46,7 @@ class plot_guides_test : public testing::main_window_test {
     void contours_and_log_colours_draw_what_the_cli_draws_data();
     void contours_and_log_colours_draw_what_the_cli_draws();
     void zoom_draws_what_the_cli_draws_through_the_view();
+    void save_figure_writes_the_picture_with_its_guides();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // The view with the strip left of it, as painted once the window has taken in its extent.
@@ -336,6 +338,52 @@ void plot_guides_test::zoom_draws_what_the_cli_draws_through_the_view() {
     whole->trigger();
     QVERIFY(view.shown_view() == nullptr);
     QCOMPARE(differing_pixels(painted_plot(), false), 0);
+}
+
+void plot_guides_test::save_figure_writes_the_picture_with_its_guides() {
+    QVERIFY(run_function_from_setup(2));
+    ClumoraView& view = frame_->view();
+    // The figure takes in the plot, the axis left of it and the legend below it.
+    const QImage figure = view.figure_image();
+    QVERIFY(!figure.isNull());
+    QVERIFY(figure.width() > 500 && figure.height() > 500);
+    const std::optional<plot_guides> guides = view.shown_guides();
+    QVERIFY(guides.has_value());
+    const QString png = directory_->file("figure.png");
+    when_shown<QFileDialog>([&png](QFileDialog& chooser) { testing::choose_file(chooser, png); });
+    view.save_figure_as();
+    const QImage saved(png);
+    QCOMPARE(saved.size(), figure.size());
+    // Somewhere in it stands the bare picture, pixel for pixel.
+    const QImage picture = painted_plot();
+    bool found = false;
+    for (int x = 0; x + 500 <= saved.width() && !found; ++x) {
+        found = saved.copy(x, 0, 500, 500).convertToFormat(QImage::Format_RGB32) ==
+                picture.convertToFormat(QImage::Format_RGB32);
+    }
+    QVERIFY(found);
+
+    const QString svg = directory_->file("figure.svg");
+    when_shown<QFileDialog>([&svg](QFileDialog& chooser) { testing::choose_file(chooser, svg); });
+    view.save_figure_as();
+    const QByteArray text = testing::file_bytes(svg);
+    QVERIFY(text.contains("<svg"));
+    QVERIFY(text.contains("lumora figure"));
+    QVERIFY(text.contains("x_1"));
+
+    // Another extension is refused with a message, and nothing is written.
+    const QString gif = directory_->file("figure.gif");
+    QString message;
+    when_shown<QFileDialog>([&gif, &message](QFileDialog& chooser) {
+        when_shown<QMessageBox>([&message](QMessageBox& box) {
+            message = box.text();
+            box.accept();
+        });
+        testing::choose_file(chooser, gif);
+    });
+    view.save_figure_as();
+    QVERIFY(message.contains(".png or .svg"));
+    QVERIFY(!QFile::exists(gif));
 }
 
 }  // namespace lumora
