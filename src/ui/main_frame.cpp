@@ -81,6 +81,8 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     setCentralWidget(new view_scroll_area(with_guides_margin(*view_)));
     runs_ = std::make_unique<run_controller>(doc_, *view_, *this);
     connect(view_, &ClumoraView::restart_requested, runs_.get(), &run_controller::restart_at);
+    // A zoom changes what a saved document would hold: the title's mark follows.
+    connect(view_, &ClumoraView::guides_changed, this, [this] { update_title(); });
     studies_ = std::make_unique<study_controller>(doc_, *view_, *this);
     connect(view_, &ClumoraView::study_requested, studies_.get(), &study_controller::start_study);
 

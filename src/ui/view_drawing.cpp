@@ -187,8 +187,10 @@ plot_options view_drawing::result_options() const {
 }
 
 const view_rectangle* view_drawing::shown_view() const {
+    // A study's picture covers the whole rectangle: while it is shown, so do the axes, the
+    // readout and the double-click.
     const bool holds = plot_options_.view && view_revision_ == doc_.settings.map_revision &&
-                       doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr;
+                       doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr && !study_;
     return holds ? &*plot_options_.view : nullptr;
 }
 

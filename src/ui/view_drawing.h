@@ -157,7 +157,7 @@ class view_drawing {
     // the map is sampled over it at full resolution, its legend and axes follow, and the path,
     // the readout and the double-click map through it. None shows the whole rectangle. A view
     // holds for the problem it was set for: a changed problem shows its whole rectangle again.
-    // A run in progress is drawn over the whole rectangle.
+    // A run in progress, and a study's picture, are drawn over the whole rectangle.
     void set_view(std::optional<view_rectangle> view, const QFontMetrics& metrics);
     // The view shown, or none while the whole rectangle (or no map of two variables) is shown.
     [[nodiscard]] const view_rectangle* shown_view() const;

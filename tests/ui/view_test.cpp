@@ -570,7 +570,7 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
     const QStringList anywhere = taken + scales;
     const QStringList items =
-        QStringList{"Copy Picture", "Save Picture As…", "Copy Results",
+        QStringList{"Copy Picture", "Save Picture As…", "Save Figure As…",        "Copy Results",
                     "Copy Chart",   "Save Chart As…",   "Study from Many Starts…"} +
         scales;
     QTest::newRow("middle of the plot") << default_fields << QPoint(250, 250) << items;
@@ -579,7 +579,7 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     QTest::newRow("first corner's label") << default_fields << QPoint(10, 505) << anywhere;
     QTest::newRow("results block") << default_fields << QPoint(520, 60) << anywhere;
     // The graph and the slice offer their pictures too; the slice its coordinates anywhere.
-    const QStringList picture = {"Copy Picture", "Save Picture As…"};
+    const QStringList picture = {"Copy Picture", "Save Picture As…", "Save Figure As…"};
     const QStringList three = {"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"};
     QTest::newRow("three variables, over the slice")
         << three << QPoint(250, 250)
