@@ -21,7 +21,7 @@ std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers
     }
     if (markers && plot->kind == picture_kind::map) {
         draw_path_ends(plot->image, doc.optimizer->approximations, view_plot_area,
-                       doc.optimizer->rectangle);
+                       options.shown(doc.optimizer->rectangle));
     }
     std::optional<std::vector<unsigned char>> png = encode_png(plot->image);
     if (!png) {

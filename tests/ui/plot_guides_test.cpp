@@ -322,6 +322,8 @@ void plot_guides_test::zoom_draws_what_the_cli_draws_through_the_view() {
     QVERIFY(testing::wait_for_run_end(*frame_));
     QCOMPARE(doc_->optimizer->start_point, pixel_to_point(view_plot_area, 250, 250, banded));
     QVERIFY(view.shown_view() != nullptr);
+    // The rings of the path's ends map through the view too.
+    mark_action()->trigger();
     const QString saved = directory_->file("saved.png");
     when_shown<QFileDialog>(
         [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
@@ -331,10 +333,11 @@ void plot_guides_test::zoom_draws_what_the_cli_draws_through_the_view() {
                                                 banded[0][1], banded[1][0], banded[1][1]);
     const testing::cli_outcome cli = testing::run_cli(
         directory_->path(), {"--function", "2", "--view", view_text, "--restart", "250,250",
-                             "--image", "cli.png", "--report", "cli_results.txt"});
+                             "--image", "cli.png", "--markers", "--report", "cli_results.txt"});
     QVERIFY2(cli.succeeded, cli.errors.constData());
     QCOMPARE(testing::file_bytes(saved), testing::file_bytes(directory_->file("cli.png")));
 
+    mark_action()->trigger();
     whole->trigger();
     QVERIFY(view.shown_view() == nullptr);
     QCOMPARE(differing_pixels(painted_plot(), false), 0);
