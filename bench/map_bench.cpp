@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <png.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,6 +13,7 @@
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
 #include "presentation/colour_map.h"
+#include "presentation/contour_lines.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/png_export.h"
@@ -108,9 +110,45 @@ void BM_map_fill(benchmark::State& state) {
 }
 BENCHMARK(BM_map_fill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The contour lines over the filled map of function F, the map painted again first each time
+// (as a picture is composed), since lines already drawn would spare the next drawing work.
+void BM_contour_lines(benchmark::State& state) {
+    const auto problem = default_problem(state.range(0));
+    lumora::colour_cache cache;
+    cache.fill(lumora::view_plot_area, *problem);
+    lumora::raster_surface surface(500, 500);
+    for (auto _ : state) {
+        cache.paint(surface);
+        lumora::draw_contour_lines(surface, cache);
+        benchmark::DoNotOptimize(surface.data());
+    }
+}
+BENCHMARK(BM_contour_lines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The map of function F over a view of a tenth of the rectangle around (1, 1), as the zoom
+// samples it: the goal is at most 1.5 times BM_map_fill of the same function.
+void BM_map_fill_zoomed(benchmark::State& state) {
+    const auto problem = default_problem(state.range(0));
+    const std::array<RealVector, 2> view{RealVector{0.8, 0.8}, RealVector{1.2, 1.2}};
+    lumora::colour_cache cache;
+    for (auto _ : state) {
+        cache.fill(lumora::view_plot_area, *problem->objective, view,
+                   lumora::hardware_thread_count());
+        benchmark::DoNotOptimize(cache.colour_at(0, 0));
+    }
+}
+BENCHMARK(BM_map_fill_zoomed)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // What OK in the setup dialog costs before the picture can be shown: commit the default
 // settings with function 2, build and run the method, compose the plot from an empty cache.
+// Argument 1 draws the contour lines too, 2 the contour lines over logarithmic colours: the
+// goal is at most 1.3 times the plain picture's time of the same run.
 void BM_ok_to_picture(benchmark::State& state) {
+    const lumora::plot_options options{.scaling = state.range(0) == 2
+                                                      ? lumora::colour_scaling::logarithmic
+                                                      : lumora::colour_scaling::linear,
+                                       .contours = state.range(0) != 0,
+                                       .view = std::nullopt};
     for (auto _ : state) {
         lumora::ClumoraDoc doc;
         lumora::Function_Method& settings = doc.settings;
@@ -119,11 +157,11 @@ void BM_ok_to_picture(benchmark::State& state) {
                                  settings.initial_text, lumora::function_entries[2]);
         doc.run_committed_settings();
         lumora::kept_colour_map cache;
-        const auto plot = lumora::paint_plot(doc, cache, lumora::view_plot_area);
+        const auto plot = lumora::paint_plot(doc, cache, lumora::view_plot_area, options);
         benchmark::DoNotOptimize(plot->data());
     }
 }
-BENCHMARK(BM_ok_to_picture)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ok_to_picture)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Encoding the 500 x 500 plot of function 2 with its path; the file size is a counter.
 void BM_png_encode(benchmark::State& state) {

@@ -69,6 +69,7 @@ struct raw_values {
     std::optional<std::string> seed;
     std::optional<std::string> memory_limit;
     std::vector<std::string> restarts;
+    std::optional<std::string> view;
 };
 
 // An option whose text is kept as typed, to be read later by the settings' own rules.
@@ -292,6 +293,24 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                          "for a two-variable problem"))
         ->needs(image)
         ->option_text(" ");
+    add_text_option(app, "--view", "X0,Y0,X1,Y1", raw.view,
+                    "the plot shows the rectangle of corners (X0, Y0) and (X1, Y1) instead of the "
+                    "problem's, as the window's zoom does: the map sampled over it at full "
+                    "resolution, the path cut at its edges; --restart clicks map through it (a "
+                    "click outside the problem's rectangle is refused); only for a two-variable "
+                    "problem. The problem itself does not change");
+    app.add_flag("--contours", options.contours,
+                 wrapped("--image also draws white contour lines where the map's colours change, "
+                         "at the legend's values, as the window's View > Contour Lines does; "
+                         "only for a two-variable problem"))
+        ->needs(image)
+        ->option_text(" ");
+    app.add_flag("--log-colours", options.log_colours,
+                 wrapped("--image spreads the map's colours over log(1 + (f - f_min) / d), d "
+                         "being 2^-20 times the range of the map's values, as the window's "
+                         "View > Logarithmic Colours does; only for a two-variable problem"))
+        ->needs(image)
+        ->option_text(" ");
     add_text_option(app, "--save", "PATH", options.save_path,
                     "the problem as given (after --open and every other option) as a problem "
                     "document, with the final run's result under \"last_result\"; it keeps the "
@@ -417,6 +436,13 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
                    "numbers.";
         }
         options.restarts.push_back(*click);
+    }
+    if (raw.view) {
+        std::variant<view_rectangle, std::string> view = parse_view_text(*raw.view);
+        if (const auto* problem = std::get_if<std::string>(&view)) {
+            return "--view " + in_quotes(*raw.view) + ": " + *problem + ".";
+        }
+        options.view = std::get<view_rectangle>(std::move(view));
     }
     return std::nullopt;
 }

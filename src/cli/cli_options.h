@@ -11,6 +11,7 @@
 #include "cli/client_point.h"
 #include "optimization/method_kind.h"
 #include "optimization/run_control.h"
+#include "presentation/plot_view.h"
 #include "study/study_summary.h"
 
 namespace lumora {
@@ -86,7 +87,10 @@ struct cli_options {
     // Double-clicks on the view after the run, in order.
     std::vector<client_point> restarts;
     std::optional<std::string> image_path;
-    bool markers = false;  // --markers: rings at the path's start and end in --image
+    bool markers = false;                // --markers: rings at the path's start and end in --image
+    bool contours = false;               // --contours: contour lines in --image
+    bool log_colours = false;            // --log-colours: logarithmic colours in --image
+    std::optional<view_rectangle> view;  // --view: the rectangle the plot shows
     std::optional<std::string> json_path;  // "-" for standard output
 
     std::size_t memory_limit = default_memory_limit;  // bytes the stored path may hold

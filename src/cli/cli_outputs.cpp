@@ -83,7 +83,11 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
     } else if (option == "--steps") {
         write_steps(stream, result, evaluations_of_run(doc, record, run));
     } else if (option == "--image") {
-        const std::optional<std::vector<unsigned char>> png = plot_png(doc, options.markers);
+        const std::optional<std::vector<unsigned char>> png = plot_png(
+            doc, options.markers,
+            {.scaling = options.log_colours ? colour_scaling::logarithmic : colour_scaling::linear,
+             .contours = options.contours,
+             .view = options.view});
         if (png) {
             stream.write(reinterpret_cast<const char*>(png->data()),
                          static_cast<std::streamsize>(png->size()));
@@ -94,8 +98,9 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
         stream << json_summary(doc, {doc.settings.function_index, options.seed}, record.summaries,
                                compares(doc));
     } else if (option == "--save") {
-        stream << write_problem_document(problem_of(doc.settings, options.seed),
-                                         doc.optimizer.get());
+        problem_document problem = problem_of(doc.settings, options.seed);
+        problem.view = options.view;
+        stream << write_problem_document(problem, doc.optimizer.get());
     }
 }
 

@@ -3,6 +3,8 @@
 #include <optional>
 #include <vector>
 
+#include "presentation/plot_composition.h"
+
 namespace lumora {
 
 class ClumoraDoc;
@@ -13,6 +15,8 @@ class ClumoraDoc;
 // and the end of the path drawn over it, as the view draws them when asked to. Nothing when the
 // document holds no result; std::bad_alloc when the memory for the picture or its encoding runs
 // out.
-std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers = false);
+// options (logarithmic colours, contour lines) hold for the map of two variables.
+std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers = false,
+                                                   const plot_options& options = {});
 
 }  // namespace lumora

@@ -17,6 +17,7 @@
 #include "cli/study_cli.h"
 #include "numeric/random_source.h"
 #include "presentation/plot_mapping.h"
+#include "presentation/plot_view.h"
 #include "presentation/restart.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
@@ -51,9 +52,15 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
-    if (options.markers && n != 2) {
-        return "--markers needs a problem of two variables; this one has " + std::to_string(n) +
-               ".";
+    const std::pair<bool, const char*> map_options[] = {{options.markers, "--markers"},
+                                                        {options.contours, "--contours"},
+                                                        {options.log_colours, "--log-colours"},
+                                                        {options.view.has_value(), "--view"}};
+    for (const auto& [given, name] : map_options) {
+        if (given && n != 2) {
+            return std::string(name) + " needs a problem of two variables; this one has " +
+                   std::to_string(n) + ".";
+        }
     }
     if (options.save_path) {
         if (std::optional<std::string> reason =
@@ -98,7 +105,8 @@ std::vector<run_summary> run_problem(ClumoraDoc& document, const cli_options& op
             summary.reason == run_end::out_of_memory) {
             break;
         }
-        if (restart_at(document, view_plot_area, click.x, click.y, controls)) {
+        const view_rectangle* view = options.view ? &*options.view : nullptr;
+        if (restart_at(document, view_plot_area, click.x, click.y, controls, view)) {
             summary = document.optimizer->summary();
         }
     }
@@ -124,6 +132,10 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
     cli_options options = given;
     if (!options.seed && opened) {
         options.seed = opened->seed;
+    }
+    // --view, or else the document's view.
+    if (!options.view && opened) {
+        options.view = opened->view;
     }
     if (options.study.asked()) {
         return run_study_cli(options, opened ? &*opened : nullptr, out, err);

@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <sstream>
+#include <utility>
 
 #include "presentation/results_report.h"
 
@@ -99,11 +100,33 @@ colour_legend legend_of(const colour_scale& scale, std::uint64_t non_finite) {
     return legend;
 }
 
-std::optional<colour_legend> legend_of(const colour_cache& cache) {
-    if (const colour_scale* scale = cache.scale()) {
-        return legend_of(*scale, cache.non_finite_samples());
+colour_legend legend_in_values(colour_legend legend, const log_colour_shift& shift, double smallest,
+                               double largest) {
+    for (legend_level& level : legend.levels) {
+        level.low = shift.to_value(level.low);
+        level.high = shift.to_value(level.high);
+        level.holds_zero = false;  // 0 on the scale is the smallest value, not 0
     }
-    return std::nullopt;
+    // The ends are the samples' own, not their images through the logarithm and back.
+    if (!legend.levels.empty()) {
+        legend.levels.front().high = largest;
+        legend.levels.back().low = smallest;
+    }
+    legend.largest = largest;
+    legend.smallest = smallest;
+    return legend;
+}
+
+std::optional<colour_legend> legend_of(const colour_cache& cache) {
+    const colour_scale* scale = cache.scale();
+    if (scale == nullptr) {
+        return std::nullopt;
+    }
+    colour_legend legend = legend_of(*scale, cache.non_finite_samples());
+    if (const log_colour_shift* shift = cache.log_shift()) {
+        return legend_in_values(std::move(legend), *shift, shift->minimum, shift->maximum);
+    }
+    return legend;
 }
 
 std::string legend_value_text(double v) {

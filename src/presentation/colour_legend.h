@@ -44,7 +44,13 @@ struct colour_legend {
 // value of that level, so the legend says what the map does.
 colour_legend legend_of(const colour_scale& scale, std::uint64_t non_finite);
 
-// The legend of the map in cache; none while the cache is empty.
+// The legend of a map of logarithmic colours, whose scale's legend is given, labelled in the
+// sampled values: every border taken back through shift, the ends smallest and largest.
+colour_legend legend_in_values(colour_legend legend, const log_colour_shift& shift, double smallest,
+                               double largest);
+
+// The legend of the map in cache, labelled in the sampled values; none while the cache is
+// empty.
 std::optional<colour_legend> legend_of(const colour_cache& cache);
 
 // A border's value as the legend writes it: the report's number format.

@@ -40,7 +40,9 @@ void colour_cache::clear() {
     width_ = 0;
     height_ = 0;
     colours_.reset();
+    samples_.reset();
     scale_.reset();
+    log_.reset();
     non_finite_ = 0;
 }
 
@@ -74,6 +76,12 @@ void colour_cache::fill(const plot_area& area, const optimization& optimizer,
 
 void colour_cache::fill(const plot_area& area, const function& objective,
                         const std::array<RealVector, 2>& rectangle, unsigned thread_count) {
+    fill(area, objective, rectangle, thread_count, colour_scaling::linear);
+}
+
+void colour_cache::fill(const plot_area& area, const function& objective,
+                        const std::array<RealVector, 2>& rectangle, unsigned thread_count,
+                        colour_scaling scaling) {
     clear();
     const std::int64_t W = area.width();
     const std::int64_t H = area.height();
@@ -106,7 +114,7 @@ void colour_cache::fill(const plot_area& area, const function& objective,
     // free; each block also finds its share of the range. A column is evaluated in one call,
     // from its x and the rows' ys. Every sample is written before it is read, so the buffer is
     // not cleared first; nor is the colours' buffer below.
-    const fresh_buffer<double> samples(columns * rows);
+    fresh_buffer<double> samples(columns * rows);
     std::vector<block_range> block_ranges(blocks.count);
     for_each_block(blocks.count, thread_count, [&](std::size_t b) {
         block_range& block = block_ranges[b];
@@ -120,7 +128,12 @@ void colour_cache::fill(const plot_area& area, const function& objective,
 
     // Stored row by row, the image's own order, so painting writes memory in sequence; a block
     // is coloured row by row too, which keeps its samples and colours in the cache.
-    const colour_scale scale(range.largest, range.smallest);
+    const std::optional<log_colour_shift> shift =
+        scaling == colour_scaling::logarithmic
+            ? log_colour_shift::for_range(range.smallest, range.largest)
+            : std::nullopt;
+    const colour_scale scale = shift ? colour_scale(shift->to_scale(range.largest), 0.0)
+                                     : colour_scale(range.largest, range.smallest);
     fresh_buffer<rgb32> colours(columns * rows);
     const std::span<const double> all_samples = samples.values();
     const std::span<rgb32> all_colours = colours.values();
@@ -131,6 +144,17 @@ void colour_cache::fill(const plot_area& area, const function& objective,
         // tell that the colours written do not change what a capture refers to.
         const colour_scale& block_scale = scale;
         const std::span<const double> block_samples = all_samples;
+        if (shift) {
+            const log_colour_shift block_shift = *shift;
+            for (std::size_t r = 0; r < rows; ++r) {
+                const std::span<rgb32> row = all_colours.subspan(r * columns, columns);
+                for (std::size_t i = first; i < end; ++i) {
+                    row[i] =
+                        block_scale.colour_of(block_shift.to_scale(block_samples[i * rows + r]));
+                }
+            }
+            return;
+        }
         for (std::size_t r = 0; r < rows; ++r) {
             const std::span<rgb32> row = all_colours.subspan(r * columns, columns);
             for (std::size_t i = first; i < end; ++i) {
@@ -139,7 +163,9 @@ void colour_cache::fill(const plot_area& area, const function& objective,
         }
     });
     colours_ = std::move(colours);
+    samples_ = std::move(samples);
     scale_ = scale;
+    log_ = shift;
     non_finite_ = range.not_finite;  // for the legend's note on black
     width_ = static_cast<std::int32_t>(W);
     height_ = static_cast<std::int32_t>(H);
@@ -149,6 +175,12 @@ rgb32 colour_cache::colour_at(std::int32_t i, std::int32_t r) const {
     assert(0 <= i && i < width_ && 0 <= r && r < height_);
     return (*colours_)[static_cast<std::size_t>(r) * static_cast<std::size_t>(width_) +
                        static_cast<std::size_t>(i)];
+}
+
+double colour_cache::sample_at(std::int32_t i, std::int32_t r) const {
+    assert(0 <= i && i < width_ && 0 <= r && r < height_);
+    return (*samples_)[static_cast<std::size_t>(i) * static_cast<std::size_t>(height_) +
+                       static_cast<std::size_t>(r)];
 }
 
 // Every pixel gets its stored colour.

@@ -4,9 +4,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "optimization/optimization.h"
 #include "presentation/colour_scale.h"
+#include "presentation/log_colours.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
 #include "support/fresh_buffer.h"
@@ -22,8 +24,9 @@ inline constexpr std::size_t samples_per_map_thread = 62500;
 unsigned map_thread_count(std::size_t samples);
 
 // The colour map's stored colours: empty, or the colours of every pixel of one plot area for
-// one rectangle and objective. Filling evaluates the objective once per pixel; painting only
-// replays the stored colours.
+// one rectangle and objective, with the sampled value each colour was taken from. Filling
+// evaluates the objective once per pixel; painting only replays the stored colours, and what
+// else reads the field (contour lines) reads the stored values.
 class colour_cache {
   public:
     [[nodiscard]] bool empty() const { return !colours_; }
@@ -44,23 +47,55 @@ class colour_cache {
     void fill(const plot_area& area, const function& objective,
               const std::array<RealVector, 2>& rectangle, unsigned thread_count);
 
+    // The same with the levels spread as scaling says: logarithmic colours take the scale of
+    // log_colour_shift over the range of the samples (the linear one where it has none).
+    void fill(const plot_area& area, const function& objective,
+              const std::array<RealVector, 2>& rectangle, unsigned thread_count,
+              colour_scaling scaling);
+
     // Sets every stored pixel (column i, row r) of surface to its colour.
     void paint(raster_surface& surface) const;
 
     // The stored colour of column i, row r; the cache must be filled.
     [[nodiscard]] rgb32 colour_at(std::int32_t i, std::int32_t r) const;
 
+    // The sampled value of column i, row r (from the top), which colour_at's colour shows; the
+    // cache must be filled.
+    [[nodiscard]] double sample_at(std::int32_t i, std::int32_t r) const;
+
+    // The sampled values, column by column from the left, rows from the top; none while empty.
+    [[nodiscard]] std::span<const double> samples() const {
+        return samples_ ? std::span<const double>(samples_->values()) : std::span<const double>();
+    }
+
+    // The size of the stored field; 0 x 0 while empty.
+    [[nodiscard]] std::int32_t width() const { return width_; }
+    [[nodiscard]] std::int32_t height() const { return height_; }
+
     // The scale that coloured the stored samples (the range of the samples with its
     // thresholds), and how many of the samples were not finite; none while empty.
     [[nodiscard]] const colour_scale* scale() const { return scale_ ? &*scale_ : nullptr; }
     [[nodiscard]] std::uint64_t non_finite_samples() const { return non_finite_; }
+
+    // The shift of logarithmic colours: the scale above colours shift->to_scale(f) of each
+    // sample f. None for linear colours and while empty.
+    [[nodiscard]] const log_colour_shift* log_shift() const { return log_ ? &*log_ : nullptr; }
+
+    // The value the scale coloured at column i, row r: the sample, or its shifted logarithm.
+    [[nodiscard]] double scale_value_at(std::int32_t i, std::int32_t r) const {
+        const double f = sample_at(i, r);
+        return log_ ? log_->to_scale(f) : f;
+    }
 
   private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     // Row by row from the top, columns from the left; none while empty.
     std::optional<fresh_buffer<rgb32>> colours_;
+    // Column by column from the left, rows from the top: the order they were sampled in.
+    std::optional<fresh_buffer<double>> samples_;
     std::optional<colour_scale> scale_;
+    std::optional<log_colour_shift> log_;
     std::uint64_t non_finite_ = 0;
 };
 

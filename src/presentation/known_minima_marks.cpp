@@ -12,6 +12,11 @@ void draw_ring(raster_surface& surface, pixel centre) {
 
 void draw_known_minima(raster_surface& surface, const optimization& optimizer,
                        const plot_area& area) {
+    draw_known_minima(surface, optimizer, area, optimizer.rectangle);
+}
+
+void draw_known_minima(raster_surface& surface, const optimization& optimizer,
+                       const plot_area& area, const std::array<RealVector, 2>& shown) {
     if (!optimizer.objective || optimizer.rectangle[1].size() != 2) {
         return;
     }
@@ -26,7 +31,7 @@ void draw_known_minima(raster_surface& surface, const optimization& optimizer,
     for (const known_minimum& minimum : example->minima) {
         if (minimum.point.size() == 2) {
             // Where the path would mark the point.
-            draw_ring(surface, point_to_pixel(area, minimum.point, optimizer.rectangle));
+            draw_ring(surface, point_to_pixel(area, minimum.point, shown));
         }
     }
 }

@@ -19,4 +19,8 @@ void draw_ring(raster_surface& surface, pixel centre);
 void draw_known_minima(raster_surface& surface, const optimization& optimizer,
                        const plot_area& area);
 
+// The same for a plot of rectangle shown, a view of the problem's.
+void draw_known_minima(raster_surface& surface, const optimization& optimizer,
+                       const plot_area& area, const std::array<RealVector, 2>& shown);
+
 }  // namespace lumora

@@ -1,10 +1,12 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
 #include "optimization/optimization.h"
 #include "presentation/colour_map.h"
+#include "presentation/log_colours.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
 
@@ -19,29 +21,54 @@ class ClumoraDoc;
 void draw_approximations(raster_surface& surface, const optimization& optimizer,
                          const plot_area& area);
 
+// What the plot of a two-variable result shows besides the map and the path: both off at first,
+// where the plot is the plain one.
+struct plot_options {
+    colour_scaling scaling = colour_scaling::linear;  // how the map spreads its colour levels
+    bool contours = false;  // lines at the borders of the colour levels, under the path
+    // The rectangle the plot shows, when it is not the problem's: the map is sampled over it
+    // at full resolution and the path and the rings map through it. It may reach outside the
+    // problem's rectangle, where the function is still defined; the path is cut at its edges.
+    std::optional<std::array<RealVector, 2>> view;
+
+    // The rectangle shown for a problem of rectangle.
+    [[nodiscard]] const std::array<RealVector, 2>& shown(
+        const std::array<RealVector, 2>& rectangle) const {
+        return view ? *view : rectangle;
+    }
+
+    friend bool operator==(const plot_options&, const plot_options&) = default;
+};
+
 // The whole plot of a two-variable result: a W x H image with the colour map (from cache,
-// filled first when empty), the rings of a gallery example's known minima, and the path of the
+// filled first when empty, with options' scaling over the rectangle shown), the contour lines
+// when asked for, the rings of a gallery example's known minima, and the path of the
 // approximations over them.
 raster_surface compose_plot(const plot_area& area, colour_cache& cache,
-                            const optimization& optimizer);
+                            const optimization& optimizer, const plot_options& options = {});
 
 // The colour map's cache with the settings' map revision it was made for. The settings count
 // the commits that change the map's inputs; the view keeps this note instead of clearing
 // anything of theirs.
 class kept_colour_map {
   public:
-    // The cache for the settings' map_revision: emptied first when it was made for another.
-    colour_cache& for_revision(std::uint64_t map_revision);
+    // The cache for the settings' map_revision and the colours' scaling: emptied first when it
+    // was made for another.
+    colour_cache& for_revision(std::uint64_t map_revision,
+                               colour_scaling scaling = colour_scaling::linear,
+                               const std::optional<std::array<RealVector, 2>>& view = {});
 
   private:
     colour_cache cache_;
     std::optional<std::uint64_t> revision_;  // none before the first use
+    colour_scaling scaling_ = colour_scaling::linear;
+    std::optional<std::array<RealVector, 2>> view_;
 };
 
 // What the view shows in its plot area for the document's current result: nothing unless the
 // last run had two variables; otherwise the composed plot, with the colour map of map for the
 // settings' map revision. Nothing of the document changes.
 std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map& map,
-                                         const plot_area& area);
+                                         const plot_area& area, const plot_options& options = {});
 
 }  // namespace lumora

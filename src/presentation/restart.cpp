@@ -1,5 +1,6 @@
 #include "presentation/restart.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "presentation/results_report.h"
@@ -7,8 +8,11 @@
 
 namespace lumora {
 
-std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& area,
-                                        std::int32_t x, std::int32_t y) {
+namespace {
+
+// The point under (x, y) through the rectangle shown, inside the problem's rectangle or not.
+std::optional<RealVector> point_under(const ClumoraDoc& doc, const plot_area& area, std::int32_t x,
+                                      std::int32_t y, const std::array<RealVector, 2>* view) {
     if (!doc.optimizer) {
         return std::nullopt;
     }
@@ -23,12 +27,36 @@ std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& 
         return std::nullopt;
     }
     return pixel_to_point(area, std::int64_t{x} - area.left, std::int64_t{area.bottom} - y,
-                          optimizer.rectangle);
+                          view != nullptr ? *view : optimizer.rectangle);
+}
+
+bool inside_rectangle(const RealVector& p, const std::array<RealVector, 2>& rectangle) {
+    for (std::size_t k = 0; k < 2; ++k) {
+        const double low = std::min(rectangle[0][k], rectangle[1][k]);
+        const double high = std::max(rectangle[0][k], rectangle[1][k]);
+        if (!(low <= p[k] && p[k] <= high)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace
+
+std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& area,
+                                        std::int32_t x, std::int32_t y,
+                                        const std::array<RealVector, 2>* view) {
+    std::optional<RealVector> p = point_under(doc, area, x, y, view);
+    // A view may reach outside the problem's rectangle; a method starts only inside it.
+    if (p && view != nullptr && !inside_rectangle(*p, doc.optimizer->rectangle)) {
+        return std::nullopt;
+    }
+    return p;
 }
 
 bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int32_t y,
-                const run_controls& controls) {
-    std::optional<RealVector> start = restart_point(doc, area, x, y);
+                const run_controls& controls, const std::array<RealVector, 2>* view) {
+    std::optional<RealVector> start = restart_point(doc, area, x, y, view);
     if (!start) {
         return false;
     }
@@ -37,8 +65,9 @@ bool restart_at(ClumoraDoc& doc, const plot_area& area, std::int32_t x, std::int
 }
 
 std::optional<std::string> cursor_readout(const ClumoraDoc& doc, const plot_area& area,
-                                          std::int32_t x, std::int32_t y) {
-    const std::optional<RealVector> p = restart_point(doc, area, x, y);
+                                          std::int32_t x, std::int32_t y,
+                                          const std::array<RealVector, 2>* view) {
+    const std::optional<RealVector> p = point_under(doc, area, x, y, view);
     if (!p) {
         return std::nullopt;
     }

@@ -15,18 +15,19 @@ picture_kind picture_kind_for(std::size_t n) {
 }
 
 std::optional<result_picture> paint_result_picture(const ClumoraDoc& doc, kept_pictures& kept,
-                                                   const plot_area& area, slice_axes axes) {
+                                                   const plot_area& area, slice_axes axes,
+                                                   const plot_options& options) {
     if (!doc.optimizer) {
         return std::nullopt;
     }
     const optimization& result = *doc.optimizer;
     if (doc.two_dimensional != 0) {
-        std::optional<raster_surface> plot = paint_plot(doc, kept.map, area);
+        std::optional<raster_surface> plot = paint_plot(doc, kept.map, area, options);
         if (!plot) {
             return std::nullopt;
         }
         return result_picture{picture_kind::map, std::move(*plot),
-                              slice_frame(result.rectangle, {})};
+                              slice_frame(options.shown(result.rectangle), {})};
     }
     const std::size_t n = result.rectangle[1].size();
     // The graph and the slice read the result's path: none before a run has begun it.

@@ -42,7 +42,9 @@ struct result_picture {
 // two_dimensional) the composed plot, as paint_plot makes it; for one the graph; for more the
 // slice along axes, or along x_1 and x_2 when axes do not name two coordinates of the problem.
 // Nothing while the document holds no result. Nothing of the document changes.
+// options hold for the map of two variables.
 std::optional<result_picture> paint_result_picture(const ClumoraDoc& doc, kept_pictures& kept,
-                                                   const plot_area& area, slice_axes axes = {});
+                                                   const plot_area& area, slice_axes axes = {},
+                                                   const plot_options& options = {});
 
 }  // namespace lumora

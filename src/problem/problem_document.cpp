@@ -187,6 +187,30 @@ class object_reader {
     std::string prefix_;
 };
 
+// A view written as [x0, y0, x1, y1]: four finite numbers whose corners differ in both
+// coordinates, by a finite amount; none for anything else.
+std::optional<std::array<RealVector, 2>> view_of(const json& value) {
+    if (!value.is_array() || value.size() != 4) {
+        return std::nullopt;
+    }
+    std::array<double, 4> v{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        if (!value[k].is_number()) {
+            return std::nullopt;
+        }
+        v[k] = value[k].get<double>();
+        if (!std::isfinite(v[k])) {
+            return std::nullopt;
+        }
+    }
+    const double width = v[2] - v[0];
+    const double height = v[3] - v[1];
+    if (width == 0.0 || height == 0.0 || !std::isfinite(width) || !std::isfinite(height)) {
+        return std::nullopt;
+    }
+    return std::array<RealVector, 2>{RealVector{v[0], v[1]}, RealVector{v[2], v[3]}};
+}
+
 // The further methods' parameters in a record of every method's, and back.
 method_settings settings_with(const further_method_parameters& further) {
     method_settings settings;
@@ -343,6 +367,14 @@ problem_document read_fields(const object_reader& document) {
             "a whole number from " + std::to_string(lowest) + " to " + std::to_string(highest));
         problem.seed = seed;
     }
+    if (const json* view = document.find("view")) {
+        problem.view = view_of(*view);
+        if (!problem.view) {
+            document.refuse("view",
+                            "four finite numbers [x0, y0, x1, y1] with x0 != x1 and "
+                            "y0 != y1");
+        }
+    }
     return problem;
 }
 
@@ -495,6 +527,10 @@ std::string write_problem_document(const problem_document& problem, const optimi
     }
     if (problem.seed) {
         document["seed"] = *problem.seed;
+    }
+    if (problem.view) {
+        const std::array<RealVector, 2>& view = *problem.view;
+        document["view"] = json::array({view[0][0], view[0][1], view[1][0], view[1][1]});
     }
     if (last != nullptr) {
         document["last_result"] = last_result_of(*last);

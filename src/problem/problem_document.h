@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "numeric/real_vector.h"
 #include "optimization/method_kind.h"
 #include "problem/function_method.h"
 #include "problem/method_properties.h"
@@ -40,6 +42,10 @@ struct problem_document {
     // The further methods' parameters, each under its method's name.
     further_method_parameters further;
     std::optional<std::int64_t> seed;
+    // The rectangle the plot of the result shows instead of the problem's (a zoom), as
+    // "view": [x0, y0, x1, y1]; none for the whole rectangle, and in documents written before
+    // there was a zoom. It changes nothing of the problem.
+    std::optional<std::array<RealVector, 2>> view;
 
     bool operator==(const problem_document&) const = default;
 };

@@ -4,10 +4,18 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRubberBand>
+#include <QSvgGenerator>
+#include <QWheelEvent>
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "presentation/live_run.h"
@@ -27,6 +35,8 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
     connect(copy_picture_action_, &QAction::triggered, this, &ClumoraView::copy_picture);
     save_picture_action_ = new QAction(QStringLiteral("Save Picture As…"), this);
     connect(save_picture_action_, &QAction::triggered, this, &ClumoraView::save_picture_as);
+    save_figure_action_ = new QAction(QStringLiteral("Save Figure As…"), this);
+    connect(save_figure_action_, &QAction::triggered, this, &ClumoraView::save_figure_as);
     copy_results_action_ = new QAction(QStringLiteral("Copy Results"), this);
     connect(copy_results_action_, &QAction::triggered, this, &ClumoraView::copy_results);
     study_action_ = new QAction(QStringLiteral("Study from Many Starts…"), this);
@@ -53,6 +63,8 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
 
     copy_picture_action_->setStatusTip(QStringLiteral("Copy the picture to the clipboard"));
     save_picture_action_->setStatusTip(QStringLiteral("Save the picture in a file"));
+    save_figure_action_->setStatusTip(
+        QStringLiteral("Save the picture with its axes, legend and title as a PNG or SVG file"));
     copy_results_action_->setStatusTip(
         QStringLiteral("Copy the results and the run details to the clipboard as text"));
     study_action_->setStatusTip(
@@ -127,6 +139,16 @@ void ClumoraView::set_path_ends_marked(bool marked) {
     update();
 }
 
+void ClumoraView::set_contours(bool shown) {
+    drawing_.set_contours(shown);
+    update();
+}
+
+void ClumoraView::set_log_colours(bool logarithmic) {
+    drawing_.set_log_colours(logarithmic, fontMetrics());
+    drawing_changed();  // the legend has new borders
+}
+
 void ClumoraView::paintEvent(QPaintEvent* /*event*/) {
     QPainter painter(this);
     drawing_.draw(painter, rect());
@@ -145,7 +167,94 @@ void ClumoraView::mouseDoubleClickEvent(QMouseEvent* event) {
     QWidget::mouseDoubleClickEvent(event);
 }
 
+void ClumoraView::set_view(std::optional<view_rectangle> view) {
+    drawing_.set_view(std::move(view), fontMetrics());
+    drawing_changed();  // the axes and the legend follow the view
+}
+
+void ClumoraView::zoom_at(QPoint position, double factor) {
+    const std::optional<view_rectangle> shown = drawing_.shown_rectangle();
+    if (!shown || !drawing_.over_result_plot(position)) {
+        return;
+    }
+    const plot_area& area = drawing_.plot_rectangle();
+    if (std::optional<view_rectangle> zoomed =
+            zoomed_view(*shown, area, std::int64_t{position.x()} - area.left,
+                        std::int64_t{area.bottom} - position.y(), factor)) {
+        set_view(std::move(zoomed));
+    }
+}
+
+void ClumoraView::zoom_to_path_end() {
+    const std::optional<view_rectangle> shown = drawing_.shown_rectangle();
+    const std::optional<RealVector> end = drawing_.path_end();
+    if (!shown || !end) {
+        return;
+    }
+    if (std::optional<view_rectangle> around = view_around(*end, *drawing_.problem_rectangle())) {
+        set_view(std::move(around));
+    }
+}
+
+void ClumoraView::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y();
+    if (notches == 0 || !drawing_.shown_rectangle() ||
+        !drawing_.over_result_plot(event->position().toPoint())) {
+        QWidget::wheelEvent(event);  // the scroll area scrolls
+        return;
+    }
+    zoom_at(event->position().toPoint(), std::pow(1.25, notches / 120.0));
+    event->accept();
+}
+
+void ClumoraView::mousePressEvent(QMouseEvent* event) {
+    const QPoint position = event->position().toPoint();
+    if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) != 0 &&
+        drawing_.shown_rectangle() && drawing_.over_result_plot(position)) {
+        if (band_ == nullptr) {
+            band_ = new QRubberBand(QRubberBand::Rectangle, this);
+        }
+        band_origin_ = position;
+        band_->setGeometry(QRect(band_origin_, QSize()));
+        band_->show();
+        event->accept();
+        return;
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void ClumoraView::mouseReleaseEvent(QMouseEvent* event) {
+    if (band_ == nullptr || !band_->isVisible() || event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    band_->hide();
+    const std::optional<view_rectangle> shown = drawing_.shown_rectangle();
+    const plot_area& area = drawing_.plot_rectangle();
+    const QPoint end = event->position().toPoint();
+    // A band of a few pixels is a slip of the hand, not a rectangle to show.
+    constexpr int smallest_band = 4;
+    if (shown && std::abs(end.x() - band_origin_.x()) >= smallest_band &&
+        std::abs(end.y() - band_origin_.y()) >= smallest_band) {
+        const auto offset_x = [&](int x) {
+            return std::clamp<std::int64_t>(std::int64_t{x} - area.left, 0, area.width());
+        };
+        const auto offset_y = [&](int y) {
+            return std::clamp<std::int64_t>(std::int64_t{area.bottom} - y, 0, area.height());
+        };
+        if (std::optional<view_rectangle> band =
+                view_of_band(*shown, area, offset_x(band_origin_.x()), offset_y(band_origin_.y()),
+                             offset_x(end.x()), offset_y(end.y()))) {
+            set_view(std::move(band));
+        }
+    }
+    event->accept();
+}
+
 void ClumoraView::mouseMoveEvent(QMouseEvent* event) {
+    if (band_ != nullptr && band_->isVisible()) {
+        band_->setGeometry(QRect(band_origin_, event->position().toPoint()).normalized());
+    }
     // During a run the optimizer belongs to the running thread: nothing is read.
     if (readout_enabled_ && !drawing_.shows_run()) {
         // The same position, and so the same point, as a double-click here would take.
@@ -186,7 +295,7 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
     const bool over_plot = drawing_.over_result_plot(event->pos());
     QList<QAction*> items;
     if (over_plot) {
-        items << copy_picture_action_ << save_picture_action_;
+        items << copy_picture_action_ << save_picture_action_ << save_figure_action_;
     }
     items << copy_results_action_;
     if (!shows_study()) {
@@ -232,6 +341,45 @@ void ClumoraView::copy_picture() {
 
 void ClumoraView::save_picture_as() {
     save_picture_to_file(*this);
+}
+
+void ClumoraView::save_figure_as() {
+    save_figure_to_file(*this);
+}
+
+QImage ClumoraView::figure_image() {
+    const std::optional<QRect> rect = drawing_.figure_rect(fontMetrics());
+    if (!rect) {
+        return {};
+    }
+    QImage image(rect->size(), QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Base));
+    QPainter painter(&image);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    drawing_.draw_figure(painter);
+    return image;
+}
+
+bool ClumoraView::write_figure_svg(const QString& path) {
+    const std::optional<QRect> rect = drawing_.figure_rect(fontMetrics());
+    if (!rect) {
+        return false;
+    }
+    QSvgGenerator svg;
+    svg.setFileName(path);
+    svg.setSize(rect->size());
+    svg.setViewBox(QRect(QPoint(0, 0), rect->size()));
+    svg.setTitle(QStringLiteral("lumora figure"));
+    QPainter painter;
+    if (!painter.begin(&svg)) {
+        return false;
+    }
+    painter.fillRect(QRect(QPoint(0, 0), rect->size()), palette().color(QPalette::Base));
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::Text));
+    drawing_.draw_figure(painter);
+    return painter.end() && QFileInfo(path).size() > 0;
 }
 
 void ClumoraView::copy_results() {

@@ -14,6 +14,7 @@
 #include "ui/view_drawing.h"
 
 class QAction;
+class QRubberBand;
 class QImage;
 
 namespace lumora {
@@ -107,6 +108,14 @@ class ClumoraView : public QWidget {
     // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();
     void save_picture_as();
+    // Save Figure As…: the whole figure (picture, corner labels, axes, legend, title) as PNG
+    // or SVG, in the view's font on its background.
+    void save_figure_as();
+    // The figure as save_figure_as writes it as PNG; a null image while there is no result.
+    [[nodiscard]] QImage figure_image();
+    // The figure written as SVG to path; false when it could not be written.
+    bool write_figure_svg(const QString& path);
+    [[nodiscard]] QAction* save_figure_action() const { return save_figure_action_; }
     void copy_results();
     void copy_chart();
     void save_chart_as();
@@ -124,6 +133,27 @@ class ClumoraView : public QWidget {
     // kept from one run to the next. Off, the plot is exactly the map with the path.
     void set_path_ends_marked(bool marked);
     [[nodiscard]] bool path_ends_marked() const { return drawing_.path_ends_marked(); }
+
+    // Whether the colour map of two variables draws contour lines at its legend's borders, and
+    // whether its colours are logarithmic; off at first, kept from one run to the next.
+    void set_contours(bool shown);
+    [[nodiscard]] bool contours() const { return drawing_.contours(); }
+    void set_log_colours(bool logarithmic);
+    [[nodiscard]] bool log_colours() const { return drawing_.log_colours(); }
+
+    // The zoom of the map of a two-variable result: the rectangle it shows instead of the
+    // problem's (see view_drawing::set_view); none shows the whole rectangle. The mouse zooms
+    // too: the wheel about the point under the pointer (each notch 1.25 times), and a drag with
+    // Shift held marks a rectangle to show.
+    void set_view(std::optional<view_rectangle> view);
+    [[nodiscard]] const view_rectangle* shown_view() const { return drawing_.shown_view(); }
+    // The wheel's zoom: the rectangle shown zoomed by factor about the point under client
+    // position (x, y), which stays under it; nothing off the map of a result.
+    void zoom_at(QPoint position, double factor);
+    // View > Zoom to the Path's End: a tenth of the problem's rectangle around the path's end.
+    void zoom_to_path_end();
+    // View > Whole Rectangle.
+    void show_whole_rectangle() { set_view(std::nullopt); }
 
     // What Copy Results copies: the study's table while a study is shown, else the results
     // report and the run details; none while there is no result or a run goes on.
@@ -143,6 +173,9 @@ class ClumoraView : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
 
@@ -152,10 +185,14 @@ class ClumoraView : public QWidget {
     void show_readout(const QString& text);
 
     view_drawing drawing_;
+    // The rubber band of a Shift+drag over the map, from where the drag began; none otherwise.
+    QRubberBand* band_ = nullptr;
+    QPoint band_origin_;
     bool readout_enabled_ = true;
     QString readout_;
     QAction* copy_picture_action_ = nullptr;
     QAction* save_picture_action_ = nullptr;
+    QAction* save_figure_action_ = nullptr;
     QAction* copy_results_action_ = nullptr;
     QAction* copy_chart_action_ = nullptr;
     QAction* save_chart_action_ = nullptr;

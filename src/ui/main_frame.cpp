@@ -88,6 +88,8 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
             runs_->restart_at(x, y);
         }
     });
+    // A zoom changes what a saved document would hold: the title's mark follows.
+    connect(view_, &ClumoraView::guides_changed, this, [this] { update_title(); });
     connect(view_, &ClumoraView::study_requested, studies_.get(), &study_controller::start_study);
 
     create_actions();
@@ -204,6 +206,25 @@ void CMainFrame::create_view_actions() {
     actions_.mark_path_ends->setStatusTip(QStringLiteral(
         "Ring the start of the path in white and its end in black, in the plot and its pictures"));
     connect(actions_.mark_path_ends, &QAction::toggled, view_, &ClumoraView::set_path_ends_marked);
+    actions_.contour_lines = new QAction(QStringLiteral("Contour Lines"), this);
+    actions_.contour_lines->setCheckable(true);
+    actions_.contour_lines->setStatusTip(QStringLiteral(
+        "Draw white lines where the colours of the map change, at the legend's values"));
+    connect(actions_.contour_lines, &QAction::toggled, view_, &ClumoraView::set_contours);
+    actions_.log_colours = new QAction(QStringLiteral("Logarithmic Colours"), this);
+    actions_.log_colours->setCheckable(true);
+    actions_.log_colours->setStatusTip(QStringLiteral(
+        "Spread the colours of the map over the logarithm of the height above its lowest value"));
+    connect(actions_.log_colours, &QAction::toggled, view_, &ClumoraView::set_log_colours);
+    // The wheel and Shift+drag zoom too; these two need no pointer.
+    actions_.zoom_to_path_end = new QAction(QStringLiteral("Zoom to the Path's End"), this);
+    actions_.zoom_to_path_end->setStatusTip(
+        QStringLiteral("Show a tenth of the rectangle around the end of the path"));
+    connect(actions_.zoom_to_path_end, &QAction::triggered, view_, &ClumoraView::zoom_to_path_end);
+    actions_.whole_rectangle = new QAction(QStringLiteral("Whole Rectangle"), this);
+    actions_.whole_rectangle->setStatusTip(QStringLiteral("Show the problem's whole rectangle"));
+    connect(actions_.whole_rectangle, &QAction::triggered, view_,
+            &ClumoraView::show_whole_rectangle);
 }
 
 void CMainFrame::create_command_actions() {
@@ -270,6 +291,7 @@ void CMainFrame::create_menus() {
     file->addAction(actions_.file_open);
     file->addAction(actions_.file_save);
     file->addAction(actions_.file_save_as);
+    file->addAction(view_->save_figure_action());
     // Choosing an example sets up its problem and runs it, as OK in the setup dialog would.
     QMenu* examples = make_examples_menu(this, [this](const example_problem& example) {
         if (!runs_->running() && !studies_->running()) {
@@ -296,6 +318,11 @@ void CMainFrame::create_menus() {
     view->addAction(actions_.view_status_bar);
     view->addSeparator();
     view->addAction(actions_.mark_path_ends);
+    view->addAction(actions_.contour_lines);
+    view->addAction(actions_.log_colours);
+    view->addSeparator();
+    view->addAction(actions_.zoom_to_path_end);
+    view->addAction(actions_.whole_rectangle);
 
     QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
     help->addAction(actions_.quick_guide);
@@ -392,7 +419,16 @@ bool CMainFrame::is_modified() const {
     if (document_path_.isEmpty()) {
         return ran_since_new_;
     }
-    return problem_of(doc_.settings, seed_) != saved_problem_;
+    return shown_problem() != saved_problem_;
+}
+
+problem_document CMainFrame::shown_problem() const {
+    problem_document problem = problem_of(doc_.settings, seed_);
+    // The zoom is kept in the document; it changes nothing of the problem.
+    if (const view_rectangle* view = view_->shown_view()) {
+        problem.view = *view;
+    }
+    return problem;
 }
 
 void CMainFrame::update_title() {
@@ -470,9 +506,12 @@ bool CMainFrame::open_document(const QString& path) {
         seed_random_state(*seed_);
     }
     saved_problem_ = problem_of(doc_.settings, seed_);
+    saved_problem_.view = opened.problem.view;
     ran_since_new_ = true;
     set_document_path(QFileInfo(path).absoluteFilePath());
     runs_->run_committed_settings();
+    // The document's zoom, for the problem just committed: shown once the run has ended.
+    view_->set_view(opened.problem.view);
     return true;
 }
 
@@ -488,7 +527,7 @@ void CMainFrame::OnFileOpen() {
 }
 
 bool CMainFrame::save_document_to(const QString& path) {
-    const problem_document problem = problem_of(doc_.settings, seed_);
+    const problem_document problem = shown_problem();
     // A run going on owns its result; the document then goes without one.
     const optimization* last = runs_->running() ? nullptr : doc_.optimizer.get();
     // Written to a temporary file beside the target and renamed over it once complete, so a

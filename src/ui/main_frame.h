@@ -49,6 +49,9 @@ class CMainFrame : public QMainWindow {
     // True when the settings changed since the last save or open; a document that never had
     // a name, once a problem has run in it.
     [[nodiscard]] bool is_modified() const;
+    // The problem as a document would hold it now: the settings' problem, the seed and the
+    // zoom shown.
+    [[nodiscard]] problem_document shown_problem() const;
 
     // The commands of the menus and the toolbar.
     void OnFileNew();
@@ -128,6 +131,10 @@ class CMainFrame : public QMainWindow {
         QAction* view_toolbar = nullptr;
         QAction* view_status_bar = nullptr;
         QAction* mark_path_ends = nullptr;
+        QAction* contour_lines = nullptr;
+        QAction* log_colours = nullptr;
+        QAction* zoom_to_path_end = nullptr;
+        QAction* whole_rectangle = nullptr;
         QAction* app_about = nullptr;
         QAction* quick_guide = nullptr;
         QAction* function_and_method = nullptr;

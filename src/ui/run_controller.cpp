@@ -99,7 +99,8 @@ void run_controller::restart_at(int x, int y) {
     if (running()) {
         return;
     }
-    std::optional<RealVector> point = restart_point(doc_, view_.plot_rectangle(), x, y);
+    std::optional<RealVector> point =
+        restart_point(doc_, view_.plot_rectangle(), x, y, view_.shown_view());
     if (!point) {
         return;
     }

@@ -12,6 +12,7 @@
 #include "presentation/colour_legend.h"
 #include "presentation/colour_map.h"
 #include "presentation/colour_scale.h"
+#include "presentation/contour_lines.h"
 #include "presentation/function_graph.h"
 #include "presentation/function_slice.h"
 #include "presentation/live_run.h"
@@ -21,6 +22,7 @@
 #include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
 #include "support/checked_conversion.h"
+#include "support/parallel_blocks.h"
 #include "ui/chart_painter.h"
 #include "ui/empty_view_text.h"
 
@@ -192,7 +194,62 @@ void view_drawing::set_slice_axes(slice_axes axes) {
     composed_.reset();
 }
 
+plot_options view_drawing::result_options() const {
+    plot_options options = plot_options_;
+    if (shown_view() == nullptr) {
+        options.view.reset();
+    }
+    return options;
+}
+
+const view_rectangle* view_drawing::shown_view() const {
+    // A study's picture covers the whole rectangle: while it is shown, so do the axes, the
+    // readout and the double-click.
+    const bool holds = plot_options_.view && view_revision_ == doc_.settings.map_revision &&
+                       doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr && !study_;
+    return holds ? &*plot_options_.view : nullptr;
+}
+
+std::optional<view_rectangle> view_drawing::shown_rectangle() const {
+    if (doc_.two_dimensional == 0 || !doc_.optimizer || run_ != nullptr) {
+        return std::nullopt;
+    }
+    const view_rectangle* view = shown_view();
+    return view != nullptr ? *view : doc_.optimizer->rectangle;
+}
+
+std::optional<view_rectangle> view_drawing::problem_rectangle() const {
+    if (doc_.two_dimensional == 0 || !doc_.optimizer || run_ != nullptr) {
+        return std::nullopt;
+    }
+    return doc_.optimizer->rectangle;
+}
+
+std::optional<RealVector> view_drawing::path_end() const {
+    if (!problem_rectangle() || doc_.optimizer->approximations.empty()) {
+        return std::nullopt;
+    }
+    return doc_.optimizer->approximations.back();
+}
+
+void view_drawing::set_view(std::optional<view_rectangle> view, const QFontMetrics& metrics) {
+    if (view && unusable_view(*view)) {
+        return;
+    }
+    plot_options_.view = std::move(view);
+    view_revision_ = doc_.settings.map_revision;
+    composed_.reset();
+    // The legend and the axes follow the samples of the view: the map is filled now.
+    if (doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr) {
+        filled_colour_map(*doc_.optimizer);
+        extent_ = extent_.expandedTo(drawn_extent(metrics));
+    }
+}
+
 std::array<RealVector, 2> view_drawing::label_corners() const {
+    if (const view_rectangle* view = shown_view()) {
+        return *view;
+    }
     const std::array<RealVector, 2>& rectangle = doc_.optimizer->rectangle;
     return shows_slice() ? slice_rectangle(rectangle, shown_slice_axes()) : rectangle;
 }
@@ -260,7 +317,23 @@ std::optional<raster_surface> view_drawing::map_for_run(const optimization& opti
         return std::nullopt;
     }
     raster_surface map(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height()));
-    filled_colour_map(optimizer).paint(map);
+    if (shown_view() != nullptr) {
+        // The run is drawn over the whole rectangle, which the kept map does not show.
+        colour_cache whole;
+        whole.fill(plot_area_, *optimizer.objective, optimizer.rectangle, hardware_thread_count(),
+                   plot_options_.scaling);
+        whole.paint(map);
+        if (plot_options_.contours) {
+            draw_contour_lines(map, whole);
+        }
+        legend_ = legend_of(whole);
+        return map;
+    }
+    const colour_cache& cache = filled_colour_map(optimizer);
+    cache.paint(map);
+    if (plot_options_.contours) {
+        draw_contour_lines(map, cache);
+    }
     return map;
 }
 
@@ -380,21 +453,25 @@ const result_picture& view_drawing::composed_picture() {
             filled_colour_map(*doc_.optimizer);
         }
         // Every result has a picture; an empty one stands in should the document hold none.
-        composed_ = paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes())
-                        .value_or(result_picture{});
+        composed_ =
+            paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes(), result_options())
+                .value_or(result_picture{});
         composed_revision_ = doc_.settings.map_revision;
         if (path_ends_marked_ && composed_->kind == picture_kind::map) {
             draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,
-                           doc_.optimizer->rectangle);
+                           result_options().shown(doc_.optimizer->rectangle));
         }
     }
     return *composed_;
 }
 
 colour_cache& view_drawing::filled_colour_map(const optimization& optimizer) {
-    colour_cache& cache = pictures_.map.for_revision(doc_.settings.map_revision);
+    const plot_options options = result_options();
+    colour_cache& cache =
+        pictures_.map.for_revision(doc_.settings.map_revision, options.scaling, options.view);
     if (cache.empty()) {
-        cache.fill(plot_area_, optimizer);
+        cache.fill(plot_area_, *optimizer.objective, options.shown(optimizer.rectangle),
+                   hardware_thread_count(), options.scaling);
     }
     legend_ = legend_of(cache);
     return cache;
@@ -422,10 +499,11 @@ std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) con
         return run_shows_map() ? std::optional(guides_of(metrics, run_->rectangle()))
                                : std::nullopt;
     }
-    if (doc_.two_dimensional == 0 || !doc_.optimizer) {
+    const std::optional<view_rectangle> shown = shown_rectangle();
+    if (!shown) {
         return std::nullopt;
     }
-    return guides_of(metrics, doc_.optimizer->rectangle);
+    return guides_of(metrics, *shown);
 }
 
 void view_drawing::draw_guides(QPainter& painter) const {
@@ -439,6 +517,63 @@ void view_drawing::set_path_ends_marked(bool marked) {
         path_ends_marked_ = marked;
         composed_.reset();
     }
+}
+
+void view_drawing::set_contours(bool shown) {
+    if (shown != plot_options_.contours) {
+        plot_options_.contours = shown;
+        composed_.reset();
+    }
+}
+
+void view_drawing::set_log_colours(bool logarithmic, const QFontMetrics& metrics) {
+    const colour_scaling scaling =
+        logarithmic ? colour_scaling::logarithmic : colour_scaling::linear;
+    if (scaling != plot_options_.scaling) {
+        plot_options_.scaling = scaling;
+        composed_.reset();
+        // The legend follows the colours: the map is filled again now, as for a new result.
+        if (doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr) {
+            filled_colour_map(*doc_.optimizer);
+            extent_ = extent_.expandedTo(drawn_extent(metrics));
+        }
+    }
+}
+
+std::optional<QRect> view_drawing::figure_rect(const QFontMetrics& metrics) {
+    if (!shows_result()) {
+        return std::nullopt;
+    }
+    QRect rect = plot_extent(metrics, plot_area_, label_corners());
+    if (const std::optional<plot_guides> shown = guides(metrics)) {
+        rect |= plot_guides_extent(metrics, *shown);
+    }
+    for (const results_block_line& line : picture_title(metrics)) {
+        rect |= text_extent(metrics, line.x, line.y, line.text);
+    }
+    return rect;
+}
+
+void view_drawing::draw_figure(QPainter& painter) {
+    const std::optional<QRect> rect = figure_rect(QFontMetrics(painter.font()));
+    if (!rect) {
+        return;
+    }
+    painter.save();
+    painter.translate(-rect->topLeft());
+    // What draw shows of the result left of the chart and the results, in the same order.
+    if (study_ && study_->picture && doc_.two_dimensional != 0) {
+        draw_plot(painter, *study_->picture, doc_.optimizer->rectangle);
+    } else {
+        draw_plot(painter, composed_picture().image, label_corners());
+    }
+    draw_guides(painter);
+    if (!study_) {
+        for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
+            text_out(painter, line.x, line.y, line.text);
+        }
+    }
+    painter.restore();
 }
 
 std::optional<raster_surface> view_drawing::result_plot() {
@@ -486,7 +621,7 @@ std::optional<std::string> view_drawing::readout_at(int x, int y) const {
     if (run_ != nullptr) {
         return std::nullopt;
     }
-    return cursor_readout(doc_, plot_area_, x, y);
+    return cursor_readout(doc_, plot_area_, x, y, shown_view());
 }
 
 }  // namespace lumora

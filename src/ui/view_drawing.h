@@ -17,6 +17,7 @@
 #include "presentation/picture_frame.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
+#include "presentation/plot_view.h"
 #include "presentation/raster_surface.h"
 #include "presentation/result_picture.h"
 #include "presentation/results_report.h"
@@ -117,6 +118,13 @@ class view_drawing {
     // in the table, written in metrics.
     void show_study(study_display study, const QFontMetrics& metrics);
 
+    // The whole figure of the document's result: the picture with its corner labels, its axes
+    // and legend where it has them, and its title; where it stands in the view (it reaches left
+    // of the client area where the vertical axis does), none while there is no result and
+    // during a run. draw_figure paints it with the figure's top-left corner at the origin.
+    [[nodiscard]] std::optional<QRect> figure_rect(const QFontMetrics& metrics);
+    void draw_figure(QPainter& painter);
+
     // The picture of the document's result as painted (map and path or a study's picture, the
     // graph, the slice); none while there is no result and during a run.
     [[nodiscard]] std::optional<raster_surface> result_plot();
@@ -140,6 +148,32 @@ class view_drawing {
     // grows, unmarked.
     void set_path_ends_marked(bool marked);
     [[nodiscard]] bool path_ends_marked() const { return path_ends_marked_; }
+
+    // Whether the colour map of two variables (of a result and of a run) draws contour lines at
+    // its legend's borders, and whether its colours are logarithmic; both kept from one result to
+    // the next, off at first.
+    void set_contours(bool shown);
+    [[nodiscard]] bool contours() const { return plot_options_.contours; }
+    // The legend follows the colours; the extent takes it in, measured in metrics.
+    void set_log_colours(bool logarithmic, const QFontMetrics& metrics);
+    [[nodiscard]] bool log_colours() const {
+        return plot_options_.scaling == colour_scaling::logarithmic;
+    }
+
+    // The rectangle the plot of a two-variable result shows instead of the problem's (a zoom):
+    // the map is sampled over it at full resolution, its legend and axes follow, and the path,
+    // the readout and the double-click map through it. None shows the whole rectangle. A view
+    // holds for the problem it was set for: a changed problem shows its whole rectangle again.
+    // A run in progress, and a study's picture, are drawn over the whole rectangle.
+    void set_view(std::optional<view_rectangle> view, const QFontMetrics& metrics);
+    // The view shown, or none while the whole rectangle (or no map of two variables) is shown.
+    [[nodiscard]] const view_rectangle* shown_view() const;
+    // The rectangle the map of the document's result shows: the view, else the problem's; none
+    // without a result of two variables.
+    [[nodiscard]] std::optional<view_rectangle> shown_rectangle() const;
+    // The problem's rectangle and the path's last element, for a two-variable result shown.
+    [[nodiscard]] std::optional<view_rectangle> problem_rectangle() const;
+    [[nodiscard]] std::optional<RealVector> path_end() const;
 
   private:
     // The chart of the document's result, computed when the result is new.
@@ -193,6 +227,11 @@ class view_drawing {
     QSize extent_;                         // of the current result, and of the run shown
     std::optional<colour_legend> legend_;  // of the colour map last filled or used
     bool path_ends_marked_ = false;
+    // Its view is the one set, for the map revision view_revision_.
+    plot_options plot_options_;
+    std::uint64_t view_revision_ = 0;
+    // The options the result's picture is drawn with: the view only while it holds.
+    [[nodiscard]] plot_options result_options() const;
 };
 
 }  // namespace lumora

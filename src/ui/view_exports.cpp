@@ -3,6 +3,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <filesystem>
@@ -73,6 +74,34 @@ void save_picture_to_file(ClumoraView& view) {
                      : to_image(*plot).save(target->path, image_writer_format(*target->format)));
     if (!saved) {
         warn_cannot_save(&view, target->path);
+    }
+}
+
+void save_figure_to_file(ClumoraView& view) {
+    if (view.figure_image().isNull()) {
+        return;
+    }
+    const QString chosen =
+        QFileDialog::getSaveFileName(&view, {}, QStringLiteral("figure.png"),
+                                     QStringLiteral("PNG picture (*.png);;SVG drawing (*.svg)"));
+    if (chosen.isEmpty()) {
+        return;
+    }
+    QString path = chosen;
+    const QString suffix = QFileInfo(chosen).suffix().toLower();
+    if (suffix.isEmpty()) {
+        path += QStringLiteral(".png");
+    } else if (suffix != QStringLiteral("png") && suffix != QStringLiteral("svg")) {
+        show_warning_box(&view, QStringLiteral("Cannot save the figure as %1: choose a name "
+                                               "ending in .png or .svg.")
+                                    .arg(QDir::toNativeSeparators(chosen))
+                                    .toStdString());
+        return;
+    }
+    const bool saved = suffix == QStringLiteral("svg") ? view.write_figure_svg(path)
+                                                       : view.figure_image().save(path, "PNG");
+    if (!saved) {
+        warn_cannot_save(&view, path);
     }
 }
 

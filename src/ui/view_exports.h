@@ -11,6 +11,9 @@ class ClumoraView;
 // over the view.
 void copy_picture_to_clipboard(ClumoraView& view);
 void save_picture_to_file(ClumoraView& view);
+// The whole figure to a file the person chooses: ".svg" writes SVG, ".png" (or no extension,
+// which gets ".png") PNG; other extensions are refused with a message.
+void save_figure_to_file(ClumoraView& view);
 void copy_chart_to_clipboard(ClumoraView& view);
 void save_chart_to_file(ClumoraView& view);
 void copy_results_to_clipboard(ClumoraView& view);

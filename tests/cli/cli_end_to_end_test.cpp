@@ -87,6 +87,19 @@ TEST_F(Cli, RejectedInputsWriteNothing) {
         {{"--bogus"}, "lumora-cli: The following argument was not expected: --bogus"},
         {{"--restart", "250;250"},
          "lumora-cli: --restart \"250;250\" is not a client position X,Y of two whole numbers."},
+        {{"--view", "0,0,1"}, "lumora-cli: --view \"0,0,1\": expected four numbers X0,Y0,X1,Y1."},
+        {{"--view", "0,0,1,1,2"},
+         "lumora-cli: --view \"0,0,1,1,2\": expected four numbers X0,Y0,X1,Y1."},
+        {{"--view", "0,0,one,1"}, "lumora-cli: --view \"0,0,one,1\": \"one\" is not a number."},
+        {{"--view", "0,1,2,1"},
+         "lumora-cli: --view \"0,1,2,1\": the view is empty: its corners share a coordinate."},
+        {{"--view", "0,0,nan,1"},
+         "lumora-cli: --view \"0,0,nan,1\": the view's corners must be finite, and its width and "
+         "height too."},
+        {{"--view", "-1e308,0,1e308,1"},
+         "lumora-cli: --view \"-1e308,0,1e308,1\": the view's corners must be finite, and its "
+         "width and height too."},
+        {{"--contours"}, "lumora-cli: --contours requires --image"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = c.arguments;

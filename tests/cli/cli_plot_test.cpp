@@ -132,6 +132,43 @@ TEST(CliPlot, MarkersRingTheStartAndTheEndOnlyWhenAsked) {
 
 // --image for one variable draws the graph of the function, for three or more the slice through
 // the result along x_1 and x_2: each pixel for pixel what the window shows first.
+// --view draws the map of the view and goes into a saved document, which --open shows again
+// unless --view says otherwise; the map options need a problem of two variables.
+TEST(CliPlot, ViewIsKeptInTheDocumentAndNeedsTwoVariables) {
+    const testing::cli_workspace cli;
+    ASSERT_EQ(cli.run({"--seed", "1", "--view", "0,0,1,1", "--image", "zoom.png", "--save",
+                       "zoom.lumora"})
+                  .status,
+              0);
+    EXPECT_NE(read_file(cli.file("zoom.lumora")).find("\"view\""), std::string::npos);
+    ASSERT_EQ(cli.run({"--open", "zoom.lumora", "--image", "opened.png"}).status, 0);
+    EXPECT_EQ(read_file(cli.file("opened.png")), read_file(cli.file("zoom.png")));
+    ASSERT_EQ(cli.run({"--seed", "1", "--image", "whole.png"}).status, 0);
+    ASSERT_EQ(
+        cli.run({"--open", "zoom.lumora", "--view", "-2,-2,2,2", "--image", "given.png"}).status,
+        0);
+    EXPECT_EQ(read_file(cli.file("given.png")), read_file(cli.file("whole.png")));
+    EXPECT_NE(read_file(cli.file("zoom.png")), read_file(cli.file("whole.png")));
+
+    for (const char* option : {"--contours", "--log-colours"}) {
+        const testing::cli_workspace other;
+        const testing::cli_run graph = other.run({"--first-corner", "-1", "--second-corner", "1",
+                                                  "--initial", "0", "--image", "g.png", option});
+        EXPECT_EQ(graph.status, 2) << option;
+        EXPECT_NE(graph.err.find(std::string(option) +
+                                 " needs a problem of two variables; this one has 1."),
+                  std::string::npos)
+            << graph.err;
+    }
+    const testing::cli_workspace other;
+    const testing::cli_run slice = other.run({"--first-corner", "-1 -1 -1", "--second-corner",
+                                              "1 1 1", "--initial", "0 0 0", "--view", "0,0,1,1"});
+    EXPECT_EQ(slice.status, 2);
+    EXPECT_NE(slice.err.find("--view needs a problem of two variables; this one has 3."),
+              std::string::npos)
+        << slice.err;
+}
+
 TEST(CliPlot, ImageOfOneOrOfThreeVariablesIsTheGraphOrTheSliceTheViewShows) {
     const struct {
         const char* label;

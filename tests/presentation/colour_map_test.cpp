@@ -100,6 +100,26 @@ TEST(ColourCache, SumOfSquaresHasNoBlueAndRedAtTheLargestValue) {
     }
 }
 
+TEST(ColourCache, KeepsTheSampledValueOfEveryPixel) {
+    const fixed_path problem = make_problem(std::make_unique<dome_function>(2));
+    for (const unsigned threads : {1U, 3U}) {
+        colour_cache cache;
+        cache.fill(small_area, problem, threads);
+        ASSERT_EQ(cache.width(), 4);
+        ASSERT_EQ(cache.height(), 3);
+        for (std::int32_t i = 0; i < 4; ++i) {
+            for (std::int32_t r = 0; r < 3; ++r) {
+                const RealVector x = pixel_to_point(small_area, i, 3 - r, problem.rectangle);
+                const double expected = x[0] * x[0] + x[1] * x[1];
+                EXPECT_EQ(cache.sample_at(i, r), expected) << threads << ": " << i << ", " << r;
+                EXPECT_EQ(cache.colour_at(i, r), cache.scale()->colour_of(expected));
+            }
+        }
+        cache.clear();
+        EXPECT_EQ(cache.width(), 0);
+    }
+}
+
 TEST(ColourCache, OnlyNegativeSamplesHaveNoRedAndAllZeroSamplesAreBlack) {
     const fixed_path negative = make_problem(
         std::make_unique<formula_function>([](const RealVector& x) { return -1 - x[0] * x[0]; }));

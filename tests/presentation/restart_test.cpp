@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <memory>
+#include <optional>
+#include <string>
 #include <utility>
 
 #include "presentation/colour_map.h"
 #include "presentation/plot_composition.h"
+#include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
 #include "test_problems.h"
 
@@ -32,6 +36,43 @@ struct restart_fixture {
     }
     ClumoraDoc doc;
 };
+
+// Through a view the pixel maps to the view's point: the readout shows it wherever the view
+// reaches, and the double-click restarts only from a point of the problem's rectangle.
+TEST(RestartPoint, MapsThroughTheView) {
+    const std::array<RealVector, 2> zoomed{RealVector{0, 0}, RealVector{1, 2}};
+    const std::array<RealVector, 2> wider{RealVector{-4, -4}, RealVector{4, 4}};
+    const struct {
+        const char* label;
+        const std::array<RealVector, 2>* view;
+        std::int32_t x, y;
+        std::optional<RealVector> point;  // under the pixel
+        bool restarts;
+    } cases[] = {
+        {"the middle of a zoom", &zoomed, 250, 250, RealVector{0.5, 1}, true},
+        {"near a zoom's first corner", &zoomed, 1, 499,
+         RealVector{(1 / 500.0) * 1, (1 / 500.0) * 2}, true},
+        {"a wider view, inside the rectangle", &wider, 250, 250, RealVector{0, 0}, true},
+        {"a wider view, outside the rectangle", &wider, 10, 10,
+         RealVector{-4 + (10 / 500.0) * 8, -4 + (490 / 500.0) * 8}, false},
+        {"no view", nullptr, 250, 250, RealVector{0, 0}, true},
+        {"off the plot", &zoomed, 0, 250, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        restart_fixture f;
+        const std::optional<RealVector> restart =
+            restart_point(f.doc, view_plot_area, c.x, c.y, c.view);
+        EXPECT_EQ(restart, c.restarts ? c.point : std::nullopt) << c.label;
+        const std::optional<std::string> readout =
+            cursor_readout(f.doc, view_plot_area, c.x, c.y, c.view);
+        ASSERT_EQ(readout.has_value(), c.point.has_value()) << c.label;
+        if (c.point) {
+            EXPECT_EQ(readout->substr(0, readout->find("  f")), vector_text("", *c.point))
+                << c.label;
+        }
+        EXPECT_EQ(restart_at(f.doc, view_plot_area, c.x, c.y, {}, c.view), c.restarts) << c.label;
+    }
+}
 
 TEST(RestartAt, RunsFromThePointTheClickedPixelShows) {
     const struct {

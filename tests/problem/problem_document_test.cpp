@@ -105,6 +105,10 @@ std::vector<round_trip_case> round_trip_cases() {
                                      .max_iterations = std::numeric_limits<std::int32_t>::max()};
     every_method.further.newton = {.gradient_tolerance = 1e-3, .max_iterations = 0};
     cases.push_back({"every method, the further ones with extreme parameters", every_method});
+
+    problem_document zoomed;
+    zoomed.view = {RealVector{0.1, -1e-300}, RealVector{-0.30000000000000004, 1e300}};
+    cases.push_back({"a zoom, its corners in any order, to the last bit", zoomed});
     return cases;
 }
 
@@ -255,6 +259,14 @@ TEST(ProblemDocument, DocumentsThatCannotBeUsedAreRefusedWithTheReason) {
          "\"seed\" must be a whole number"},
         {R"({"format": "lumora-problem", "version": 1, "cauchy": {"min_distance": 1e400}})",
          "number overflow"},
+        {R"({"format": "lumora-problem", "version": 1, "view": [0, 0, 1]})",
+         "\"view\" must be four finite numbers [x0, y0, x1, y1] with x0 != x1 and y0 != y1"},
+        {R"({"format": "lumora-problem", "version": 1, "view": [0, 0, 0, 1]})", "\"view\" must be"},
+        {R"({"format": "lumora-problem", "version": 1, "view": [0, "0", 1, 1]})",
+         "\"view\" must be"},
+        {R"({"format": "lumora-problem", "version": 1, "view": [-1e308, 0, 1e308, 1]})",
+         "\"view\" must be"},
+        {R"({"format": "lumora-problem", "version": 1, "view": {"x0": 0}})", "\"view\" must be"},
         {R"({"format": "lumora-problem", "version": 1, "methods": []})",
          "\"methods\" must be a list of the names of different methods"},
         {R"({"format": "lumora-problem", "version": 1, "methods": "cauchy"})",

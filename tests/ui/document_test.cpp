@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include "cli_process.h"
+#include "presentation/plot_view.h"
 #include "problem/clumora_doc.h"
 #include "problem/problem_document.h"
 #include "ui/clumora_view.h"
@@ -40,6 +41,7 @@ class document_test : public testing::main_window_test {
     void unsaved_changes_are_offered_to_be_saved();
     void a_dropped_document_is_opened();
     void a_failed_save_says_so_and_keeps_the_name();
+    void the_zoom_is_kept_in_the_document();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     [[nodiscard]] QAction* action(const QString& text) const {
@@ -430,6 +432,48 @@ void document_test::a_failed_save_says_so_and_keeps_the_name() {
     QCOMPARE(message, "Cannot save the file " + path + ".");
     QCOMPARE(frame_->windowTitle(), title_of("Untitled"));
     QVERIFY(!QFile::exists(path));
+}
+
+void document_test::the_zoom_is_kept_in_the_document() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}, 2));
+    const QString path = directory_->file("zoomed.lumora");
+    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    action("&Save\tCtrl+S")->trigger();
+    QCOMPARE(frame_->windowTitle(), title_of("zoomed.lumora"));
+    QVERIFY(!read_problem_document(path.toStdString()).problem.view);
+
+    // A zoom is a change to save, and the document keeps it.
+    action("Zoom to the Path's End")->trigger();
+    QVERIFY(frame_->view().shown_view() != nullptr);
+    const view_rectangle zoom = *frame_->view().shown_view();
+    QVERIFY(frame_->is_modified());
+    action("&Save\tCtrl+S")->trigger();
+    QVERIFY(!frame_->is_modified());
+    QCOMPARE(read_problem_document(path.toStdString()).problem.view, std::optional(zoom));
+    const QImage zoomed = painted_view().copy(0, 0, 500, 500);
+
+    // Opened again, the zoom shows once the run has ended; lumora-cli --open draws it too.
+    action("&New\tCtrl+N")->trigger();
+    action("Whole Rectangle")->trigger();
+    QVERIFY(frame_->open_document(path));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QVERIFY(frame_->view().shown_view() != nullptr);
+    QCOMPARE(*frame_->view().shown_view(), zoom);
+    QVERIFY(!frame_->is_modified());
+    QCOMPARE(painted_view().copy(0, 0, 500, 500), zoomed);
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    const testing::cli_outcome cli = testing::run_cli(
+        directory_->path(), {"--open", path, "--image", "cli.png", "--report", "cli_results.txt"});
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    const QImage from_cli(directory_->file("cli.png"));
+    QCOMPARE(from_cli.size(), zoomed.size());
+    int differing = 0;
+    for (int y = 0; y < zoomed.height(); ++y) {
+        for (int x = 0; x < zoomed.width(); ++x) {
+            differing += from_cli.pixel(x, y) != zoomed.pixel(x, y) ? 1 : 0;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 }  // namespace lumora

@@ -104,17 +104,25 @@ void main_frame_test::menus_hold_their_items_data() {
     QTest::addColumn<QStringList>("items");
     QTest::addColumn<QList<bool>>("enabled");
     QTest::newRow("File") << "&File"
-                          << QStringList{"&New\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S",
-                                         "Save &As...",  "&Examples",        "|",
+                          << QStringList{"&New\tCtrl+N",
+                                         "&Open...\tCtrl+O",
+                                         "&Save\tCtrl+S",
+                                         "Save &As...",
+                                         "Save Figure As…",
+                                         "&Examples",
+                                         "|",
                                          "E&xit"}
-                          << QList<bool>{true, true, true, true, true, true, true};
+                          << QList<bool>{true, true, true, true, true, true, true, true};
     QTest::newRow("Edit") << "&Edit"
                           << QStringList{"&Undo\tCtrl+Z", "|", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                                          "&Paste\tCtrl+V"}
                           << QList<bool>{false, true, false, false, false};
-    QTest::newRow("View") << "&View"
-                          << QStringList{"&Toolbar", "&Status Bar", "|", "Mark Start and End"}
-                          << QList<bool>{true, true, true, true};
+    QTest::newRow("View")
+        << "&View"
+        << QStringList{"&Toolbar",       "&Status Bar",         "|", "Mark Start and End",
+                       "Contour Lines",  "Logarithmic Colours", "|", "Zoom to the Path's End",
+                       "Whole Rectangle"}
+        << QList<bool>{true, true, true, true, true, true, true, true, true};
     QTest::newRow("Help") << "&Help" << QStringList{"&Quick Guide", "&About lumora..."}
                           << QList<bool>{true, true};
 }

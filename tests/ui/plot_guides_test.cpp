@@ -6,14 +6,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QScrollArea>
 #include <QTest>
+#include <QWheelEvent>
+#include <cmath>
 
 #include "cli_process.h"
 #include "presentation/colour_legend.h"
 #include "presentation/colour_map.h"
 #include "presentation/path_markers.h"
 #include "presentation/plot_composition.h"
+#include "presentation/plot_view.h"
 #include "problem/clumora_doc.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
@@ -39,6 +43,10 @@ class plot_guides_test : public testing::main_window_test {
     void cleanup() { close_window(); }
     void the_plot_has_axes_and_a_legend_around_it();
     void marking_the_ends_rings_them_and_is_kept_between_runs();
+    void contours_and_log_colours_draw_what_the_cli_draws_data();
+    void contours_and_log_colours_draw_what_the_cli_draws();
+    void zoom_draws_what_the_cli_draws_through_the_view();
+    void save_figure_writes_the_picture_with_its_guides();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // The view with the strip left of it, as painted once the window has taken in its extent.
@@ -50,7 +58,8 @@ class plot_guides_test : public testing::main_window_test {
     [[nodiscard]] QImage painted_plot() const {
         return painted_view_and_strip().copy(frame_->view().x(), 0, 500, 500);
     }
-    [[nodiscard]] QAction* mark_action() const;
+    [[nodiscard]] QAction* mark_action() const { return view_action("Mark Start and End"); }
+    [[nodiscard]] QAction* view_action(const QString& text) const;
     // The pixels of the plot the view would compose for the document's result, with the rings
     // when asked.
     [[nodiscard]] int differing_pixels(const QImage& image, bool rings) const;
@@ -76,11 +85,11 @@ bool same_levels(const colour_legend& a, const colour_legend& b) {
 
 }  // namespace
 
-QAction* plot_guides_test::mark_action() const {
+QAction* plot_guides_test::view_action(const QString& text) const {
     for (QAction* menu : frame_->menuBar()->actions()) {
         if (menu->text() == "&View") {
             for (QAction* item : menu->menu()->actions()) {
-                if (item->text() == "Mark Start and End") {
+                if (item->text() == text) {
                     return item;
                 }
             }
@@ -204,6 +213,180 @@ void plot_guides_test::marking_the_ends_rings_them_and_is_kept_between_runs() {
     // Off again, the plot is the map with the path.
     mark->trigger();
     QCOMPARE(differing_pixels(painted_plot(), false), 0);
+}
+
+void plot_guides_test::contours_and_log_colours_draw_what_the_cli_draws_data() {
+    QTest::addColumn<bool>("contours");
+    QTest::addColumn<bool>("log_colours");
+    QTest::newRow("contour lines") << true << false;
+    QTest::newRow("logarithmic colours") << false << true;
+    QTest::newRow("both") << true << true;
+}
+
+void plot_guides_test::contours_and_log_colours_draw_what_the_cli_draws() {
+    QFETCH(bool, contours);
+    QFETCH(bool, log_colours);
+    QAction* contour_lines = view_action("Contour Lines");
+    QAction* logarithmic = view_action("Logarithmic Colours");
+    QVERIFY(contour_lines != nullptr && logarithmic != nullptr);
+    QVERIFY(contour_lines->isCheckable() && !contour_lines->isChecked());
+    QVERIFY(logarithmic->isCheckable() && !logarithmic->isChecked());
+    QVERIFY(run_function_from_setup(2));
+    QCOMPARE(differing_pixels(painted_plot(), false), 0);
+
+    contour_lines->setChecked(contours);
+    logarithmic->setChecked(log_colours);
+    QVERIFY(differing_pixels(painted_plot(), false) > 0);
+    // The legend follows the colours.
+    colour_cache cache;
+    cache.fill(view_plot_area, *doc_->optimizer->objective, doc_->optimizer->rectangle, 1,
+               log_colours ? colour_scaling::logarithmic : colour_scaling::linear);
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value() && guides->legend.has_value());
+    QVERIFY(same_levels(*guides->legend, *legend_of(cache)));
+
+    // A restart keeps both, and the saved picture is what lumora-cli draws with the options.
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(300, 120));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    const QString saved = directory_->file("saved.png");
+    when_shown<QFileDialog>(
+        [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
+    frame_->view().save_picture_as();
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    QStringList arguments = {"--function", "2",       "--restart", "300,120",
+                             "--image",    "cli.png", "--report",  "cli_results.txt"};
+    if (contours) {
+        arguments << "--contours";
+    }
+    if (log_colours) {
+        arguments << "--log-colours";
+    }
+    const testing::cli_outcome cli = testing::run_cli(directory_->path(), arguments);
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    const QByteArray from_window = testing::file_bytes(saved);
+    QVERIFY(!from_window.isEmpty());
+    QCOMPARE(from_window, testing::file_bytes(directory_->file("cli.png")));
+
+    // Off again, the plot is the map with the path.
+    contour_lines->setChecked(false);
+    logarithmic->setChecked(false);
+    QCOMPARE(differing_pixels(painted_plot(), false), 0);
+}
+
+void plot_guides_test::zoom_draws_what_the_cli_draws_through_the_view() {
+    QAction* to_end = view_action("Zoom to the Path's End");
+    QAction* whole = view_action("Whole Rectangle");
+    QVERIFY(to_end != nullptr && whole != nullptr);
+    QVERIFY(run_function_from_setup(2));
+    ClumoraView& view = frame_->view();
+    QVERIFY(view.shown_view() == nullptr);
+
+    to_end->trigger();
+    QVERIFY(view.shown_view() != nullptr);
+    const view_rectangle around = *view.shown_view();
+    QVERIFY(differing_pixels(painted_plot(), false) > 0);
+    // The axes follow the view.
+    const std::optional<plot_guides> guides = view.shown_guides();
+    QVERIFY(guides.has_value());
+    QCOMPARE(guides->across.first, around[0][0]);
+    QCOMPARE(guides->across.last, around[1][0]);
+
+    // The wheel zooms about the pointer: the point under it stays.
+    const QPoint pointer(300, 120);
+    const RealVector before =
+        pixel_to_point(view_plot_area, pointer.x(), 500 - pointer.y(), around);
+    QWheelEvent wheel(pointer, view.mapToGlobal(pointer), {}, QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&view, &wheel);
+    QVERIFY(view.shown_view() != nullptr);
+    const view_rectangle wheeled = *view.shown_view();
+    const RealVector after =
+        pixel_to_point(view_plot_area, pointer.x(), 500 - pointer.y(), wheeled);
+    QVERIFY(std::abs(after[0] - before[0]) < 1e-12 && std::abs(after[1] - before[1]) < 1e-12);
+    QVERIFY(std::abs((wheeled[1][0] - wheeled[0][0]) * 1.25 - (around[1][0] - around[0][0])) <
+            1e-12);
+
+    // Shift+drag shows the rectangle under the band.
+    QTest::mousePress(&view, Qt::LeftButton, Qt::ShiftModifier, QPoint(100, 100));
+    QMouseEvent move(QEvent::MouseMove, QPointF(300, 400), view.mapToGlobal(QPointF(300, 400)),
+                     Qt::NoButton, Qt::LeftButton, Qt::ShiftModifier);
+    QApplication::sendEvent(&view, &move);
+    QTest::mouseRelease(&view, Qt::LeftButton, Qt::ShiftModifier, QPoint(300, 400));
+    QVERIFY(view.shown_view() != nullptr);
+    QCOMPARE(*view.shown_view(), *view_of_band(wheeled, view_plot_area, 100, 400, 300, 100));
+    const view_rectangle banded = *view.shown_view();
+
+    // The saved picture is what lumora-cli draws with --view, the double-click restarting from
+    // the view's point.
+    QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(250, 250));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(doc_->optimizer->start_point, pixel_to_point(view_plot_area, 250, 250, banded));
+    QVERIFY(view.shown_view() != nullptr);
+    // The rings of the path's ends map through the view too.
+    mark_action()->trigger();
+    const QString saved = directory_->file("saved.png");
+    when_shown<QFileDialog>(
+        [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
+    view.save_picture_as();
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    const QString view_text = QString::asprintf("%.17g,%.17g,%.17g,%.17g", banded[0][0],
+                                                banded[0][1], banded[1][0], banded[1][1]);
+    const testing::cli_outcome cli = testing::run_cli(
+        directory_->path(), {"--function", "2", "--view", view_text, "--restart", "250,250",
+                             "--image", "cli.png", "--markers", "--report", "cli_results.txt"});
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    QCOMPARE(testing::file_bytes(saved), testing::file_bytes(directory_->file("cli.png")));
+
+    mark_action()->trigger();
+    whole->trigger();
+    QVERIFY(view.shown_view() == nullptr);
+    QCOMPARE(differing_pixels(painted_plot(), false), 0);
+}
+
+void plot_guides_test::save_figure_writes_the_picture_with_its_guides() {
+    QVERIFY(run_function_from_setup(2));
+    ClumoraView& view = frame_->view();
+    // The figure takes in the plot, the axis left of it and the legend below it.
+    const QImage figure = view.figure_image();
+    QVERIFY(!figure.isNull());
+    QVERIFY(figure.width() > 500 && figure.height() > 500);
+    const std::optional<plot_guides> guides = view.shown_guides();
+    QVERIFY(guides.has_value());
+    const QString png = directory_->file("figure.png");
+    when_shown<QFileDialog>([&png](QFileDialog& chooser) { testing::choose_file(chooser, png); });
+    view.save_figure_as();
+    const QImage saved(png);
+    QCOMPARE(saved.size(), figure.size());
+    // Somewhere in it stands the bare picture, pixel for pixel.
+    const QImage picture = painted_plot();
+    bool found = false;
+    for (int x = 0; x + 500 <= saved.width() && !found; ++x) {
+        found = saved.copy(x, 0, 500, 500).convertToFormat(QImage::Format_RGB32) ==
+                picture.convertToFormat(QImage::Format_RGB32);
+    }
+    QVERIFY(found);
+
+    const QString svg = directory_->file("figure.svg");
+    when_shown<QFileDialog>([&svg](QFileDialog& chooser) { testing::choose_file(chooser, svg); });
+    view.save_figure_as();
+    const QByteArray text = testing::file_bytes(svg);
+    QVERIFY(text.contains("<svg"));
+    QVERIFY(text.contains("lumora figure"));
+    QVERIFY(text.contains("x_1"));
+
+    // Another extension is refused with a message, and nothing is written.
+    const QString gif = directory_->file("figure.gif");
+    QString message;
+    when_shown<QFileDialog>([&gif, &message](QFileDialog& chooser) {
+        when_shown<QMessageBox>([&message](QMessageBox& box) {
+            message = box.text();
+            box.accept();
+        });
+        testing::choose_file(chooser, gif);
+    });
+    view.save_figure_as();
+    QVERIFY(message.contains(".png or .svg"));
+    QVERIFY(!QFile::exists(gif));
 }
 
 }  // namespace lumora

@@ -1,0 +1,73 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "presentation/colour_legend.h"
+#include "presentation/colour_map.h"
+#include "presentation/log_colours.h"
+#include "presentation/raster_surface.h"
+
+namespace lumora {
+
+// A field of values at the pixels of a plot: width x height samples, column by column from the
+// left, rows from the top, each taken through shift when there is one (the scale's values of
+// logarithmic colours).
+struct value_grid {
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+    std::span<const double> samples;
+    const log_colour_shift* shift = nullptr;
+
+    [[nodiscard]] double at_index(std::size_t k) const {
+        return shift != nullptr ? shift->to_scale(samples[k]) : samples[k];
+    }
+    [[nodiscard]] double at(std::int32_t i, std::int32_t r) const {
+        return at_index(static_cast<std::size_t>(i) * static_cast<std::size_t>(height) +
+                        static_cast<std::size_t>(r));
+    }
+};
+
+// A piece of a contour line, from (x0, y0) to (x1, y1) in pixels: x the column, y the row from
+// the top, a whole number at the pixel whose value it is.
+struct contour_segment {
+    double x0 = 0.0;
+    double y0 = 0.0;
+    double x1 = 0.0;
+    double y1 = 0.0;
+
+    friend bool operator==(const contour_segment&, const contour_segment&) = default;
+};
+
+// The contour lines of grid at each of levels (ascending) by marching squares: in every cell of
+// four neighbouring pixels whose values lie on both sides of a level (a value counts as above
+// when it is the level or more), a segment between the crossings of its edges, each found by
+// linear interpolation along the edge. A cell of two opposite corners above takes the mean of
+// its four values to tell whether they connect. A cell with a value that is not finite has no
+// lines.
+std::vector<contour_segment> contour_segments(const value_grid& grid,
+                                              std::span<const double> levels);
+
+// The borders between the levels of a legend, ascending: where the colours change, so that the
+// contour lines and the legend agree. Infinite borders are left out.
+std::vector<double> legend_borders(const colour_legend& legend);
+
+// The field the colour scale of cache coloured (the samples, or their shifted logarithms for
+// logarithmic colours) and the borders of its levels on that scale; nothing while empty. The
+// grid reads the cache's samples.
+struct contour_field {
+    value_grid grid;
+    std::vector<double> levels;
+};
+contour_field contour_field_of(const colour_cache& cache);
+
+// The colour of contour lines: white, apart from the black path over them.
+inline constexpr rgb32 contour_rgb32 = white_rgb32;
+
+// Draws the contour lines of the map in cache over surface (whose origin is the map's top-left
+// corner): every segment a line between its ends rounded to the nearest pixels, both included;
+// within one cell those are the two end pixels.
+void draw_contour_lines(raster_surface& surface, const colour_cache& cache);
+
+}  // namespace lumora
