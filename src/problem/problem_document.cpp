@@ -577,7 +577,8 @@ opened_document read_problem_document(const std::filesystem::path& path) {
     std::string text(problem_document_read_limit + 1, '\0');
     std::size_t length = 0;
     while (length < text.size()) {
-        const ssize_t received = ::read(file.get(), text.data() + length, text.size() - length);
+        const ssize_t received =
+            read_waiting(file.get(), text.data() + length, text.size() - length);
         if (received < 0 && errno == EINTR) {
             continue;
         }

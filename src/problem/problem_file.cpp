@@ -123,7 +123,7 @@ problem_file_lines read_problem_file_lines(const std::filesystem::path& path, st
     bool wanted = true;
     while (wanted && total < problem_file_read_limit) {
         const std::size_t request = std::min(chunk.size(), problem_file_read_limit - total);
-        const ssize_t received = ::read(file.get(), chunk.data(), request);
+        const ssize_t received = read_waiting(file.get(), chunk.data(), request);
         if (received < 0 && errno == EINTR) {
             continue;
         }
