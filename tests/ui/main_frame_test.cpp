@@ -91,7 +91,7 @@ void main_frame_test::start_state_shows_an_untitled_document() {
     QVERIFY(frame.isVisible());
     QCOMPARE(frame.windowTitle(), QString("Untitled - lumora"));
     QCOMPARE(texts_of(frame.menuBar()->actions()),
-             QStringList({"&File", "&Edit", "&View", "&Help", "Function and Method"}));
+             QStringList({"&File", "&Edit", "&View", "&Help", "Function and Method", "&Methods"}));
     QVERIFY(!frame.windowIcon().isNull());
     QVERIFY(!QFile::exists(directory.file("results.txt")));
 }

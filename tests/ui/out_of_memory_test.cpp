@@ -188,7 +188,7 @@ void out_of_memory_test::a_failed_run_says_out_of_memory_and_keeps_no_result() {
     QVERIFY(frame_->view().shown_chart() == nullptr);
 
     // The window goes on: its commands are back, and a new run works.
-    QVERIFY(frame_->menuBar()->actions().back()->isEnabled());
+    QVERIFY(setup_command_action()->isEnabled());
     doc_->settings.cauchy_dialog.max_iterations = 10;
     start_command();
     QVERIFY(wait_for_run_end(*frame_));

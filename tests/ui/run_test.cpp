@@ -234,7 +234,7 @@ void run_test::a_window_run_equals_the_plain_run() {
 
 void run_test::the_window_answers_during_a_long_run() {
     start_long_run();
-    QVERIFY(!frame_->menuBar()->actions().back()->isEnabled());
+    QVERIFY(!setup_command_action()->isEnabled());
 
     int ticks = 0;
     QTimer timer;
@@ -259,7 +259,7 @@ void run_test::the_window_answers_during_a_long_run() {
     QVERIFY(!QFile::exists("results.txt"));
 
     frame_->runs().stop_and_wait();
-    QVERIFY(frame_->menuBar()->actions().back()->isEnabled());
+    QVERIFY(setup_command_action()->isEnabled());
 }
 
 void run_test::the_chart_grows_with_the_path_data() {

@@ -197,6 +197,15 @@ class main_window_test : public QObject {
         QFile file(directory_->file("results.txt"));
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(no file)");
     }
+    // The menu bar's item "Function and Method".
+    [[nodiscard]] QAction* setup_command_action() const {
+        for (QAction* action : frame_->menuBar()->actions()) {
+            if (action->text() == "Function and Method") {
+                return action;
+            }
+        }
+        return nullptr;
+    }
     // Triggers the command "Function and Method" from the menu bar; the setup dialog it opens
     // is driven by a when_shown set up before.
     void trigger_setup_command() const {
