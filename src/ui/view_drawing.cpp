@@ -1,5 +1,7 @@
 #include "ui/view_drawing.h"
 
+#include "presentation/comparison_table.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -215,6 +217,7 @@ std::optional<picture_frame> view_drawing::result_frame() {
 void view_drawing::result_changed(const QFontMetrics& metrics) {
     study_.reset();
     chart_.reset();
+    comparison_lines_.reset();
     composed_.reset();
     // The slice's coordinates hold for problems of one number of variables.
     if (result_dimension() != slice_dimension_) {
@@ -331,6 +334,17 @@ std::vector<results_block_line> view_drawing::details_block() {
         block.push_back({origin.x(), y, std::move(text)});
         y += details_line_spacing;
     }
+    // A comparison lists every run below the first one's details; its key to the map.
+    if (!doc_.compared_runs.empty()) {
+        if (!comparison_lines_) {
+            comparison_lines_ = comparison_table_lines(doc_.runs());
+        }
+        y += details_line_spacing / 2;
+        for (const std::string& text : *comparison_lines_) {
+            block.push_back({origin.x(), y, text});
+            y += details_line_spacing;
+        }
+    }
     return block;
 }
 
@@ -442,7 +456,14 @@ std::optional<std::string> view_drawing::results_text() {
     }
     write_results_report(report, *doc_.optimizer);
     // The report, then the run details.
-    return results_with_details(report.str(), run_details_lines(*doc_.optimizer, current_chart()));
+    std::vector<std::string> details = run_details_lines(*doc_.optimizer, current_chart());
+    if (!doc_.compared_runs.empty()) {
+        details.emplace_back();
+        for (std::string& line : comparison_table_lines(doc_.runs())) {
+            details.push_back(std::move(line));
+        }
+    }
+    return results_with_details(report.str(), details);
 }
 
 std::optional<std::string> view_drawing::readout_at(int x, int y) const {

@@ -174,6 +174,8 @@ class view_drawing {
     kept_pictures pictures_;
     // The chart's values are computed once per result: dropped whenever the result changes.
     std::optional<convergence_chart> chart_;
+    // The table of a comparison's runs, made with the chart and dropped with it.
+    std::optional<std::vector<std::string>> comparison_lines_;
     plot_area plot_area_ = view_plot_area;
     std::optional<result_picture> composed_;
     std::uint64_t composed_revision_ = 0;  // the settings' map revision composed_ shows

@@ -8,6 +8,10 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "cli_process.h"
+#include "numeric/random_source.h"
+#include "presentation/plot_composition.h"
+#include "problem/examples.h"
 #include "problem/problem_document.h"
 #include "ui/clumora_view.h"
 #include "ui/compare_methods_dialog.h"
@@ -18,6 +22,24 @@ namespace lumora {
 
 using testing::button_with_text;
 using testing::when_shown;
+
+namespace {
+
+// The pixels whose colours differ in two pictures of one size, alpha aside.
+int differing_pixels(const QImage& a, const QImage& b) {
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            count += qRgb(qRed(a.pixel(x, y)), qGreen(a.pixel(x, y)), qBlue(a.pixel(x, y))) !=
+                             qRgb(qRed(b.pixel(x, y)), qGreen(b.pixel(x, y)), qBlue(b.pixel(x, y)))
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
+}
+
+}  // namespace
 
 class compare_methods_test : public testing::main_window_test {
     Q_OBJECT
@@ -33,6 +55,8 @@ class compare_methods_test : public testing::main_window_test {
     void none_checked_is_refused();
     void a_saved_comparison_opens_with_the_same_runs();
     void double_click_restarts_every_compared_method();
+    void the_picture_of_a_comparison_is_lumora_clis_data();
+    void the_picture_of_a_comparison_is_lumora_clis();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // Runs the comparison of methods (all else as the settings are) through the dialog.
@@ -227,6 +251,70 @@ void compare_methods_test::double_click_restarts_every_compared_method() {
     QVERIFY(runs[1]->approximations.front() == runs[1]->start_point);
     // The clicked point, not the problem's start.
     QVERIFY(runs[1]->start_point != doc_->settings.initial_point);
+}
+
+void compare_methods_test::the_picture_of_a_comparison_is_lumora_clis_data() {
+    QTest::addColumn<QString>("methods");
+    // One method: the picture stays what a single run's is.
+    QTest::newRow("one method") << "bfgs";
+    QTest::newRow("three methods") << "cauchy,bfgs,nelder-mead";
+    QTest::newRow("every method") << "all";
+}
+
+// Rosenbrock's example compared in the window: its picture equals, pixel for pixel, the one
+// lumora-cli draws of the same comparison, each further path in its own colour; the table
+// below the details lists every run.
+void compare_methods_test::the_picture_of_a_comparison_is_lumora_clis() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    QFETCH(QString, methods);
+    std::vector<method_kind> kinds;
+    if (methods == "all") {
+        kinds.assign(all_method_kinds.begin(), all_method_kinds.end());
+    } else {
+        for (const QString& name : methods.split(',')) {
+            kinds.push_back(*method_from_name(name.toStdString()));
+        }
+    }
+    apply_example(doc_->settings, *find_example("rosenbrock"));
+    // The random search draws from the seed lumora-cli is given.
+    seed_random_state(1);
+    QVERIFY(compare(kinds));
+    QCOMPARE(doc_->runs().size(), kinds.size());
+    std::optional<raster_surface> plot = frame_->view().result_plot();
+    QVERIFY(plot.has_value());
+    const QImage from_window(reinterpret_cast<const uchar*>(plot->data()), plot->width(),
+                             plot->height(), QImage::Format_RGB32);
+
+    const testing::cli_outcome cli = testing::run_cli(
+        directory_->path(),
+        {"--example", "rosenbrock", "--method", methods, "--seed", "1", "--image", "cli.png"});
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    const QImage from_cli(directory_->file("cli.png"));
+    QCOMPARE(from_window.size(), from_cli.size());
+    QCOMPARE(differing_pixels(from_window, from_cli), 0);
+
+    // Each further run's colour is on the map.
+    for (std::size_t k = 1; k < kinds.size(); ++k) {
+        const QRgb colour = compared_path_colour(k) | 0xFF000000U;
+        bool found = false;
+        for (int y = 0; y < from_cli.height() && !found; ++y) {
+            for (int x = 0; x < from_cli.width() && !found; ++x) {
+                found = from_cli.pixel(x, y) == colour;
+            }
+        }
+        QVERIFY2(found, method_name(kinds[k]).data());
+    }
+    const std::optional<std::string> text = frame_->view().results_text();
+    QVERIFY(text.has_value());
+    const QString results = QString::fromStdString(*text);
+    QCOMPARE(results.contains(QStringLiteral("Compared (")), kinds.size() > 1);
+    if (kinds.size() > 1) {
+        for (std::size_t k = 0; k < kinds.size(); ++k) {
+            const QString row = QString::fromLatin1(compared_path_colour_name(k).data()) + " " +
+                                QString::fromLatin1(method_name(kinds[k]).data()) + ": ";
+            QVERIFY2(results.contains(row), qPrintable(row));
+        }
+    }
 }
 
 }  // namespace lumora
