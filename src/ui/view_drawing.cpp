@@ -141,6 +141,22 @@ const convergence_chart& view_drawing::current_chart() {
     return *chart_;
 }
 
+std::vector<compared_chart> view_drawing::compared_charts() {
+    if (!compared_values_) {
+        compared_values_.emplace();
+        for (const std::unique_ptr<optimization>& run : doc_.compared_runs) {
+            compared_values_->push_back(chart_of_result(*run));
+        }
+    }
+    std::vector<compared_chart> charts;
+    for (std::size_t k = 0; k < compared_values_->size(); ++k) {
+        const std::string_view name = method_name(doc_.compared_runs[k]->kind());
+        charts.push_back({&(*compared_values_)[k],
+                          QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))});
+    }
+    return charts;
+}
+
 bool view_drawing::shows_plot() const {
     return run_ != nullptr ? run_->plotted() : doc_.two_dimensional != 0 && doc_.optimizer;
 }
@@ -218,6 +234,7 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
     study_.reset();
     chart_.reset();
     comparison_lines_.reset();
+    compared_values_.reset();
     composed_.reset();
     // The slice's coordinates hold for problems of one number of variables.
     if (result_dimension() != slice_dimension_) {
@@ -313,7 +330,8 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         text_out(painter, line.x, line.y, line.text);
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
-    draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_);
+    draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_,
+                           compared_charts());
     write_results_file(*doc_.optimizer);
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         text_out(painter, line.x, line.y, line.text);
@@ -439,7 +457,7 @@ QImage view_drawing::chart_image(int view_width, const QFont& font, const QColor
     QPainter painter(&image);
     painter.setFont(font);
     painter.translate(-area.topLeft());
-    draw_convergence_chart(painter, area, current_chart(), chart_scale_);
+    draw_convergence_chart(painter, area, current_chart(), chart_scale_, compared_charts());
     return image;
 }
 

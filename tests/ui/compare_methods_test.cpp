@@ -57,6 +57,8 @@ class compare_methods_test : public testing::main_window_test {
     void double_click_restarts_every_compared_method();
     void the_picture_of_a_comparison_is_lumora_clis_data();
     void the_picture_of_a_comparison_is_lumora_clis();
+    void the_chart_draws_one_line_per_run_data();
+    void the_chart_draws_one_line_per_run();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // Runs the comparison of methods (all else as the settings are) through the dialog.
@@ -314,6 +316,38 @@ void compare_methods_test::the_picture_of_a_comparison_is_lumora_clis() {
                                 QString::fromLatin1(method_name(kinds[k]).data()) + ": ";
             QVERIFY2(results.contains(row), qPrintable(row));
         }
+    }
+}
+
+void compare_methods_test::the_chart_draws_one_line_per_run_data() {
+    QTest::addColumn<int>("runs");
+    QTest::newRow("one run") << 1;
+    QTest::newRow("two runs") << 2;
+    QTest::newRow("three runs") << 3;
+}
+
+// Booth's example with Min: the chart draws a line for each further run in its path's colour
+// (blue, then magenta), and none for a run that was not made.
+void compare_methods_test::the_chart_draws_one_line_per_run() {
+    QFETCH(int, runs);
+    const std::vector<method_kind> all = {method_kind::bfgs, method_kind::gradient,
+                                          method_kind::steepest};
+    apply_example(doc_->settings, *find_example("booth"));
+    QVERIFY(compare(std::vector<method_kind>(all.begin(), all.begin() + runs)));
+    const QImage chart = frame_->view().chart_image();
+    QVERIFY(!chart.isNull());
+    const auto shows = [&chart](QRgb colour) {
+        for (int y = 0; y < chart.height(); ++y) {
+            for (int x = 0; x < chart.width(); ++x) {
+                if ((chart.pixel(x, y) | 0xFF000000U) == (colour | 0xFF000000U)) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    for (std::size_t k = 1; k < 3; ++k) {
+        QCOMPARE(shows(compared_path_colour(k)), static_cast<int>(k) < runs);
     }
 }
 
