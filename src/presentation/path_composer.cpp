@@ -41,6 +41,12 @@ path_composer::path_composer(const plot_area& area, const std::array<RealVector,
     }
 }
 
+path_composer::path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle,
+                             rgb32 colour)
+    : path_composer(area, rectangle) {
+    colour_ = colour;
+}
+
 pixel path_composer::pixel_of(std::span<const double> point) const {
     if (axes_ == slice_axes{}) {
         return point_to_pixel(area_, point, rectangle_);
@@ -69,7 +75,7 @@ void path_composer::draw_up_to(raster_surface& surface, const path_store& path, 
         drawn_ = count;
         return;
     }
-    surface.set_pen(black_rgb32);
+    surface.set_pen(colour_);
     if (drawn_ == 0) {
         last_ = pixel_of(path[0]);
         draw_marker(surface, last_, red_rgb32);
@@ -87,7 +93,7 @@ void path_composer::draw_up_to(raster_surface& surface, const path_store& path, 
             if (!repeats) {
                 surface.move_to(last_.column, last_.row);
                 surface.line_to(next.column, next.row);
-                draw_marker(surface, next, black_rgb32);
+                draw_marker(surface, next, colour_);
             }
             last_ = next;
         }

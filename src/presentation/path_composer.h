@@ -30,6 +30,9 @@ class path_composer {
   public:
     path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle,
                   slice_axes axes = {});
+    // The same with the lines and the later markers in colour rather than black (a compared
+    // run's path); the first marker stays red.
+    path_composer(const plot_area& area, const std::array<RealVector, 2>& rectangle, rgb32 colour);
 
     // Draws elements [drawn(), count) of path, which must hold at least count elements with
     // both of the axes' coordinates; a path with fewer coordinates draws nothing.
@@ -54,6 +57,7 @@ class path_composer {
     plot_area area_;
     std::array<RealVector, 2> rectangle_;  // the axes' two coordinates of each corner
     slice_axes axes_;
+    rgb32 colour_ = black_rgb32;
     std::size_t drawn_ = 0;
     pixel last_;
     std::array<step, remembered_steps> steps_{};

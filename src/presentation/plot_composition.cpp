@@ -1,5 +1,8 @@
 #include "presentation/plot_composition.h"
 
+#include <array>
+#include <memory>
+
 #include "presentation/contour_lines.h"
 #include "presentation/known_minima_marks.h"
 #include "presentation/path_composer.h"
@@ -40,6 +43,62 @@ raster_surface compose_plot(const plot_area& area, colour_cache& cache,
     return surface;
 }
 
+namespace {
+
+struct named_colour {
+    rgb32 colour;
+    std::string_view name;
+};
+
+// Colours that stand out against the colour map's bands and from one another.
+constexpr std::array<named_colour, 7> compared_colours = {{
+    {black_rgb32, "black"},
+    {make_rgb32(0, 0, 255), "blue"},
+    {make_rgb32(255, 0, 255), "magenta"},
+    {white_rgb32, "white"},
+    {make_rgb32(0, 255, 255), "cyan"},
+    {make_rgb32(255, 128, 0), "orange"},
+    {make_rgb32(128, 64, 0), "brown"},
+}};
+
+// The ring around a compared run's end: as large as the path ends' marks.
+constexpr std::int32_t end_ring_radius = 6;
+
+void ring_end(raster_surface& surface, const optimization& run, const plot_area& area,
+              rgb32 colour) {
+    if (run.approximations.empty() || run.approximations.dimension() < 2) {
+        return;
+    }
+    const pixel end =
+        point_to_pixel(area, run.approximations[run.approximations.size() - 1], run.rectangle);
+    surface.draw_ring(end.column, end.row, end_ring_radius, colour);
+    surface.draw_ring(end.column, end.row, end_ring_radius + 1, colour);
+}
+
+}  // namespace
+
+rgb32 compared_path_colour(std::size_t k) {
+    return compared_colours[k % compared_colours.size()].colour;
+}
+
+std::string_view compared_path_colour_name(std::size_t k) {
+    return compared_colours[k % compared_colours.size()].name;
+}
+
+void draw_compared_paths(raster_surface& surface, const optimization& first,
+                         const std::vector<const optimization*>& further, const plot_area& area) {
+    for (std::size_t k = 0; k < further.size(); ++k) {
+        const optimization& run = *further[k];
+        const rgb32 colour = compared_path_colour(k + 1);
+        path_composer composer(area, run.rectangle, colour);
+        composer.draw_up_to(surface, run.approximations, run.approximations.size());
+        ring_end(surface, run, area, colour);
+    }
+    if (!further.empty()) {
+        ring_end(surface, first, area, compared_path_colour(0));
+    }
+}
+
 colour_cache& kept_colour_map::for_revision(std::uint64_t map_revision, colour_scaling scaling,
                                             const std::optional<std::array<RealVector, 2>>& view) {
     if (revision_ != map_revision || scaling_ != scaling || view_ != view) {
@@ -56,9 +115,18 @@ std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map&
     if (doc.two_dimensional == 0 || !doc.optimizer) {
         return std::nullopt;
     }
-    return compose_plot(area,
-                        map.for_revision(doc.settings.map_revision, options.scaling, options.view),
-                        *doc.optimizer, options);
+    raster_surface plot = compose_plot(
+        area, map.for_revision(doc.settings.map_revision, options.scaling, options.view),
+        *doc.optimizer, options);
+    if (!doc.compared_runs.empty()) {
+        std::vector<const optimization*> further;
+        further.reserve(doc.compared_runs.size());
+        for (const std::unique_ptr<optimization>& run : doc.compared_runs) {
+            further.push_back(run.get());
+        }
+        draw_compared_paths(plot, *doc.optimizer, further, area);
+    }
+    return plot;
 }
 
 }  // namespace lumora

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <string_view>
+#include <vector>
 
 #include "optimization/optimization.h"
 #include "presentation/colour_map.h"
@@ -47,6 +49,17 @@ struct plot_options {
 raster_surface compose_plot(const plot_area& area, colour_cache& cache,
                             const optimization& optimizer, const plot_options& options = {});
 
+// The colour of the path of run k of a comparison (0 the first, drawn black as a single run is),
+// and its name for the key: black, blue, magenta, white, cyan, orange, brown, then round again.
+rgb32 compared_path_colour(std::size_t k);
+std::string_view compared_path_colour_name(std::size_t k);
+
+// The further runs of a comparison over a plot composed for the first: each path in its colour
+// (compared_path_colour from 1 on), ringed at its end in that colour, and then the first run's
+// end ringed in black, so that every run's end is marked where paths cross.
+void draw_compared_paths(raster_surface& surface, const optimization& first,
+                         const std::vector<const optimization*>& further, const plot_area& area);
+
 // The colour map's cache with the settings' map revision it was made for. The settings count
 // the commits that change the map's inputs; the view keeps this note instead of clearing
 // anything of theirs.
@@ -67,7 +80,8 @@ class kept_colour_map {
 
 // What the view shows in its plot area for the document's current result: nothing unless the
 // last run had two variables; otherwise the composed plot, with the colour map of map for the
-// settings' map revision. Nothing of the document changes.
+// settings' map revision, and the paths of a comparison's further runs over it
+// (draw_compared_paths). Nothing of the document changes.
 std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map& map,
                                          const plot_area& area, const plot_options& options = {});
 

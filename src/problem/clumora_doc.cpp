@@ -98,14 +98,26 @@ std::vector<run_summary> ClumoraDoc::run_all_methods(const run_controls& control
         throw;
     }
     finish_run();
+    if (ends_a_sequence(summaries.back().reason)) {
+        return summaries;
+    }
+    std::vector<run_summary> further = run_further_methods(first_source, controls);
+    summaries.insert(summaries.end(), further.begin(), further.end());
+    return summaries;
+}
+
+bool ends_a_sequence(run_end reason) {
+    return reason == run_end::stop_requested || reason == run_end::memory_limit ||
+           reason == run_end::out_of_memory;
+}
+
+std::vector<run_summary> ClumoraDoc::run_further_methods(const random_source& first_source,
+                                                         const run_controls& controls) {
+    assert(optimizer);
     const std::vector<method_kind> methods = methods_to_run(settings);
+    std::vector<run_summary> summaries;
     try {
         for (std::size_t i = 1; i < methods.size(); ++i) {
-            const run_end last = summaries.back().reason;
-            if (last == run_end::stop_requested || last == run_end::memory_limit ||
-                last == run_end::out_of_memory) {
-                break;
-            }
             compared_sources_.push_back(std::make_unique<random_source>(first_source));
             compared_runs.push_back(make_optimizer(
                 settings, methods[i], copy_of_objective(), optimizer->rectangle[0],
@@ -114,6 +126,9 @@ std::vector<run_summary> ClumoraDoc::run_all_methods(const run_controls& control
             budgeted.max_evaluations = run_budget_of(settings, methods[i]);
             (void)compared_runs.back()->run(budgeted);
             summaries.push_back(compared_runs.back()->summary());
+            if (ends_a_sequence(summaries.back().reason)) {
+                break;
+            }
         }
     } catch (...) {
         run_failed();
@@ -197,6 +212,10 @@ run_summary ClumoraDoc::restart_from(RealVector point, const run_controls& contr
 // NOLINTNEXTLINE(readability-make-member-function-const): changes the owned optimizer
 void ClumoraDoc::prepare_restart_from(RealVector point) {
     assert(optimizer);
+    for (const std::unique_ptr<optimization>& compared : compared_runs) {
+        compared->start_point = point;
+        compared->approximations.clear();
+    }
     optimizer->start_point = std::move(point);
     optimizer->approximations.clear();
 }

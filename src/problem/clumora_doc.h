@@ -43,6 +43,14 @@ class ClumoraDoc {
     // ends on a stop, the memory limit or a lack of memory ends the sequence. The summaries of
     // the runs made, in order. Each run has the budget of its method (run_budget_of).
     std::vector<run_summary> run_all_methods(const run_controls& controls = {});
+    // The second part of run_all_methods, after the first method's run (there must be an
+    // optimizer that has run): each further method of the settings from the optimizer's start,
+    // drawing from a copy of first_source, the random source as it was when the first run
+    // began. It changes only compared_runs, so it may run on another thread. If a run throws,
+    // the document is left without a result and the exception propagates. The summaries of the
+    // further runs made, in order.
+    std::vector<run_summary> run_further_methods(const random_source& first_source,
+                                                 const run_controls& controls = {});
 
     // optimizer (when there is one), then compared_runs.
     [[nodiscard]] std::vector<const optimization*> runs() const;
@@ -64,8 +72,9 @@ class ClumoraDoc {
     // propagates. The two parts below do the same; the caller may run the second on another
     // thread.
     run_summary restart_from(RealVector point, const run_controls& controls = {});
-    // Sets the start point and empties the path, so that a reader of the old path is done
-    // before the run begins.
+    // Sets the start point and empties the path, of the optimizer and of every compared run, so
+    // that a reader of the old paths is done before the runs begin. restart_from runs the
+    // optimizer alone; the window's worker runs the compared ones after it.
     void prepare_restart_from(RealVector point);
 
     // After run_optimizer threw: a half-run result is not kept, so the document holds no
@@ -99,6 +108,10 @@ class ClumoraDoc {
     std::int32_t objective_dimension_ = 0;
     std::uint64_t run_budget_ = 0;
 };
+
+// Whether a run that ended for reason ends a sequence of runs: a stop, the memory limit or a lack
+// of memory.
+bool ends_a_sequence(run_end reason);
 
 // The objective of dimension n by the function box's index: 1 and 2 the two exp functions,
 // any other index (-1: no entry selected) the dome. A caller that shows values while a run

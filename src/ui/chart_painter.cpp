@@ -11,6 +11,7 @@
 #include "presentation/chart_axes.h"
 #include "presentation/chart_series.h"
 #include "presentation/convergence_chart.h"
+#include "presentation/plot_composition.h"
 
 namespace lumora {
 
@@ -63,10 +64,17 @@ int draw_legend_entry(QPainter& painter, const QFontMetrics& metrics, int x, int
     return x + 20 + metrics.horizontalAdvance(name) + 3 * gap;
 }
 
+// The colour of compared run k's line: its path's colour, with white (invisible on the chart's
+// background) drawn grey.
+QColor compared_line_colour(std::size_t k) {
+    const rgb32 colour = compared_path_colour(k);
+    return colour == white_rgb32 ? QColor(150, 150, 150) : QColor::fromRgb(colour);
+}
+
 }  // namespace
 
 void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart,
-                            chart_scale scale) {
+                            chart_scale scale, const std::vector<compared_chart>& compared) {
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -82,7 +90,12 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
     y += line;
     int x = area.left() + gap + line;
     x = draw_legend_entry(painter, metrics, x, y, QPen(value_colour, 2), QStringLiteral("value"));
-    draw_legend_entry(painter, metrics, x, y, QPen(best_colour, 3), QStringLiteral("best so far"));
+    x = draw_legend_entry(painter, metrics, x, y, QPen(best_colour, 3),
+                          QStringLiteral("best so far"));
+    for (std::size_t k = 0; k < compared.size(); ++k) {
+        x = draw_legend_entry(painter, metrics, x, y, QPen(compared_line_colour(k + 1), 2),
+                              compared[k].name);
+    }
     y += line;
     painter.setPen(note_colour);
     for (const std::string& note : chart.notes()) {
@@ -94,19 +107,32 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
     // The plot region: below the texts, above the step ticks and the axis name, right of the
     // value ticks and the axis name.
     const chart_plot plot = plot_of(chart, scale);
+    std::vector<chart_plot> compared_plots;
+    value_range range = plot.range;
+    std::uint64_t last_step = chart.last_step();
+    for (const compared_chart& other : compared) {
+        compared_plots.push_back(plot_of(*other.chart, scale));
+        const value_range& more = compared_plots.back().range;
+        if (more.any_finite) {
+            range.low = range.any_finite ? std::min(range.low, more.low) : more.low;
+            range.high = range.any_finite ? std::max(range.high, more.high) : more.high;
+            range.any_finite = true;
+        }
+        last_step = std::max(last_step, other.chart->last_step());
+    }
     const int top = y + line / 2;
     const int bottom = area.bottom() - 1 - 2 * line - tick_length - gap;
     const int height = std::max(bottom - top + 1, 2);
     const std::int32_t max_ticks = std::max(height / (2 * line), 2);
     const value_axis axis = scale == chart_scale::value
-                                ? fit_value_axis(plot.range.low, plot.range.high, max_ticks)
-                                : fit_log_axis(plot.range.low, plot.range.high, max_ticks);
+                                ? fit_value_axis(range.low, range.high, max_ticks)
+                                : fit_log_axis(range.low, range.high, max_ticks);
     int label_width = 0;
     for (const axis_tick<double>& tick : axis.ticks) {
         label_width = std::max(label_width, metrics.horizontalAdvance(text_of(tick.label)));
     }
     // The widest a step label can be: no formatted label is longer than the last step's digits.
-    const QString last_label = QString::number(chart.last_step());
+    const QString last_label = QString::number(last_step);
     // The frame is drawn one pixel outside the region, so that no value hides under it.
     const int left = area.left() + gap + line + label_width + gap + tick_length + 1;
     const int right = area.right() - 1 - metrics.horizontalAdvance(last_label) / 2 - gap;
@@ -114,7 +140,7 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
                             .top = top,
                             .width = std::max(right - left + 1, 2),
                             .height = height,
-                            .last_step = chart.last_step(),
+                            .last_step = last_step,
                             .low = axis.low,
                             .high = axis.high};
     const int frame_right = frame.left + frame.width - 1;
@@ -132,7 +158,7 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
     }
     const int step_label_width = metrics.horizontalAdvance(last_label) + 3 * gap;
     for (const axis_tick<std::uint64_t>& tick :
-         step_ticks(chart.last_step(), std::max(frame.width / std::max(step_label_width, 1), 2))) {
+         step_ticks(last_step, std::max(frame.width / std::max(step_label_width, 1), 2))) {
         const int column = frame.column(tick.at);
         painter.drawLine(column, frame_bottom, column, frame_bottom + tick_length);
         painter.drawText(QRect(column - step_label_width / 2, frame_bottom + tick_length,
@@ -156,6 +182,10 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
     draw_series(painter, frame, samples, plot.best,
                 QPen(best_colour, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     draw_series(painter, frame, samples, plot.values, QPen(value_colour, 1));
+    for (std::size_t k = 0; k < compared.size(); ++k) {
+        draw_series(painter, frame, compared[k].chart->values().samples(), compared_plots[k].values,
+                    QPen(compared_line_colour(k + 1), 1));
+    }
 
     painter.setPen(Qt::black);
     painter.setBrush(Qt::NoBrush);

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <QRect>
+#include <QString>
+#include <vector>
 
 #include "presentation/convergence_chart.h"
 
@@ -15,7 +17,17 @@ namespace lumora {
 // than the plot is wide is drawn column by column as the span of its values there. Draws
 // nothing else: the background is whatever lies under area. Reads the chart's values and
 // evaluates nothing; the distance scale is computed from them at each call.
+//
+// With compared charts (the further runs of a comparison, each with its method's name), the
+// value axis and the step axis take in every chart, the legend names each method after the two
+// series of the first, and each compared chart's values are drawn as one more line, in its
+// path's colour on the map (compared_path_colour from 1 on); without them nothing changes.
+struct compared_chart {
+    const convergence_chart* chart = nullptr;
+    QString name;
+};
 void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart,
-                            chart_scale scale = chart_scale::value);
+                            chart_scale scale = chart_scale::value,
+                            const std::vector<compared_chart>& compared = {});
 
 }  // namespace lumora

@@ -28,6 +28,7 @@
 #include "ui/application_icon.h"
 #include "ui/clumora_view.h"
 #include "ui/command_table.h"
+#include "ui/compare_methods_dialog.h"
 #include "ui/examples_menu.h"
 #include "ui/function_method_dialog.h"
 #include "ui/guides_margin.h"
@@ -241,13 +242,17 @@ void CMainFrame::create_command_actions() {
                                                {QKeySequence(Qt::Key_F5)});
     connect(actions_.function_and_method, &QAction::triggered, this,
             &CMainFrame::OnFunctionAndMethod);
-    // One run at a time: the command waits while a run or a study goes on (never both).
-    const auto enable = [action = actions_.function_and_method](bool running) {
-        action->setEnabled(!running);
-    };
-    connect(runs_.get(), &run_controller::running_changed, actions_.function_and_method, enable);
-    connect(studies_.get(), &study_controller::running_changed, actions_.function_and_method,
-            enable);
+    actions_.compare_methods = new QAction(QStringLiteral("&Compare Methods..."), this);
+    actions_.compare_methods->setShortcut(QKeySequence(Qt::Key_F7));
+    actions_.compare_methods->setStatusTip(
+        QStringLiteral("Run the problem from its start with several methods, one after the other"));
+    connect(actions_.compare_methods, &QAction::triggered, this, &CMainFrame::OnCompareMethods);
+    // One run at a time: the commands wait while a run or a study goes on (never both).
+    for (QAction* action : {actions_.function_and_method, actions_.compare_methods}) {
+        const auto enable = [action](bool running) { action->setEnabled(!running); };
+        connect(runs_.get(), &run_controller::running_changed, action, enable);
+        connect(studies_.get(), &study_controller::running_changed, action, enable);
+    }
 }
 
 void CMainFrame::create_pane_actions() {
@@ -330,6 +335,10 @@ void CMainFrame::create_menus() {
 
     menuBar()->addAction(actions_.function_and_method);
     menuBar()->addAction(studies_->action());
+    // After "Function and Method" and the study, so that the menu bar's first items stay where
+    // they were.
+    QMenu* methods = menuBar()->addMenu(QStringLiteral("&Methods"));
+    methods->addAction(actions_.compare_methods);
 }
 
 void CMainFrame::create_toolbar() {
@@ -605,6 +614,22 @@ void CMainFrame::OnFunctionAndMethod() {
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // A property dialog may have changed the settings even when the setup was cancelled.
     if (accepted) {
+        ran_since_new_ = true;
+        runs_->run_committed_settings();
+    }
+    update_title();
+}
+
+}  // namespace lumora
+
+namespace lumora {
+
+void CMainFrame::OnCompareMethods() {
+    if (runs_->running()) {
+        return;
+    }
+    compare_methods_dialog dialog(doc_.settings, this);
+    if (dialog.exec() == QDialog::Accepted) {
         ran_since_new_ = true;
         runs_->run_committed_settings();
     }

@@ -61,6 +61,9 @@ class CMainFrame : public QMainWindow {
     void OnAbout();
     void OnQuickGuide();
     void OnFunctionAndMethod();
+    // "Compare Methods": the methods to run from the problem's start, with their parameters;
+    // OK runs them one after the other and keeps their runs as the document's.
+    void OnCompareMethods();
 
   protected:
     // Unsaved changes are offered to be saved first; then a run going on is stopped, and its
@@ -138,6 +141,7 @@ class CMainFrame : public QMainWindow {
         QAction* app_about = nullptr;
         QAction* quick_guide = nullptr;
         QAction* function_and_method = nullptr;
+        QAction* compare_methods = nullptr;
         QAction* stop_run = nullptr;
         QAction* context_menu = nullptr;
         QAction* next_pane = nullptr;

@@ -81,6 +81,10 @@ void run_controller::run_committed_settings() {
         doc_.build_optimizer();
         result_settings_ = doc_.settings;
         value_objective_ = doc_.copy_of_objective();
+        comparison_source_.reset();
+        if (methods_to_run(doc_.settings).size() > 1) {
+            comparison_source_.emplace(program_random_source());
+        }
     } catch (const std::bad_alloc&) {
         // The document is left without a result, or unchanged when nothing was replaced yet.
         view_.result_changed();
@@ -92,7 +96,7 @@ void run_controller::run_committed_settings() {
         show_warning_box(&window_, error.what());
         return;
     }
-    start(run_kind::command);
+    start(comparison_source_ ? run_kind::methods : run_kind::command);
 }
 
 void run_controller::restart_at(int x, int y) {
@@ -146,6 +150,24 @@ void run_controller::start(run_kind kind) {
             steps_done_.store(progress.steps, std::memory_order_relaxed);
         };
         summary_ = doc_.run_optimizer(controls);
+        if (ends_a_sequence(summary_.reason)) {
+            return;
+        }
+        if (kind_ == run_kind::methods) {
+            const std::vector<run_summary> further =
+                doc_.run_further_methods(*comparison_source_, controls);
+            if (!further.empty()) {
+                summary_ = further.back();
+            }
+        } else if (kind_ == run_kind::restart) {
+            for (const std::unique_ptr<optimization>& compared : doc_.compared_runs) {
+                (void)compared->run(controls);
+                summary_ = compared->summary();
+                if (ends_a_sequence(summary_.reason)) {
+                    break;
+                }
+            }
+        }
     });
 }
 
@@ -164,7 +186,7 @@ void run_controller::on_finished(const std::exception_ptr& error) {
             doc_.run_failed();
             kept = false;
         }
-    } else if (kind_ == run_kind::command) {
+    } else if (kind_ != run_kind::restart) {
         doc_.finish_run();
     }
     // The chart grown during the run is the result's when the document kept its result: the

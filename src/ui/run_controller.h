@@ -10,6 +10,7 @@
 #include <memory>
 #include <optional>
 
+#include "numeric/random_source.h"
 #include "optimization/run_control.h"
 #include "presentation/live_run.h"
 #include "presentation/progress_figures.h"
@@ -45,11 +46,14 @@ class run_controller : public QObject {
     run_controller& operator=(const run_controller&) = delete;
 
     // After the setup dialog's OK: builds the new optimizer from the committed settings and
-    // starts its run. "Out of memory." is shown when building fails.
+    // starts its run; with several methods in the settings (Compare Methods, a document of a
+    // comparison), the worker then runs each further method from the same start, one after the
+    // other, and a stop ends the sequence. "Out of memory." is shown when building fails.
     void run_committed_settings();
 
-    // A double-click at (x, y) of the view: restarts the method from the clicked point when
-    // the click lies strictly inside the plot of a two-variable result.
+    // A double-click at (x, y) of the view: restarts the method, and every method compared
+    // with it, from the clicked point when the click lies strictly inside the plot of a
+    // two-variable result.
     void restart_at(int x, int y);
 
     [[nodiscard]] bool running() const { return worker_.running(); }
@@ -71,7 +75,7 @@ class run_controller : public QObject {
     void run_ended(const QString& message);
 
   private:
-    enum class run_kind { command, restart };
+    enum class run_kind { command, methods, restart };  // methods: a comparison
 
     void start(run_kind kind);
     void on_finished(const std::exception_ptr& error);
@@ -105,6 +109,9 @@ class run_controller : public QObject {
     rate_meter trial_rate_;
     run_summary summary_;  // written by the worker; read once it has ended
     Function_Method result_settings_;
+    // The random source as the first run of a comparison began with it: each further method
+    // draws from a copy, as a run of its own would.
+    std::optional<random_source> comparison_source_;
 };
 
 }  // namespace lumora

@@ -1,5 +1,7 @@
 #include "ui/view_drawing.h"
 
+#include "presentation/comparison_table.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -157,6 +159,22 @@ const convergence_chart& view_drawing::current_chart() {
     return *chart_;
 }
 
+std::vector<compared_chart> view_drawing::compared_charts() {
+    if (!compared_values_) {
+        compared_values_.emplace();
+        for (const std::unique_ptr<optimization>& run : doc_.compared_runs) {
+            compared_values_->push_back(chart_of_result(*run));
+        }
+    }
+    std::vector<compared_chart> charts;
+    for (std::size_t k = 0; k < compared_values_->size(); ++k) {
+        const std::string_view name = method_name(doc_.compared_runs[k]->kind());
+        charts.push_back({&(*compared_values_)[k],
+                          QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))});
+    }
+    return charts;
+}
+
 bool view_drawing::shows_plot() const {
     return run_ != nullptr ? run_->plotted() : doc_.two_dimensional != 0 && doc_.optimizer;
 }
@@ -288,6 +306,8 @@ std::optional<picture_frame> view_drawing::result_frame() {
 void view_drawing::result_changed(const QFontMetrics& metrics) {
     study_.reset();
     chart_.reset();
+    comparison_lines_.reset();
+    compared_values_.reset();
     composed_.reset();
     // The slice's coordinates hold for problems of one number of variables.
     if (result_dimension() != slice_dimension_) {
@@ -419,7 +439,8 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         text_out(painter, line.x, line.y, line.text);
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
-    draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_);
+    draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_,
+                           compared_charts());
     write_results_file(*doc_.optimizer);
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         text_out(painter, line.x, line.y, line.text);
@@ -439,6 +460,17 @@ std::vector<results_block_line> view_drawing::details_block() {
     for (std::string& text : run_details_lines(*doc_.optimizer, current_chart())) {
         block.push_back({origin.x(), y, std::move(text)});
         y += details_line_spacing;
+    }
+    // A comparison lists every run below the first one's details; its key to the map.
+    if (!doc_.compared_runs.empty()) {
+        if (!comparison_lines_) {
+            comparison_lines_ = comparison_table_lines(doc_.runs());
+        }
+        y += details_line_spacing / 2;
+        for (const std::string& text : *comparison_lines_) {
+            block.push_back({origin.x(), y, text});
+            y += details_line_spacing;
+        }
     }
     return block;
 }
@@ -597,7 +629,7 @@ QImage view_drawing::chart_image(int view_width, const QFont& font, const QColor
     QPainter painter(&image);
     painter.setFont(font);
     painter.translate(-area.topLeft());
-    draw_convergence_chart(painter, area, current_chart(), chart_scale_);
+    draw_convergence_chart(painter, area, current_chart(), chart_scale_, compared_charts());
     return image;
 }
 
@@ -614,7 +646,14 @@ std::optional<std::string> view_drawing::results_text() {
     }
     write_results_report(report, *doc_.optimizer);
     // The report, then the run details.
-    return results_with_details(report.str(), run_details_lines(*doc_.optimizer, current_chart()));
+    std::vector<std::string> details = run_details_lines(*doc_.optimizer, current_chart());
+    if (!doc_.compared_runs.empty()) {
+        details.emplace_back();
+        for (std::string& line : comparison_table_lines(doc_.runs())) {
+            details.push_back(std::move(line));
+        }
+    }
+    return results_with_details(report.str(), details);
 }
 
 std::optional<std::string> view_drawing::readout_at(int x, int y) const {

@@ -21,6 +21,7 @@
 #include "presentation/raster_surface.h"
 #include "presentation/result_picture.h"
 #include "presentation/results_report.h"
+#include "ui/chart_painter.h"
 #include "ui/plot_guides_painter.h"
 #include "ui/study_display.h"
 
@@ -178,6 +179,9 @@ class view_drawing {
   private:
     // The chart of the document's result, computed when the result is new.
     const convergence_chart& current_chart();
+    // The charts of a comparison's further runs, with their methods' names; none for a single
+    // run.
+    std::vector<compared_chart> compared_charts();
     // Extent of everything draw shows for the document's result.
     [[nodiscard]] QSize drawn_extent(const QFontMetrics& metrics) const;
     // The same for the run shown: its plot with the corner labels, and its chart.
@@ -215,6 +219,10 @@ class view_drawing {
     kept_pictures pictures_;
     // The chart's values are computed once per result: dropped whenever the result changes.
     std::optional<convergence_chart> chart_;
+    // The table of a comparison's runs, made with the chart and dropped with it.
+    std::optional<std::vector<std::string>> comparison_lines_;
+    // The charts of a comparison's further runs, made once per result.
+    std::optional<std::vector<convergence_chart>> compared_values_;
     plot_area plot_area_ = view_plot_area;
     std::optional<result_picture> composed_;
     std::uint64_t composed_revision_ = 0;  // the settings' map revision composed_ shows

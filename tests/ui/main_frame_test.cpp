@@ -94,7 +94,7 @@ void main_frame_test::start_state_shows_an_untitled_document() {
     QCOMPARE(frame.windowTitle(), QString("Untitled - lumora"));
     QCOMPARE(texts_of(frame.menuBar()->actions()),
              QStringList({"&File", "&Edit", "&View", "&Help", "Function and Method",
-                          "&Study from Many Starts…"}));
+                          "&Study from Many Starts…", "&Methods"}));
     QVERIFY(!frame.windowIcon().isNull());
     QVERIFY(!QFile::exists(directory.file("results.txt")));
 }
