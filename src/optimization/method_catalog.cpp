@@ -130,9 +130,8 @@ std::unique_ptr<optimization> make_optimization(method_kind kind, const method_s
             return build<bfgs_optimization>(kind, settings.bfgs, std::move(objective), c0, c1,
                                             start, maximize, source);
         case method_kind::nelder_mead:
-            return build<nelder_mead_optimization>(kind, settings.nelder_mead,
-                                                   std::move(objective), c0, c1, start, maximize,
-                                                   source);
+            return build<nelder_mead_optimization>(kind, settings.nelder_mead, std::move(objective),
+                                                   c0, c1, start, maximize, source);
     }
     return nullptr;
 }
