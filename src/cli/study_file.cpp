@@ -37,7 +37,7 @@ json method_fields(const Function_Method& settings, study_method method) {
         for (const parameter_view& parameter : method_parameter_views(method, parameters)) {
             const std::string name(parameter.name);
             if (parameter.real != nullptr) {
-                put_number(m, name.c_str(), *parameter.real);
+                put_number(m, name, *parameter.real);
             } else if (parameter.count != nullptr) {
                 m[name] = *parameter.count;
             } else if (parameter.flag != nullptr) {
