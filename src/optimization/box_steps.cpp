@@ -95,6 +95,17 @@ bool all_finite(const RealVector& v) {
     return std::ranges::all_of(v, [](double component) { return std::isfinite(component); });
 }
 
+std::optional<run_end> gradient_stop(const RealVector& g, const RealVector& p,
+                                     const box_bounds& box, double tolerance) {
+    if (!all_finite(g)) {
+        return run_end::not_finite;
+    }
+    if (!(norm(projected_gradient(g, p, box)) > tolerance)) {
+        return run_end::gradient_small;
+    }
+    return std::nullopt;
+}
+
 double dot(const RealVector& a, const RealVector& b) {
     double sum = 0.0;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <span>
 
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
+#include "optimization/run_control.h"
 
 namespace lumora {
 
@@ -41,6 +43,12 @@ RealVector ray_point(const RealVector& x, const RealVector& d, double t, const b
 
 // Whether every component of v is a finite number.
 bool all_finite(const RealVector& v);
+
+// The stop test the gradient methods share at p, with g the gradient of the function to be made
+// smaller there: not_finite when a component of g is not a finite number, gradient_small when
+// the projected gradient is not longer than tolerance, and nothing when the run may go on.
+std::optional<run_end> gradient_stop(const RealVector& g, const RealVector& p,
+                                     const box_bounds& box, double tolerance);
 
 // The sum of a_i b_i in index order.
 double dot(const RealVector& a, const RealVector& b);

@@ -36,12 +36,13 @@ bool gradient_optimization::should_continue() {
     find_bounds(box.lo, box.hi);
     const double sign = seeks_maximum() ? -1.0 : 1.0;
     const RealVector g = gradient_.at(evaluated(), p) * sign;
-    if (!all_finite(g) || stalled_) {
+    if (stalled_) {
         record_stop(run_end::not_finite);
         return false;
     }
-    if (!(norm(projected_gradient(g, p, box)) > parameters.gradient_tolerance)) {
-        record_stop(run_end::gradient_small);
+    if (const std::optional<run_end> stop =
+            gradient_stop(g, p, box, parameters.gradient_tolerance)) {
+        record_stop(*stop);
         return false;
     }
     if (!(iteration_count < parameters.max_iterations)) {
