@@ -21,6 +21,7 @@ namespace lumora {
 namespace {
 
 using testing::cli_run;
+using testing::lines_of;
 using testing::read_file;
 using testing::write_file;
 
@@ -152,16 +153,6 @@ TEST_F(Cli, TraceHoldsEveryApproximationInFull) {
     }
     extremum << ")\n";
     EXPECT_NE(result.out.find(extremum.str()), std::string::npos) << extremum.str();
-}
-
-// The lines of a text file.
-std::vector<std::string> lines_of(const std::string& text) {
-    std::istringstream stream(text);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 TEST_F(Cli, ValuesHoldTheObjectiveAtEveryTraceLineExactly) {

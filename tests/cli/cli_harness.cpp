@@ -59,6 +59,21 @@ void write_file(const std::filesystem::path& path, const std::string& contents) 
     std::ofstream(path, std::ios::binary) << contents;
 }
 
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more) {
+    arguments.insert(arguments.end(), more.begin(), more.end());
+    return arguments;
+}
+
 cli_workspace::cli_workspace() : work_(root_.path() / "work") {
     std::filesystem::create_directory(work_);
 }

@@ -81,4 +81,11 @@ class cli_workspace {
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& contents);
 
+// The lines of text, without their line feeds.
+std::vector<std::string> lines_of(const std::string& text);
+
+// The arguments followed by more.
+std::vector<std::string> with(std::vector<std::string> arguments,
+                              const std::vector<std::string>& more);
+
 }  // namespace lumora::testing

@@ -19,22 +19,9 @@ namespace {
 
 using json = nlohmann::json;
 using testing::cli_run;
+using testing::lines_of;
 using testing::read_file;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
-
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
-}
+using testing::with;
 
 // A problem on which both methods make a few dozen steps; the random search draws from --seed.
 const std::vector<std::string> problem = {"--example", "rosenbrock", "--max-iterations",

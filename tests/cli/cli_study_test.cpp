@@ -26,16 +26,9 @@ namespace {
 
 using json = nlohmann::json;
 using testing::cli_run;
+using testing::lines_of;
 using testing::read_file;
-
-std::vector<std::string> lines_of(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
+using testing::with;
 
 // The run lines of a run file, without its header and end line.
 std::vector<std::string> run_lines_of(const std::string& text) {
@@ -46,12 +39,6 @@ std::vector<std::string> run_lines_of(const std::string& text) {
         }
     }
     return lines;
-}
-
-std::vector<std::string> with(std::vector<std::string> arguments,
-                              const std::vector<std::string>& more) {
-    arguments.insert(arguments.end(), more.begin(), more.end());
-    return arguments;
 }
 
 // A study of the third function with both methods; short Cauchy runs keep it quick.
