@@ -1,6 +1,5 @@
 #include "cli/run_file_reader.h"
 
-#include <fcntl.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 #include <system_error>
 
 #include "cli/signal_guard.h"
+#include "problem/input_file.h"
 
 namespace lumora {
 
@@ -20,19 +20,6 @@ constexpr int wait_milliseconds = 100;
 
 std::string system_reason(int error) {
     return std::generic_category().message(error);
-}
-
-// Opens path for reading without waiting for a FIFO's writer, then makes reads wait for data
-// as usual.
-int open_for_reading(const std::string& path) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd >= 0) {
-        const int flags = ::fcntl(fd, F_GETFL);
-        if (flags >= 0) {
-            (void)::fcntl(fd, F_SETFL, static_cast<unsigned>(flags) & ~unsigned{O_NONBLOCK});
-        }
-    }
-    return fd;
 }
 
 }  // namespace
@@ -82,7 +69,9 @@ bool run_file_reader::fill() {
             problem_ = system_reason(errno);
             return false;
         }
-        if (polled <= 0) {
+        // A file opened by open_for_reading does not block, so a read after a wait without
+        // data tells a FIFO that nobody writes (its end) from one whose writer is silent (EAGAIN).
+        if (polled <= 0 && !owns_fd_) {
             continue;
         }
         const ssize_t received = ::read(fd_, buffer_.data() + end_, chunk_size);
