@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
 #include <QStatusBar>
@@ -129,6 +130,11 @@ inline QAbstractButton* button_with_text(const QWidget& parent, const QString& t
 // Picks path in a file dialog and confirms it (the dialog's own accept, through its base).
 inline void choose_file(QFileDialog& chooser, const QString& path) {
     chooser.selectFile(path);
+    // selectFile leaves the name box alone once it has the focus, which the shown dialog gives
+    // it sooner or later; accept reads the name from that box, so it gets the path here.
+    if (auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+        name->setText(path);
+    }
     static_cast<QDialog&>(chooser).accept();
 }
 

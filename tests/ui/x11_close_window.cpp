@@ -43,9 +43,17 @@ int main(int argc, char* argv[]) {
     message.type = protocols;
     message.data.data32[0] = delete_window;
     message.data.data32[1] = XCB_CURRENT_TIME;
-    xcb_send_event(connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
-                   reinterpret_cast<const char*>(&message));
-    const int status = xcb_flush(connection) > 0 ? 0 : 1;
+    // A checked request waits for the server's answer: the server has then delivered the
+    // message. Disconnecting straight after a mere flush lets the server drop it unread.
+    const xcb_void_cookie_t sent = xcb_send_event_checked(
+        connection, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    const std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(
+        xcb_request_check(connection, sent), &std::free);
     xcb_disconnect(connection);
-    return status;
+    if (error) {
+        std::fprintf(stderr, "x11_close_window: the X server refused the message (error %d)\n",
+                     static_cast<int>(error->error_code));
+        return 1;
+    }
+    return 0;
 }

@@ -213,40 +213,31 @@ start_long_run_again
 sleep 1
 echo "closing the window during a run"
 
-# Qt's X11 connection sometimes lets a lone client message wait in its queue until more traffic
-# arrives, as it would on a desktop where the window manager sends plenty; so the request is
-# repeated until the program ends.
 # The stopped run is a change of the unnamed document, so closing asks "Save changes to
 # Untitled?" in a box titled "lumora"; No (Alt+N) lets the window close without saving.
-answered=0
-requests=0
-while kill -0 "$pid" 2>/dev/null && [ "$requests" -lt 240 ]; do
-    "$close_window" "$window" 2>/dev/null || true
-    requests=$((requests + 1))
-    sleep 0.25
-    if [ "$answered" -eq 0 ]; then
-        for id in $(xwininfo -root -tree | awk 'index($0, "\"lumora\":") { print $1 }'); do
-            if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
-                echo "question $id: \"lumora\""
-                xdotool windowfocus --sync "$id"
-                keys alt+n
-                answered=1
-                break
-            fi
-        done
-    fi
-done
-if [ "$answered" -eq 0 ]; then
-    echo "closing after the run did not ask to save the document" >&2
-    kill "$pid" 2>/dev/null || true
-    exit 1
-fi
-if kill -0 "$pid" 2>/dev/null; then
-    echo "lumora is still running after $requests requests to close its window" >&2
+if ! "$close_window" "$window"; then
+    echo "the close request could not be sent" >&2
     kill "$pid"
     exit 1
 fi
-echo "closed after $requests close request(s)"
+question=$(viewable_window lumora) || {
+    echo "closing during the run did not ask to save the document" >&2
+    kill "$pid"
+    exit 1
+}
+echo "question $question: \"lumora\""
+xdotool windowfocus --sync "$question"
+keys alt+n
+for _ in $(seq 1 300); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$pid" 2>/dev/null; then
+    echo "lumora is still running 30 seconds after No to the question" >&2
+    kill "$pid"
+    exit 1
+fi
+echo "closed"
 status=0
 wait "$pid" || status=$?
 echo "lumora ended with status $status"
