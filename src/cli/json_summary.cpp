@@ -52,15 +52,21 @@ json run_results(const optimization& result, const run_summary& summary) {
     return out;
 }
 
-// The object of one run: its inputs and its results.
-json run_object(const ClumoraDoc& doc, const optimization& result, const json_inputs& inputs,
-                const run_summary& summary) {
-    json in = method_inputs(result);
-    // Written only for a run with a budget, so that the summary of a run without one reads as
-    // it always has.
+// The method's inputs with the run's evaluation budget among its parameters. The budget is
+// written only for a run with one, so that the summary of a run without one reads as it always
+// has.
+json budgeted_method_inputs(const ClumoraDoc& doc, const optimization& method) {
+    json in = method_inputs(method);
     if (doc.run_budget() != 0 && in.contains("parameters")) {
         in["parameters"]["max_evaluations"] = doc.run_budget();
     }
+    return in;
+}
+
+// The object of one run: its inputs and its results.
+json run_object(const ClumoraDoc& doc, const optimization& result, const json_inputs& inputs,
+                const run_summary& summary) {
+    json in = budgeted_method_inputs(doc, result);
     // A formula stands in the function box with no entry selected.
     const std::optional<std::string> formula = typed_formula(doc.settings.function_text);
     in["function_index"] = formula ? -1 : inputs.function_index;
@@ -98,7 +104,7 @@ std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
     json object = run_object(doc, *runs.front(), inputs, summaries.front());
     json list = json::array();
     for (std::size_t i = 0; i < runs.size(); ++i) {
-        json run = method_inputs(*runs[i]);
+        json run = budgeted_method_inputs(doc, *runs[i]);
         run["results"] = run_results(*runs[i], summaries[i]);
         list.push_back(std::move(run));
     }

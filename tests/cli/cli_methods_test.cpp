@@ -75,9 +75,9 @@ TEST(CliMethods, MethodListsNameTheMethodsInTheirOrder) {
 
 TEST(CliMethods, EachRunOfAComparisonIsTheSingleRunOfItsMethod) {
     const testing::cli_workspace cli;
-    const cli_run both =
-        cli.run(with(problem, {"--method", "random,cauchy", "--json", "all.json", "--trace",
-                               "t-{method}.txt", "--values", "v-{method}.txt"}));
+    const cli_run both = cli.run(
+        with(problem, {"--method", "random,cauchy", "--max-evaluations", "1000000", "--json",
+                       "all.json", "--trace", "t-{method}.txt", "--values", "v-{method}.txt"}));
     ASSERT_EQ(both.status, 0) << both.err;
     EXPECT_EQ(methods_listed(both.out), (std::vector<std::string>{"random", "cauchy"}));
     EXPECT_EQ(read_file(cli.file("results.txt")), both.out);
@@ -89,9 +89,10 @@ TEST(CliMethods, EachRunOfAComparisonIsTheSingleRunOfItsMethod) {
 
     std::string reports;
     for (const std::string name : {"random", "cauchy"}) {
-        const cli_run one = cli.run(
-            with(problem, {"--method", name, "--json", name + ".json", "--trace", name + ".txt",
-                           "--values", name + "-values.txt", "--report", name + "-report.txt"}));
+        const cli_run one =
+            cli.run(with(problem, {"--method", name, "--max-evaluations", "1000000", "--json",
+                                   name + ".json", "--trace", name + ".txt", "--values",
+                                   name + "-values.txt", "--report", name + "-report.txt"}));
         ASSERT_EQ(one.status, 0) << one.err;
         EXPECT_TRUE(methods_listed(one.out).empty());
         reports += (reports.empty() ? "" : "\n") + ("Method: " + name + "\n") + one.out;
@@ -102,7 +103,9 @@ TEST(CliMethods, EachRunOfAComparisonIsTheSingleRunOfItsMethod) {
         EXPECT_FALSE(single.contains("runs"));
         const json& run = all["runs"][name == "random" ? 0 : 1];
         EXPECT_EQ(run["method"], name);
+        // Each run's parameters hold the budget, as a single run's do.
         EXPECT_EQ(run["parameters"], single["inputs"]["parameters"]);
+        EXPECT_EQ(run["parameters"]["max_evaluations"], 1000000);
         json results = run["results"];
         results.erase("elapsed_seconds");
         single["results"].erase("elapsed_seconds");
