@@ -69,4 +69,44 @@ void BM_summarize_tiny_radius(benchmark::State& state) {
 }
 BENCHMARK(BM_summarize_tiny_radius)->Unit(benchmark::kMillisecond);
 
+// Runs of n variables whose end points share their first three coordinates and lie apart in
+// the others, each its own optimum: a grid over the first coordinates alone would put them all
+// in one cell, and finding the optima would take time growing with their number squared.
+void BM_summarize_shared_first_coordinates(benchmark::State& state) {
+    const auto n = static_cast<std::size_t>(state.range(0));
+    const auto count = static_cast<std::size_t>(state.range(1));
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> coordinate(-1.0, 1.0);
+    std::vector<lumora::study_run> runs(count);
+    for (std::size_t k = 0; k < count; ++k) {
+        runs[k].index = k;
+        runs[k].start = lumora::filled_vector(static_cast<std::int32_t>(n), 0.0);
+        runs[k].point = lumora::filled_vector(static_cast<std::int32_t>(n), 0.0);
+        for (std::size_t i = 0; i < n; ++i) {
+            runs[k].point[i] = i < 3 ? 0.5 : coordinate(random);
+        }
+        runs[k].value = coordinate(random);
+    }
+    const lumora::RealVector c0 = lumora::filled_vector(static_cast<std::int32_t>(n), -1.0);
+    const lumora::RealVector c1 = lumora::filled_vector(static_cast<std::int32_t>(n), 1.0);
+    lumora::study_judging judging;
+    judging.cluster_radius = 1e-3;
+    std::size_t optima = 0;
+    for (auto _ : state) {
+        lumora::study_summarizer summarizer(false, c0, c1, judging, false);
+        for (const lumora::study_run& run : runs) {
+            summarizer.add(run);
+        }
+        optima = summarizer.finish().methods[0].optima.size();
+        benchmark::DoNotOptimize(optima);
+    }
+    state.counters["optima"] = static_cast<double>(optima);
+}
+BENCHMARK(BM_summarize_shared_first_coordinates)
+    ->ArgNames({"n", "runs"})
+    ->Args({10, 20000})
+    ->Args({10, 100000})
+    ->Args({30, 100000})
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
