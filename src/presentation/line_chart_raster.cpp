@@ -57,33 +57,40 @@ class chart_painter {
             trace(points[i - 1], points[i]);
         }
         if (!points.empty()) {
-            stamp(points.back());
+            stamp(points.back().column, points.back().row);
         }
     }
 
   private:
-    // The pixels of the line from a to b, b excluded, one per step along the longer axis
-    // (Bresenham's rule). The points of a layout lie near the picture, so the steps are few.
+    // The pixels of the line from a to b, b excluded, one per step along the longer axis: at
+    // step t of n the shorter coordinate moves by round(t m / n), halves rounded toward a, for
+    // m its distance; q and r, the quotient and remainder of t m by n, grow without a product,
+    // so that no coordinates of 32 bits overflow. The lines of a layout lie in the picture, so
+    // the steps are few.
     void trace(pixel a, pixel b) {
         const std::int64_t dx = std::int64_t{b.column} - a.column;
         const std::int64_t dy = std::int64_t{b.row} - a.row;
-        const std::int64_t steps = std::max(std::abs(dx), std::abs(dy));
-        for (std::int64_t t = 0; t < steps; ++t) {
-            // The nearest pixel to the exact point, halves rounded toward a.
-            const std::int64_t x = a.column + rounded_part(t * dx, steps);
-            const std::int64_t y = a.row + rounded_part(t * dy, steps);
-            stamp({static_cast<std::int32_t>(x), static_cast<std::int32_t>(y)});
+        const bool across = std::abs(dx) >= std::abs(dy);
+        const std::int64_t n = across ? std::abs(dx) : std::abs(dy);
+        const std::int64_t m = across ? std::abs(dy) : std::abs(dx);
+        const std::int64_t major_step = (across ? dx : dy) < 0 ? -1 : 1;
+        const std::int64_t minor_step = (across ? dy : dx) < 0 ? -1 : 1;
+        std::int64_t q = 0;
+        std::int64_t r = 0;
+        for (std::int64_t t = 0; t < n; ++t) {
+            const std::int64_t major = major_step * t;
+            const std::int64_t minor = minor_step * (q + (2 * r > n ? 1 : 0));
+            stamp(a.column + (across ? major : minor), a.row + (across ? minor : major));
+            r += m;  // m <= n: one carry at most
+            if (r >= n) {
+                r -= n;
+                ++q;
+            }
         }
     }
 
-    static std::int64_t rounded_part(std::int64_t numerator, std::int64_t denominator) {
-        const std::int64_t magnitude =
-            (2 * std::abs(numerator) + denominator - 1) / (2 * denominator);
-        return numerator < 0 ? -magnitude : magnitude;
-    }
-
     // The pen's square at p, unless p falls in a dash's gap.
-    void stamp(pixel p) {
+    void stamp(std::int64_t x, std::int64_t y) {
         const std::int32_t dash = polyline_->dash;
         const bool in_gap = dash > 0 && (step_ / dash) % 2 == 1;
         ++step_;
@@ -94,7 +101,7 @@ class chart_painter {
         const std::int64_t offset = -((width - 1) / 2);
         for (std::int64_t dy = 0; dy < width; ++dy) {
             for (std::int64_t dx = 0; dx < width; ++dx) {
-                put(p.column + offset + dx, p.row + offset + dy);
+                put(x + offset + dx, y + offset + dy);
             }
         }
     }

@@ -171,8 +171,13 @@ TEST(LineChart, ThePictureHasTheSeriesInkWhereTheyRun) {
         EXPECT_EQ(picture.pixel_at(p.column, p.row), chart_palette_colour(1))
             << point.x << " " << point.y;
     }
-    const pixel budget = *frame.pixel_of({50, 0.1});
-    EXPECT_NE(picture.pixel_at(budget.column, budget.row), white_rgb32);
+    // The marker's line is dashed: 4 pixels drawn, 4 left out, from the top of the region.
+    const pixel budget = *frame.pixel_of({50, 1});
+    const rgb32 marker_colour = chart.markers[0].colour;
+    for (std::int32_t row = 0; row < 16; ++row) {
+        EXPECT_EQ(picture.pixel_at(budget.column, frame.top + row) == marker_colour, row % 8 < 4)
+            << row;
+    }
     // Outside the frame nothing of the series: the margins hold only black texts and ticks.
     for (std::int32_t y = 0; y < picture.height(); ++y) {
         for (std::int32_t x = 0; x < picture.width(); ++x) {
@@ -406,6 +411,41 @@ TEST(LineChart, TextsAndTheLegendKeepToTheirPlaces) {
         texts, [](const chart_text& text) { return text.text.find(" more") != std::string::npos; });
     ASSERT_NE(more, texts.end());
     EXPECT_LE(more->at.row, layout.frame.bottom());
+}
+
+TEST(LineChart, TheLegendLiesInItsCornerAndMarkerLabelsInsideTheRegion) {
+    struct Case {
+        legend_corner corner;
+        bool left;
+        bool top;
+    } const cases[] = {
+        {legend_corner::top_left, true, true},
+        {legend_corner::top_right, false, true},
+        {legend_corner::bottom_left, true, false},
+        {legend_corner::bottom_right, false, false},
+    };
+    for (const Case& c : cases) {
+        line_chart chart = small_chart();
+        chart.legend = c.corner;
+        const line_chart_layout layout = lay_out_line_chart(chart);
+        const line_chart_frame& frame = layout.frame;
+        const std::vector<chart_fill> fills = items_of<chart_fill>(layout);
+        ASSERT_EQ(fills.size(), 2U);  // the picture's background, then the legend's
+        const chart_fill& legend = fills[1];
+        EXPECT_EQ(legend.left, c.left ? frame.left + 8 : frame.right() + 1 - 8 - legend.width);
+        EXPECT_EQ(legend.top, c.top ? frame.top + 8 : frame.bottom() + 1 - 8 - legend.height);
+        EXPECT_GT(legend.width, text_width("random"));
+    }
+    // A marker at the right end has its label on its left, so that it stays in the region.
+    line_chart chart = small_chart();
+    chart.markers = {{.x = 100, .label = "budget"}};
+    const line_chart_layout layout = lay_out_line_chart(chart);
+    for (const chart_text& text : items_of<chart_text>(layout)) {
+        if (text.text == "budget") {
+            EXPECT_EQ(text.anchor, text_anchor::end);
+            EXPECT_LE(text.at.column, layout.frame.right());
+        }
+    }
 }
 
 TEST(LineChart, TheSizeIsKeptWithinLimits) {
