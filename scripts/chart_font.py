@@ -113,7 +113,7 @@ def read_bitmaps(table, metrics):
     msb_first = bool(table.format & PCF_BIT_MASK)
     count = table.read("i")
     offsets = table.read("i", count)
-    sizes = table.read("i", 4)
+    table.read("i", 4)  # the data's size for each of the four paddings
     start = table.at
     bitmaps = []
     for index, (left, right, _, ascent, descent) in enumerate(metrics):
@@ -130,7 +130,6 @@ def read_bitmaps(table, metrics):
                 bits.append((byte >> bit) & 1)
             rows.append(bits)
         bitmaps.append(rows)
-    del sizes
     return bitmaps
 
 
@@ -167,8 +166,11 @@ def cell_rows(glyph, metric, ascent):
 
 
 def main():
-    with gzip.open(FONT, "rb") as file:
-        data = file.read()
+    try:
+        with gzip.open(FONT, "rb") as file:
+            data = file.read()
+    except FileNotFoundError:
+        sys.exit("no %s: install Debian's xfonts-base (apt-get install xfonts-base)" % FONT)
     tables = tables_of(data)
     metrics = read_metrics(tables[PCF_METRICS])
     bitmaps = read_bitmaps(tables[PCF_BITMAPS], metrics)
