@@ -7,42 +7,30 @@
 #include <utility>
 
 #include "presentation/chart_font.h"
-#include "presentation/utf8_text.h"
+#include "presentation/line_chart_parts.h"
 #include "support/checked_conversion.h"
 
 namespace lumora {
 
 namespace {
 
-constexpr std::int32_t margin = 10;
-constexpr std::int32_t gap = 4;
+using line_chart_parts::add_line;
+using line_chart_parts::add_text;
+using line_chart_parts::digit_middle;
+using line_chart_parts::fit_text;
+using line_chart_parts::gap;
+using line_chart_parts::line_height;
+using line_chart_parts::margin;
+using line_chart_parts::outline_of;
+using line_chart_parts::polyline_of;
+
 constexpr std::int32_t tick_length = 5;
 constexpr std::int32_t minor_tick_length = 3;
-constexpr std::int32_t line_height = chart_font_height + 2;
-// From a text's baseline up to the middle of its digits, so that a label centred on a row
-// has its baseline that far below it.
-constexpr std::int32_t digit_middle = 5;
-// The legend: the inset from the plot's corner, the padding inside, the length of a sample.
-constexpr std::int32_t legend_inset = 8;
-constexpr std::int32_t legend_padding = 6;
-constexpr std::int32_t legend_sample = 20;
-
 constexpr rgb32 grid_colour = make_rgb32(225, 225, 225);
-constexpr rgb32 legend_border = make_rgb32(160, 160, 160);
 
 constexpr std::int32_t smallest_width = 160;
 constexpr std::int32_t smallest_height = 120;
 constexpr std::int32_t largest_side = 8192;
-
-// text cut short to at most max_width pixels, its end replaced by an ellipsis.
-std::string fit_text(const std::string& text, std::int32_t max_width) {
-    if (text_width(text) <= max_width) {
-        return text;
-    }
-    const std::u32string code_points = decode_utf8(text);
-    const auto kept = static_cast<std::size_t>(std::max(max_width / chart_font_advance - 1, 0));
-    return encode_utf8(code_points.substr(0, kept)) + "\xE2\x80\xA6";
-}
 
 // The extents of the points that both axes can show, and of the markers along x.
 std::pair<axis_extent, axis_extent> extents_of(const line_chart& chart) {
@@ -105,37 +93,6 @@ void fit_x_axis(const line_chart_axis& axis, const axis_extent& extent, line_cha
             return;
         }
     }
-}
-
-chart_polyline polyline_of(std::vector<pixel> points, rgb32 colour, std::int32_t width = 1,
-                           std::int32_t dash = 0) {
-    chart_polyline polyline;
-    polyline.points = std::move(points);
-    polyline.colour = colour;
-    polyline.width = width;
-    polyline.dash = dash;
-    return polyline;
-}
-
-// The outline of the pixels left ... right of rows top ... bottom.
-chart_polyline outline_of(std::int32_t left, std::int32_t top, std::int32_t right,
-                          std::int32_t bottom, rgb32 colour) {
-    return polyline_of({{left, top}, {right, top}, {right, bottom}, {left, bottom}, {left, top}},
-                       colour);
-}
-
-void add_line(std::vector<chart_item>& items, pixel from, pixel to, rgb32 colour,
-              std::int32_t dash = 0) {
-    items.emplace_back(polyline_of({from, to}, colour, 1, dash));
-}
-
-void add_text(std::vector<chart_item>& items, pixel at, std::string text, text_anchor anchor,
-              rgb32 colour = black_rgb32, text_direction direction = text_direction::across) {
-    items.emplace_back(chart_text{.at = at,
-                                  .text = std::move(text),
-                                  .colour = colour,
-                                  .anchor = anchor,
-                                  .direction = direction});
 }
 
 // The runs of a curve as polylines; a lone point is a square wider than the line, to be seen.
@@ -212,61 +169,6 @@ void add_axes(std::vector<chart_item>& items, const line_chart& chart,
     }
 }
 
-void add_legend(line_chart_layout& layout, legend_corner corner) {
-    if (layout.legend.empty()) {
-        return;
-    }
-    const line_chart_frame& frame = layout.frame;
-    const std::int32_t label_room =
-        std::max(frame.width / 2 - legend_sample, 8 * chart_font_advance);
-    std::int32_t widest = 0;
-    for (chart_legend_entry& entry : layout.legend) {
-        entry.label = fit_text(entry.label, label_room);
-        widest = std::max(widest, text_width(entry.label));
-    }
-    // As many rows as the region holds; when some are left out, the last row says how many.
-    const std::int32_t room =
-        (frame.height - 2 * legend_inset - 2 * legend_padding + 2) / line_height;
-    const std::size_t shown =
-        std::min(layout.legend.size(), static_cast<std::size_t>(std::max(room, 1)));
-    const std::size_t left_out = layout.legend.size() - shown;
-    const std::string more =
-        left_out == 0 ? std::string() : "\xE2\x80\xA6 " + std::to_string(left_out + 1) + " more";
-    const std::size_t samples = left_out == 0 ? shown : shown - 1;
-    widest = std::max(widest, text_width(more));
-    const auto rows = static_cast<std::int32_t>(shown);
-    const std::int32_t width = 2 * legend_padding + legend_sample + gap + widest;
-    const std::int32_t height = 2 * legend_padding + rows * line_height - 2;
-    const bool at_left = corner == legend_corner::top_left || corner == legend_corner::bottom_left;
-    const bool at_top = corner == legend_corner::top_left || corner == legend_corner::top_right;
-    const std::int32_t left =
-        at_left ? frame.left + legend_inset : frame.right() + 1 - legend_inset - width;
-    const std::int32_t top =
-        at_top ? frame.top + legend_inset : frame.bottom() + 1 - legend_inset - height;
-    std::vector<chart_item>& items = layout.items;
-    items.emplace_back(chart_fill{left, top, width, height, white_rgb32});
-    const std::int32_t right = left + width - 1;
-    const std::int32_t bottom = top + height - 1;
-    items.emplace_back(outline_of(left, top, right, bottom, legend_border));
-    const std::int32_t sample_left = left + legend_padding;
-    const auto baseline_of = [&](std::size_t row) {
-        return top + legend_padding + chart_font_ascent +
-               static_cast<std::int32_t>(row) * line_height;
-    };
-    for (std::size_t i = 0; i < samples; ++i) {
-        const chart_legend_entry& entry = layout.legend[i];
-        const std::int32_t middle = baseline_of(i) - digit_middle;
-        items.emplace_back(
-            polyline_of({{sample_left, middle}, {sample_left + legend_sample - 1, middle}},
-                        entry.colour, series_width));
-        add_text(items, {sample_left + legend_sample + gap, baseline_of(i)}, entry.label,
-                 text_anchor::start);
-    }
-    if (!more.empty()) {
-        add_text(items, {sample_left, baseline_of(samples)}, more, text_anchor::start);
-    }
-}
-
 }  // namespace
 
 line_chart_layout lay_out_line_chart(const line_chart& chart) {
@@ -337,7 +239,7 @@ line_chart_layout lay_out_line_chart(const line_chart& chart) {
                  fits_right ? text_anchor::start : text_anchor::end, chart.markers[i].colour);
     }
     add_axes(items, chart, frame, x_label_baseline);
-    add_legend(layout, chart.legend);
+    line_chart_parts::add_legend(layout, chart.legend);
     if (!chart.title.empty()) {
         items.emplace_back(chart_text{.at = {layout.width / 2, margin + chart_font_ascent},
                                       .text = fit_text(chart.title, layout.width - 2 * margin),
