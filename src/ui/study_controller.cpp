@@ -123,7 +123,7 @@ void study_controller::run_study_of(const study_request& request,
     choices.methods = request.methods.empty() ? std::vector<study_method>{checked_method(settings)}
                                               : request.methods;
     choices.max_evaluations = request.max_evaluations;
-    choices.grid = settings.second_corner.size() == 2 ? request.grid : 0;
+    choices.grid = settings.second_corner.size() <= 2 ? request.grid : 0;
     choices.start_count = request.starts;
     // The seed's bits as the document keeps them, as lumora-cli takes them; or the clock's.
     choices.seed = seed.value_or(static_cast<std::uint64_t>(

@@ -23,6 +23,7 @@
 #include <sstream>
 
 #include "problem/decimal_number.h"
+#include "study/study_starts.h"
 #include "ui/further_properties_dialog.h"
 #include "ui/message_box_sink.h"
 #include "ui/screen_fit.h"
@@ -80,14 +81,23 @@ study_dialog::study_dialog(const study_problem& problem, QWidget* parent) : QDia
                                        "uniformly in the rectangle")
                             .arg(QLocale().toString(most_window_starts))
                             .arg(QLocale().toString(static_cast<int>(defaults.starts))));
-    grid_starts_ = new QRadioButton(QStringLiteral("Gr&id of K x K cells, K:"), page);
+    // Along an interval a grid has K cells, over a rectangle K x K.
+    const bool interval = problem.dimension == 1;
+    const int largest_grid = interval ? most_window_starts : largest_window_grid;
+    grid_starts_ = new QRadioButton(interval ? QStringLiteral("Gr&id of K cells, K:")
+                                             : QStringLiteral("Gr&id of K x K cells, K:"),
+                                    page);
     grid_ = new QSpinBox(page);
     grid_->setObjectName(QStringLiteral("grid"));
-    grid_->setRange(1, largest_window_grid);
+    grid_->setRange(1, largest_grid);
     grid_->setValue(10);
-    grid_->setToolTip(QStringLiteral("A whole number from 1 to %1, e.g. 10: a start at the centre "
-                                     "of each of the K x K cells of the rectangle")
-                          .arg(largest_window_grid));
+    grid_->setGroupSeparatorShown(true);
+    grid_->setToolTip(
+        QStringLiteral("A whole number from 1 to %1, e.g. 10: a start at the centre "
+                       "of each of the %2 cells of the %3")
+            .arg(QLocale().toString(largest_grid),
+                 interval ? QStringLiteral("K") : QStringLiteral("K x K"),
+                 interval ? QStringLiteral("interval") : QStringLiteral("rectangle")));
     random_starts_->setChecked(true);
     auto* start_kinds = new QButtonGroup(this);
     start_kinds->addButton(random_starts_);
@@ -95,10 +105,13 @@ study_dialog::study_dialog(const study_problem& problem, QWidget* parent) : QDia
     grid_->setEnabled(false);
     connect(grid_starts_, &QRadioButton::toggled, grid_, &QWidget::setEnabled);
     connect(random_starts_, &QRadioButton::toggled, starts_, &QWidget::setEnabled);
-    // A grid covers a rectangle of two variables only.
-    if (problem.dimension != 2) {
+    // A grid of three or more variables would need K^n starts, too many for any useful K.
+    dimension_ = problem.dimension;
+    if (dimension_ > 2) {
         grid_starts_->setEnabled(false);
-        grid_starts_->setToolTip(QStringLiteral("A grid needs a problem of two variables"));
+        grid_starts_->setToolTip(
+            QStringLiteral("A grid needs a problem of one or two variables; for more, the "
+                           "cells of any useful grid would be too many starts"));
     }
 
     auto* methods = new QGroupBox(QStringLiteral("Methods run from every start"), page);
@@ -223,8 +236,9 @@ bool study_dialog::read_fields() {
         }
     }
     request_.grid = grid_starts_->isChecked() ? static_cast<std::uint32_t>(grid_->value()) : 0;
-    request_.starts = request_.grid > 0 ? request_.grid * request_.grid
-                                        : static_cast<std::uint32_t>(starts_->value());
+    request_.starts = request_.grid > 0
+                          ? static_cast<std::uint32_t>(grid_cell_count(request_.grid, dimension_))
+                          : static_cast<std::uint32_t>(starts_->value());
     request_.methods = std::move(methods);
     request_.max_evaluations = *budget;
     request_.tolerance = *tolerance;

@@ -24,7 +24,7 @@ namespace lumora {
 // problem's known minimum or else of the study's best value.
 struct study_request {
     std::uint32_t starts = 100;
-    std::uint32_t grid = 0;  // K > 0: the grid's cells instead of random starts
+    std::uint32_t grid = 0;  // K > 0: the grid's cells (K, or K x K) instead of random starts
     // The methods, in the order of method_kind; at least one.
     std::vector<method_kind> methods{method_kind::cauchy};
     // The budget of every run, as lumora-cli's --max-evaluations; 0 for none.
@@ -40,12 +40,13 @@ inline constexpr int largest_window_grid = 316;
 // What the dialog needs to know of the problem.
 struct study_problem {
     method_kind checked_method = method_kind::cauchy;  // checked at first
-    std::size_t dimension = 2;                         // a grid needs two variables
+    std::size_t dimension = 2;                         // a grid needs one or two variables
     std::optional<double> known_minimum;
 };
 
-// "Study from Many Starts": the random starts (1 to 100,000, 100 at first) or, for two
-// variables, a grid of K x K cells (1 to 316); a check box for each of the seven methods, the
+// "Study from Many Starts": the random starts (1 to 100,000, 100 at first) or a grid: for two
+// variables K x K cells (K from 1 to 316), for one K cells along the interval (K from 1 to
+// 100,000), none for more; a check box for each of the seven methods, the
 // problem's own checked at first; the evaluation budget of every run (5,000,000 at first, 0 for
 // none); the tolerance (1e-06 at first) and an optional target, whose empty field says what
 // success is judged against instead. OK refuses no method checked, a budget that is not a whole
@@ -76,6 +77,7 @@ class study_dialog : public QDialog {
     QLineEdit* budget_ = nullptr;
     QLineEdit* tolerance_ = nullptr;
     QLineEdit* target_ = nullptr;
+    std::size_t dimension_ = 2;
     study_request request_;
 };
 

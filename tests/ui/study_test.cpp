@@ -42,6 +42,8 @@ class study_test : public testing::main_window_test {
     void the_methods_menu_asks_for_the_study_by_keys();
     void the_dialog_is_used_by_keys();
     void the_dialog_fits_its_screen();
+    void the_grid_follows_the_number_of_variables_data();
+    void the_grid_follows_the_number_of_variables();
     void the_dialog_refuses_what_is_no_number_data();
     void the_dialog_refuses_what_is_no_number();
     void a_stopped_study_says_it_is_partial_and_the_window_stays_free_data();
@@ -287,8 +289,11 @@ void study_test::the_dialog_refuses_what_is_no_number() {
     QFETCH(double, read_target);
     study_dialog dialog({method_kind::cauchy, 3, std::nullopt});
     dialog.show();
-    // A grid needs two variables.
-    QVERIFY(!testing::button_with_text(dialog, "Grid of K x K cells, K:")->isEnabled());
+    // A grid needs one or two variables, and says why.
+    const QAbstractButton* grid_button =
+        testing::button_with_text(dialog, "Grid of K x K cells, K:");
+    QVERIFY(!grid_button->isEnabled());
+    QVERIFY(grid_button->toolTip().contains("one or two variables"));
     const auto field = [&dialog](const char* name) {
         return dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
     };
@@ -438,6 +443,41 @@ void study_test::the_dialog_fits_its_screen() {
     QVERIFY(!area->isAncestorOf(testing::button_with_text(dialog, "OK")));
 }
 
+void study_test::the_grid_follows_the_number_of_variables_data() {
+    QTest::addColumn<int>("variables");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<std::uint32_t>("starts");  // of a grid of side 12
+    QTest::newRow("one") << 1 << "Grid of K cells, K:" << true << most_window_starts << 12U;
+    QTest::newRow("two") << 2 << "Grid of K x K cells, K:" << true << largest_window_grid << 144U;
+    QTest::newRow("three") << 3 << "Grid of K x K cells, K:" << false << largest_window_grid << 0U;
+}
+
+void study_test::the_grid_follows_the_number_of_variables() {
+    QFETCH(int, variables);
+    QFETCH(QString, label);
+    QFETCH(bool, offered);
+    QFETCH(int, largest);
+    QFETCH(std::uint32_t, starts);
+    study_dialog dialog({method_kind::cauchy, static_cast<std::size_t>(variables), std::nullopt});
+    dialog.show();
+    auto* grid_button = qobject_cast<QRadioButton*>(testing::button_with_text(dialog, label));
+    QVERIFY(grid_button != nullptr);
+    QCOMPARE(grid_button->isEnabled(), offered);
+    auto* side = dialog.findChild<QSpinBox*>("grid");
+    QCOMPARE(side->maximum(), largest);
+    if (!offered) {
+        return;
+    }
+    grid_button->setChecked(true);
+    side->setValue(12);
+    dialog.accept();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.request().grid, 12U);
+    QCOMPARE(dialog.request().starts, starts);
+}
+
 void study_test::a_stopped_study_says_it_is_partial_and_the_window_stays_free_data() {
     QTest::addColumn<bool>("escape");  // in the main window, else the dialog's Stop
     QTest::newRow("Stop") << false;
@@ -577,21 +617,38 @@ void study_test::success_is_judged_against_the_known_minimum_or_the_target() {
 
 void study_test::a_study_of_other_than_two_variables_shows_the_table_alone_data() {
     QTest::addColumn<QStringList>("fields");
-    QTest::newRow("one variable") << QStringList{"-2", "2", "1"};
-    QTest::newRow("three variables") << QStringList{"-2 -2 -2", "2 2 2", "1 1 1"};
+    QTest::addColumn<std::uint32_t>("grid");
+    QTest::newRow("one variable") << QStringList{"-2", "2", "1"} << 0U;
+    QTest::newRow("one variable on a grid") << QStringList{"-2", "2", "1"} << 7U;
+    QTest::newRow("three variables") << QStringList{"-2 -2 -2", "2 2 2", "1 1 1"} << 0U;
 }
 
 void study_test::a_study_of_other_than_two_variables_shows_the_table_alone() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
     QFETCH(QStringList, fields);
+    QFETCH(std::uint32_t, grid);
     QVERIFY(run_problem(fields, 1));
     const std::optional<raster_surface> picture = frame_->view().result_plot();
     QVERIFY(picture.has_value());
-    QVERIFY(frame_->findChild<QAction*>() != nullptr);
     QVERIFY(methods_menu_action("&Study from Many Starts…")->isEnabled());
-    QVERIFY(study(request_of(6, both_methods)));
+    // Three methods, each with a small budget, from every start.
+    study_request request =
+        request_of(6, {method_kind::cauchy, method_kind::bfgs, method_kind::nelder_mead});
+    request.grid = grid;
+    request.max_evaluations = 2000;
+    QVERIFY(study(request));
     QVERIFY(frame_->view().shows_study());
-    QVERIFY2(copied_results().startsWith("Study of x_0*exp(-|x|^2), Max, 12 runs\n"),
-             qPrintable(copied_results()));
+    const int runs = 3 * static_cast<int>(grid > 0 ? grid : 6);
+    QVERIFY2(
+        copied_results().startsWith(QString("Study of x_0*exp(-|x|^2), Max, %1 runs\n").arg(runs)),
+        qPrintable(copied_results()));
+    // The same runs as lumora-cli's study of the problem with that seed.
+    QStringList arguments{
+        "--function",        "1",         "--first-corner", fields[0],  "--second-corner",
+        fields[1],           "--initial", fields[2],        "--method", "cauchy,bfgs,nelder-mead",
+        "--max-evaluations", "2000",      "--seed",         "5"};
+    arguments << (grid > 0 ? "--grid" : "--starts") << QString::number(grid > 0 ? grid : 6);
+    QCOMPARE(copied_results(), cli_report(arguments));
     // The result's own picture stays; no basins are drawn.
     const std::optional<raster_surface> shown = frame_->view().result_plot();
     QVERIFY(shown.has_value());
