@@ -103,8 +103,11 @@ void study_controller::start_study() {
         return;
     }
     const Function_Method& settings = run_owner_.result_settings();
-    const study_problem problem{checked_method(settings), settings.second_corner.size(),
-                                known_minimum_of(settings)};
+    const study_method method = checked_method(settings);
+    // The budget the checked method's runs would have in lumora-cli's study of the document.
+    const std::uint64_t own_budget = run_budget_of(settings, method);
+    const study_problem problem{method, settings.second_corner.size(), known_minimum_of(settings),
+                                own_budget != 0 ? own_budget : default_study_max_evaluations};
     if (const std::optional<study_request> request = ask_study(problem, &window_)) {
         run_study_of(*request);
     }

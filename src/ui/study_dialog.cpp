@@ -127,7 +127,7 @@ study_dialog::study_dialog(const study_problem& problem, QWidget* parent) : QDia
         methods_.at(i) = box;
     }
 
-    budget_ = new QLineEdit(QString::number(defaults.max_evaluations), page);
+    budget_ = new QLineEdit(QString::number(problem.max_evaluations), page);
     budget_->setObjectName(QStringLiteral("budget"));
     budget_->setToolTip(
         QStringLiteral("A whole number, e.g. %1: every run ends once it has made this many "

@@ -42,12 +42,15 @@ struct study_problem {
     method_kind checked_method = method_kind::cauchy;  // checked at first
     std::size_t dimension = 2;                         // a grid needs one or two variables
     std::optional<double> known_minimum;
+    // The budget shown at first: that of the checked method's property dialog, or the
+    // study's default where that is none.
+    std::uint64_t max_evaluations = default_study_max_evaluations;
 };
 
 // "Study from Many Starts": the random starts (1 to 100,000, 100 at first) or a grid: for two
 // variables K x K cells (K from 1 to 316), for one K cells along the interval (K from 1 to
 // 100,000), none for more; a check box for each of the seven methods, the
-// problem's own checked at first; the evaluation budget of every run (5,000,000 at first, 0 for
+// problem's own checked at first; the evaluation budget of every run (the problem's, 0 for
 // none); the tolerance (1e-06 at first) and an optional target, whose empty field says what
 // success is judged against instead. OK refuses no method checked, a budget that is not a whole
 // number, a tolerance that is not a finite number of 0 or more and a target that is not a

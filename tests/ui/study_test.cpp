@@ -42,6 +42,7 @@ class study_test : public testing::main_window_test {
     void the_methods_menu_asks_for_the_study_by_keys();
     void the_dialog_is_used_by_keys();
     void the_dialog_fits_its_screen();
+    void the_budget_is_the_problems_at_first();
     void the_grid_follows_the_number_of_variables_data();
     void the_grid_follows_the_number_of_variables();
     void the_dialog_refuses_what_is_no_number_data();
@@ -441,6 +442,22 @@ void study_test::the_dialog_fits_its_screen() {
     // The buttons stay in view below the page.
     QVERIFY(testing::button_with_text(dialog, "OK")->isVisible());
     QVERIFY(!area->isAncestorOf(testing::button_with_text(dialog, "OK")));
+}
+
+void study_test::the_budget_is_the_problems_at_first() {
+    // A result whose method has a budget of its own: the study offers it, as lumora-cli's
+    // study of the document would take it.
+    doc_->settings.cauchy_dialog.max_evaluations = 1234;
+    frame_->runs().run_committed_settings();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QString shown;
+    when_shown<study_dialog>([&shown](study_dialog& dialog) {
+        shown = dialog.findChild<QLineEdit*>("budget")->text();
+        dialog.reject();
+    });
+    frame_->studies().start_study();
+    QCOMPARE(shown, QString("1234"));
+    QVERIFY(!frame_->view().shows_study());
 }
 
 void study_test::the_grid_follows_the_number_of_variables_data() {
