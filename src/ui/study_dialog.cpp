@@ -189,7 +189,9 @@ study_dialog::study_dialog(const study_problem& problem, QWidget* parent) : QDia
 
 void study_dialog::fit_to_screen() {
     auto* area = findChild<QScrollArea*>();
-    // The size the dialog asks for with the whole page in view.
+    // The size the dialog asks for with the whole page in view, measured in the fonts and the
+    // style the controls are shown with.
+    ensurePolished();
     area->setMinimumSize(area->widget()->sizeHint());
     layout()->invalidate();
     QSize wanted = sizeHint();
@@ -197,9 +199,16 @@ void study_dialog::fit_to_screen() {
     layout()->invalidate();
     const QWidget* on_screen = parentWidget() != nullptr ? parentWidget() : this;
     const QSize available = on_screen->screen()->availableGeometry().size();
-    // Room for the scroll bars, which a page that only just fits shows all the same.
+    // A direction that scrolls takes a scroll bar's room from the other.
     const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-    resize(first_window_size(wanted + QSize(bar, bar), available));
+    const QSize fitted = first_window_size(wanted, available);
+    if (fitted.height() < wanted.height()) {
+        wanted.rwidth() += bar;
+    }
+    if (fitted.width() < wanted.width()) {
+        wanted.rheight() += bar;
+    }
+    resize(first_window_size(wanted, available));
 }
 
 bool study_dialog::read_fields() {

@@ -14,6 +14,7 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -23,6 +24,7 @@
 #include "problem/problem_document.h"
 #include "ui/clumora_view.h"
 #include "ui/main_frame.h"
+#include "ui/screen_fit.h"
 #include "ui/study_controller.h"
 #include "ui/study_dialog.h"
 #include "ui/study_progress_dialog.h"
@@ -423,6 +425,12 @@ void study_test::the_dialog_fits_its_screen() {
                             .arg(available.height())));
     const auto* area = dialog.findChild<QScrollArea*>();
     QVERIFY(area != nullptr);
+    // A dialog that the screen did not cut short shows its whole page, without scroll bars;
+    // one cut short scrolls up and down only.
+    QCoreApplication::processEvents();
+    const bool cut_short = dialog.height() >= available.height() * first_size_percent / 100;
+    QCOMPARE(area->verticalScrollBar()->isVisible(), cut_short);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
     for (const char* name : {"target", "starts"}) {
         QWidget* control = dialog.findChild<QWidget*>(QString::fromLatin1(name));
         control->setFocus(Qt::TabFocusReason);
