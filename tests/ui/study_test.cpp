@@ -208,13 +208,12 @@ void study_test::the_methods_menu_asks_for_the_study_by_keys() {
         }
         QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focused(), "7");
-        // BFGS too, by its mnemonic, which clicks the box as a click would show it.
+        // BFGS too: Tab on to its box and Space checks it.
         auto* bfgs = dialog.findChild<QCheckBox*>("method_bfgs");
-        // A mnemonic reaches the active window only.
-        static_cast<void>(QTest::qWaitForWindowActive(&dialog));
-        QTest::keyClick(focused(), Qt::Key_B, Qt::AltModifier);
-        // Should the box stay clear, the study's table below says so.
-        static_cast<void>(QTest::qWaitFor([bfgs] { return bfgs->isChecked(); }, 5000));
+        for (int k = 0; k < 10 && focused() != bfgs; ++k) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        }
+        QTest::keyClick(focused(), Qt::Key_Space);
         QTest::keyClick(focused(), Qt::Key_Return);
         if (dialog.isVisible()) {
             dialog.reject();  // the keys did not reach it: the test fails below
