@@ -31,6 +31,7 @@
 #include "problem/function_formula.h"
 #include "study/study_execution.h"
 #include "study/study_report.h"
+#include "study/study_starts.h"
 
 namespace lumora {
 
@@ -64,7 +65,7 @@ std::optional<std::string> study_size_problem_of(const Function_Method& settings
         return std::nullopt;
     }
     study_size size;
-    size.starts = study.grid ? std::uint64_t{*study.grid} * *study.grid : *study.starts;
+    size.starts = study.grid ? grid_cell_count(*study.grid, n) : *study.starts;
     size.shard_number = study.shard_number;
     size.shard_count = study.shard_count;
     size.method_count = methods_to_run(settings).size();
@@ -86,8 +87,9 @@ std::optional<std::string> check_before_study(const Function_Method& settings,
         return problem;
     }
     const std::size_t n = settings.second_corner.size();
-    if (options.study.grid && n != 2) {
-        return "--grid needs a problem of two variables; this one has " + std::to_string(n) + ".";
+    if (options.study.grid && n != 1 && n != 2) {
+        return "--grid needs a problem of one or two variables; this one has " + std::to_string(n) +
+               ".";
     }
     if (options.image_path && n != 2) {
         return "--image needs a problem of two variables; this one has " + std::to_string(n) + ".";
@@ -123,7 +125,7 @@ study_identity asked_study(const Function_Method& settings, const cli_options& o
     study.methods = make_study_plan(settings, choices).methods;
     if (options.study.grid) {
         study.grid = *options.study.grid;
-        study.start_count = std::uint64_t{study.grid} * study.grid;
+        study.start_count = grid_cell_count(study.grid, settings.second_corner.size());
     } else {
         study.start_count = options.study.starts.value_or(0);
     }

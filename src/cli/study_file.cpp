@@ -9,6 +9,7 @@
 #include "cli/json_numbers.h"
 #include "optimization/method_catalog.h"
 #include "problem/clumora_doc.h"
+#include "study/study_starts.h"
 
 namespace lumora {
 
@@ -213,8 +214,11 @@ study_identity identity_from(const json& object) {
     if (study.start_count > std::numeric_limits<std::uint64_t>::max() / study.methods.size()) {
         throw std::invalid_argument("start_count of a study whose runs can be counted");
     }
-    if (study.grid > 0 && study.start_count != std::uint64_t{study.grid} * study.grid) {
-        throw std::invalid_argument("start_count the square of grid");
+    if (study.grid > 0 &&
+        (s.second_corner.size() > 2 ||
+         study.start_count != grid_cell_count(study.grid, s.second_corner.size()))) {
+        throw std::invalid_argument(
+            "start_count the cells of grid (grid, or its square for two variables)");
     }
     study.seed = count_field(object, "seed");
     return study;

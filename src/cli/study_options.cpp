@@ -131,8 +131,8 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "a study: the problem run from N starts drawn uniformly in the rectangle, seeded by "
         "--seed; one JSON line per run with --runs, the summary in the report");
     add("--grid", "K", texts.grid,
-        "a study from the centres of a K x K grid of cells over the rectangle (two variables); "
-        "excludes --starts");
+        "a study from the centres of a grid of cells over the rectangle: K x K for two "
+        "variables, K along the interval for one; excludes --starts");
     add("--runs", "PATH", texts.runs_path,
         "a study's run file, written as the runs finish: a header saying what study and shard "
         "it holds, one JSON object per run in the order of their starts, and an end line "

@@ -169,8 +169,9 @@ study_plan make_study_plan(const Function_Method& settings, const study_choices&
     std::sort(plan.methods.begin(), plan.methods.end());
     plan.methods.erase(std::unique(plan.methods.begin(), plan.methods.end()), plan.methods.end());
     plan.grid = request.grid;
-    plan.start_count =
-        request.grid > 0 ? std::uint64_t{request.grid} * request.grid : request.start_count;
+    plan.start_count = request.grid > 0
+                           ? grid_cell_count(request.grid, settings.second_corner.size())
+                           : request.start_count;
     plan.seed = request.seed;
     plan.shard_number = request.shard_number;
     plan.shard_count = request.shard_count;

@@ -26,7 +26,8 @@ struct study_plan {
     Function_Method settings;
     // The methods, each once, in the order of method_kind.
     std::vector<study_method> methods{study_method::cauchy};
-    // The number of starts: random ones, or the K x K cells of a grid when grid is K > 0.
+    // The number of starts: random ones, or the cells of a grid of side K when grid is K > 0
+    // (K along an interval, K x K over a rectangle).
     std::uint64_t start_count = 100;
     std::uint32_t grid = 0;
     // Seeds the starts and the runs' random sources.
@@ -43,7 +44,8 @@ struct study_plan {
 struct study_choices {
     // The methods, in any order; a method named twice runs once.
     std::vector<method_kind> methods{method_kind::cauchy};
-    // The number of random starts, unless grid is K > 0: then the K x K cells of a grid.
+    // The number of random starts, unless grid is K > 0: then the cells of a grid of side K
+    // (K along an interval of one variable, K x K over a rectangle of two).
     std::uint64_t start_count = 100;
     std::uint32_t grid = 0;
     std::uint64_t seed = 1;

@@ -60,12 +60,17 @@ RealVector random_start(const RealVector& c0, const RealVector& c1, std::uint64_
     return start;
 }
 
+std::uint64_t grid_cell_count(std::uint32_t K, std::size_t n) {
+    return n == 1 ? std::uint64_t{K} : std::uint64_t{K} * K;
+}
+
 RealVector grid_start(const RealVector& c0, const RealVector& c1, std::uint32_t K,
                       std::uint64_t index) {
-    assert(K > 0 && c0.size() == 2 && c1.size() == 2);
+    const std::size_t n = c0.size();
+    assert(K > 0 && (n == 1 || n == 2) && c1.size() == n);
     const std::uint64_t cells[2] = {index % K, index / K};
     RealVector start;
-    for (std::size_t j = 0; j < 2; ++j) {
+    for (std::size_t j = 0; j < n; ++j) {
         const double centre = (static_cast<double>(cells[j]) + 0.5) / static_cast<double>(K);
         start.push_back(into_interval(c0[j] + (c1[j] - c0[j]) * centre, c0[j], c1[j]));
     }

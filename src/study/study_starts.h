@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "numeric/real_vector.h"
@@ -20,8 +21,12 @@ std::uint32_t run_seed(std::uint64_t study_seed, std::uint64_t index);
 RealVector random_start(const RealVector& c0, const RealVector& c1, std::uint64_t study_seed,
                         std::uint64_t index);
 
-// Start index of a K x K grid over the rectangle of two variables: the centre of the cell in
-// column index mod K and row index / K, counted from the corner c0.
+// The cells of a grid of side K over a rectangle of n variables, one or two: K along an
+// interval, K x K over a rectangle.
+std::uint64_t grid_cell_count(std::uint32_t K, std::size_t n);
+
+// Start index of a grid of side K over the rectangle of one or two variables: the centre of the
+// cell in column index mod K and, for two, row index / K, counted from the corner c0.
 RealVector grid_start(const RealVector& c0, const RealVector& c1, std::uint32_t K,
                       std::uint64_t index);
 

@@ -19,6 +19,9 @@ constexpr auto string_table = std::to_array<string_entry>({
     {32773,
      "Choose a function, a rectangle, a start point and a method, then run\nFunction and Method "
      "(F5)"},
+    {32774,
+     "Run the problem from many starts with the checked methods and show where the runs end\n"
+     "Study from Many Starts (F8)"},
     {57344, "lumora"},
     {57345, "Ready"},
     {57600, "Create a new document\nNew"},

@@ -23,6 +23,7 @@ inline constexpr int prev_pane = 57681;
 inline constexpr int view_toolbar = 59392;
 inline constexpr int view_status_bar = 59393;
 inline constexpr int function_and_method = 32773;
+inline constexpr int study_from_many_starts = 32774;
 }  // namespace command
 
 // Texts loaded by number.

@@ -334,11 +334,10 @@ void CMainFrame::create_menus() {
     help->addAction(actions_.app_about);
 
     menuBar()->addAction(actions_.function_and_method);
-    menuBar()->addAction(studies_->action());
-    // After "Function and Method" and the study, so that the menu bar's first items stay where
-    // they were.
+    // After "Function and Method", so that the menu bar's first items stay where they were.
     QMenu* methods = menuBar()->addMenu(QStringLiteral("&Methods"));
     methods->addAction(actions_.compare_methods);
+    methods->addAction(studies_->action());
 }
 
 void CMainFrame::create_toolbar() {

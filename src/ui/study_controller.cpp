@@ -15,7 +15,9 @@
 #include "study/study_reference.h"
 #include "study/study_report.h"
 #include "ui/clumora_view.h"
+#include "ui/command_table.h"
 #include "ui/message_box_sink.h"
+#include "ui/qt_text.h"
 #include "ui/run_controller.h"
 #include "ui/run_progress_dialog.h"
 #include "ui/study_progress_dialog.h"
@@ -52,9 +54,11 @@ study_controller::study_controller(ClumoraDoc& doc, ClumoraView& view, const run
       window_(window),
       document_seed_(std::move(document_seed)) {
     action_ = new QAction(QStringLiteral("&Study from Many Starts…"), this);
-    action_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_T));
-    action_->setStatusTip(
-        QStringLiteral("Run the problem from many starts and show where each run ends (Ctrl+T)"));
+    action_->setShortcut(QKeySequence(Qt::Key_F8));
+    const command_prompt prompt = command_prompt_of(command::study_from_many_starts);
+    action_->setStatusTip(to_qstring(prompt.status_tip));
+    action_->setToolTip(to_qstring(prompt.tool_tip));
+    action_->setData(command::study_from_many_starts);
     connect(action_, &QAction::triggered, this, &study_controller::start_study);
 
     // Escape in the main window stops the study, as it stops a run.
@@ -99,9 +103,11 @@ void study_controller::start_study() {
         return;
     }
     const Function_Method& settings = run_owner_.result_settings();
-    const study_problem problem{
-        QString::fromUtf8(study_method_name(checked_method(settings)).data()),
-        settings.second_corner.size(), known_minimum_of(settings)};
+    const study_method method = checked_method(settings);
+    // The budget the checked method's runs would have in lumora-cli's study of the document.
+    const std::uint64_t own_budget = run_budget_of(settings, method);
+    const study_problem problem{method, settings.second_corner.size(), known_minimum_of(settings),
+                                own_budget != 0 ? own_budget : default_study_max_evaluations};
     if (const std::optional<study_request> request = ask_study(problem, &window_)) {
         run_study_of(*request);
     }
@@ -116,10 +122,11 @@ void study_controller::run_study_of(const study_request& request,
     // The problem of the result shown, whatever the settings have become since.
     const Function_Method& settings = run_owner_.result_settings();
     study_choices choices;
-    choices.methods = request.both_methods
-                          ? std::vector<study_method>{study_method::cauchy, study_method::random}
-                          : std::vector<study_method>{checked_method(settings)};
-    choices.grid = settings.second_corner.size() == 2 ? request.grid : 0;
+    // A study runs at least one method: the problem's own when none is asked for.
+    choices.methods = request.methods.empty() ? std::vector<study_method>{checked_method(settings)}
+                                              : request.methods;
+    choices.max_evaluations = request.max_evaluations;
+    choices.grid = settings.second_corner.size() <= 2 ? request.grid : 0;
     choices.start_count = request.starts;
     // The seed's bits as the document keeps them, as lumora-cli takes them; or the clock's.
     choices.seed = seed.value_or(static_cast<std::uint64_t>(
@@ -237,9 +244,8 @@ void study_controller::on_finished(const std::exception_ptr& error) {
             display.table.front() = partial_header(name, maximize, runs.size(), runs_planned_);
         }
         if (dimension == 2) {
-            const study_method shown_method =
-                plan_.methods.size() == 1 ? plan_.methods.front() : checked_method(settings);
-            display.picture = study_picture(settings, runs, summary, shown_method);
+            // The basins of the study's first method, as lumora-cli's --image draws them.
+            display.picture = study_picture(settings, runs, summary, plan_.methods.front());
         }
         view_.show_study(std::move(display));
     }

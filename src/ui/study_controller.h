@@ -26,14 +26,14 @@ class ClumoraView;
 class run_controller;
 class study_progress_dialog;
 
-// "Study from Many Starts…" (Ctrl+T): asks for the starts, the methods and how success is
-// judged, and runs the study of the problem the document's result was made from, seeded by the
-// document's seed (or the clock, for a document without one), on a worker thread of its own
-// that spreads the runs over all hardware threads. The window stays free meanwhile: a modeless
-// progress dialog shows the runs done, their rate, the time and Stop, while the commands that
-// would start a run wait. Then the view shows the summary's table of the runs finished, with
-// the picture of the basins for two variables; a stopped study says it is partial. The
-// document's own result stays as it is.
+// "Study from Many Starts…" (F8, in the Methods menu): asks for the starts, the methods, the
+// budget of every run and how success is judged, and runs the study of the problem the document's
+// result was made from, seeded by the document's seed (or the clock, for a document without one),
+// on a worker thread of its own that spreads the runs over all hardware threads. The window stays
+// free meanwhile: a modeless progress dialog shows the runs done, their rate, the time and Stop,
+// while the commands that would start a run wait. Then the view shows the summary's table of the
+// runs finished, with the picture of the basins for two variables; a stopped study says it is
+// partial. The document's own result stays as it is.
 class study_controller : public QObject {
     Q_OBJECT
 

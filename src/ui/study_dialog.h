@@ -1,26 +1,34 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <vector>
 
+#include "optimization/method_kind.h"
+#include "study/study_execution.h"
 #include "study/study_summary.h"
 
+class QCheckBox;
 class QLineEdit;
 class QRadioButton;
 class QSpinBox;
 
 namespace lumora {
 
-// What the "Study from Many Starts" dialog asks: the starts (random ones, or the centres of a
-// K x K grid of cells), whether the checked method runs alone or both methods run, and how a
-// run's success is judged: within a tolerance of a target, or when none is given of the
+// What the "Study from Many Starts" dialog asks: the starts (random ones, or the centres of the
+// cells of a grid), the methods each start is run by, the evaluation budget of every run, and
+// how a run's success is judged: within a tolerance of a target, or when none is given of the
 // problem's known minimum or else of the study's best value.
 struct study_request {
     std::uint32_t starts = 100;
-    std::uint32_t grid = 0;  // K > 0: the grid's K x K cells instead of random starts
-    bool both_methods = false;
+    std::uint32_t grid = 0;  // K > 0: the grid's cells (K, or K x K) instead of random starts
+    // The methods, in the order of method_kind; at least one.
+    std::vector<method_kind> methods{method_kind::cauchy};
+    // The budget of every run, as lumora-cli's --max-evaluations; 0 for none.
+    std::uint64_t max_evaluations = default_study_max_evaluations;
     double tolerance = study_judging{}.tolerance;
     std::optional<double> target;
 };
@@ -31,16 +39,23 @@ inline constexpr int largest_window_grid = 316;
 
 // What the dialog needs to know of the problem.
 struct study_problem {
-    QString checked_method_name;  // "Cauchy optimization" or "Random optimization"
-    std::size_t dimension = 2;    // a grid needs two variables
+    method_kind checked_method = method_kind::cauchy;  // checked at first
+    std::size_t dimension = 2;                         // a grid needs one or two variables
     std::optional<double> known_minimum;
+    // The budget shown at first: that of the checked method's property dialog, or the
+    // study's default where that is none.
+    std::uint64_t max_evaluations = default_study_max_evaluations;
 };
 
-// "Study from Many Starts": the random starts (1 to 100,000, 100 at first) or, for two
-// variables, a grid of K x K cells (1 to 316); the methods, the checked one (named after it) or
-// both; the tolerance (1e-06 at first) and an optional target, whose empty field says what
-// success is judged against instead. OK refuses a tolerance that is not a finite number of 0
-// or more and a target that is not a finite number, with a message and the field selected.
+// "Study from Many Starts": the random starts (1 to 100,000, 100 at first) or a grid: for two
+// variables K x K cells (K from 1 to 316), for one K cells along the interval (K from 1 to
+// 100,000), none for more; a check box for each of the seven methods, the
+// problem's own checked at first; the evaluation budget of every run (the problem's, 0 for
+// none); the tolerance (1e-06 at first) and an optional target, whose empty field says what
+// success is judged against instead. OK refuses no method checked, a budget that is not a whole
+// number, a tolerance that is not a finite number of 0 or more and a target that is not a
+// finite number, with a message and the control focused (a field's text selected). The fields
+// scroll inside the dialog where the screen is too small for them.
 class study_dialog : public QDialog {
     Q_OBJECT
 
@@ -54,14 +69,18 @@ class study_dialog : public QDialog {
   private:
     // Reads the fields into request_; false after a message.
     bool read_fields();
+    // The dialog's first size: the whole form where the screen has room, else what fits.
+    void fit_to_screen();
 
     QRadioButton* random_starts_ = nullptr;
     QSpinBox* starts_ = nullptr;
     QRadioButton* grid_starts_ = nullptr;
     QSpinBox* grid_ = nullptr;
-    QRadioButton* both_ = nullptr;
+    std::array<QCheckBox*, all_method_kinds.size()> methods_{};
+    QLineEdit* budget_ = nullptr;
     QLineEdit* tolerance_ = nullptr;
     QLineEdit* target_ = nullptr;
+    std::size_t dimension_ = 2;
     study_request request_;
 };
 

@@ -205,6 +205,23 @@ TEST(CliStudy, ShardsInSeparateProcessesAddUpToTheWholeStudy) {
     EXPECT_EQ(summarized.out, whole.out);
 }
 
+TEST(CliStudy, AGridOfOneVariableStartsAtTheCentresOfKCellsAlongTheInterval) {
+    const testing::cli_workspace cli;
+    const cli_run result =
+        cli.run({"--function", "1", "--first-corner", "2", "--second-corner", "-2", "--initial",
+                 "0", "--grid", "4", "--method", "cauchy,bfgs", "--runs", "-"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::vector<std::string> lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 2U + 4U * 2U);  // the header, each start by each method, the end
+    EXPECT_EQ(json::parse(lines.front())["study"]["start_count"], 4);
+    const double centres[] = {1.5, 0.5, -0.5, -1.5};  // from the first corner
+    for (std::size_t k = 0; k < 8; ++k) {
+        const json run = json::parse(lines[1 + k]);
+        EXPECT_EQ(run["index"], k / 2);
+        EXPECT_EQ(run["start"], json::array({centres[k / 2]})) << lines[1 + k];
+    }
+}
+
 TEST(CliStudy, TheSummaryJsonCountsTheRunsOfEachMethod) {
     const testing::cli_workspace cli;
     const cli_run result =
@@ -234,8 +251,9 @@ TEST(CliStudy, RefusedCommandLinesWriteNothing) {
     const Case cases[] = {
         {{"--starts", "0"}, "--starts: expected a whole number from 1"},
         {{"--starts", "5", "--grid", "3"}, "--starts and --grid exclude each other."},
-        {{"--grid", "3", "--first-corner", "0", "--second-corner", "1", "--initial", "0"},
-         "--grid needs a problem of two variables; this one has 1."},
+        {{"--grid", "3", "--first-corner", "0 0 0", "--second-corner", "1 1 1", "--initial",
+          "0 0 0"},
+         "--grid needs a problem of one or two variables; this one has 3."},
         {{"--runs", "runs.jsonl"}, "--runs needs a study"},
         {{"--starts", "5", "--steps", "s.csv"}, "--steps is for a single run, not a study."},
         {{"--starts", "5", "--trace", "t.txt"}, "--trace is for a single run, not a study."},

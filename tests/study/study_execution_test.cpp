@@ -128,6 +128,13 @@ TEST(StudyExecution, ThePlanRunsEachMethodOnceInTheOrderOfTheMethods) {
     EXPECT_EQ(plan.start_count, 16U);
     EXPECT_EQ(plan.grid, 4U);
     EXPECT_EQ(plan.seed, 3U);
+    // Along an interval the grid has K cells.
+    Function_Method interval;
+    interval.first_corner = {-1};
+    interval.second_corner = {1};
+    plan = make_study_plan(interval, choices);
+    EXPECT_EQ(plan.start_count, 4U);
+    EXPECT_EQ(study_start(plan, 3), RealVector{0.75});
 }
 
 TEST(StudyExecution, ARunThatReachesTheBudgetIsTheSingleRunWithThatBudget) {

@@ -93,8 +93,7 @@ void main_frame_test::start_state_shows_an_untitled_document() {
     QVERIFY(frame.isVisible());
     QCOMPARE(frame.windowTitle(), QString("Untitled - lumora"));
     QCOMPARE(texts_of(frame.menuBar()->actions()),
-             QStringList({"&File", "&Edit", "&View", "&Help", "Function and Method",
-                          "&Study from Many Starts…", "&Methods"}));
+             QStringList({"&File", "&Edit", "&View", "&Help", "Function and Method", "&Methods"}));
     QVERIFY(!frame.windowIcon().isNull());
     QVERIFY(!QFile::exists(directory.file("results.txt")));
 }
@@ -125,6 +124,10 @@ void main_frame_test::menus_hold_their_items_data() {
         << QList<bool>{true, true, true, true, true, true, true, true, true};
     QTest::newRow("Help") << "&Help" << QStringList{"&Quick Guide", "&About lumora..."}
                           << QList<bool>{true, true};
+    // The study waits for a result.
+    QTest::newRow("Methods") << "&Methods"
+                             << QStringList{"&Compare Methods...", "&Study from Many Starts…"}
+                             << QList<bool>{true, false};
 }
 
 void main_frame_test::menus_hold_their_items() {

@@ -2,6 +2,7 @@
 // with Stop, the picture and the table, which are lumora-cli's, what a study is made of (the
 // result's problem, the document's seed, the known minimum) and the commands that end it.
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
@@ -11,6 +12,9 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
@@ -20,6 +24,7 @@
 #include "problem/problem_document.h"
 #include "ui/clumora_view.h"
 #include "ui/main_frame.h"
+#include "ui/screen_fit.h"
 #include "ui/study_controller.h"
 #include "ui/study_dialog.h"
 #include "ui/study_progress_dialog.h"
@@ -36,7 +41,12 @@ class study_test : public testing::main_window_test {
     void init() { open_window(); }
     void cleanup() { close_window(); }
     void the_picture_and_the_table_are_those_of_the_cli();
-    void the_menu_bar_asks_for_the_study_by_keys();
+    void the_methods_menu_asks_for_the_study_by_keys();
+    void the_dialog_is_used_by_keys();
+    void the_dialog_fits_its_screen();
+    void the_budget_is_the_problems_at_first();
+    void the_grid_follows_the_number_of_variables_data();
+    void the_grid_follows_the_number_of_variables();
     void the_dialog_refuses_what_is_no_number_data();
     void the_dialog_refuses_what_is_no_number();
     void a_stopped_study_says_it_is_partial_and_the_window_stays_free_data();
@@ -60,6 +70,18 @@ class study_test : public testing::main_window_test {
     }
     [[nodiscard]] QAction* menu_bar_action(const QString& text) const {
         for (QAction* action : frame_->menuBar()->actions()) {
+            if (action->text() == text) {
+                return action;
+            }
+        }
+        return nullptr;
+    }
+    [[nodiscard]] QAction* methods_menu_action(const QString& text) const {
+        const QAction* menu = menu_bar_action("&Methods");
+        if (menu == nullptr || menu->menu() == nullptr) {
+            return nullptr;
+        }
+        for (QAction* action : menu->menu()->actions()) {
             if (action->text() == text) {
                 return action;
             }
@@ -114,19 +136,22 @@ class study_test : public testing::main_window_test {
 
 namespace {
 
-study_request request_of(std::uint32_t starts, bool both_methods = false) {
+// No methods: the problem's own.
+study_request request_of(std::uint32_t starts, std::vector<method_kind> methods = {}) {
     study_request request;
     request.starts = starts;
-    request.both_methods = both_methods;
+    request.methods = std::move(methods);
     return request;
 }
+
+const std::vector<method_kind> both_methods = {method_kind::cauchy, method_kind::random};
 
 }  // namespace
 
 void study_test::the_picture_and_the_table_are_those_of_the_cli() {
     LUMORA_SKIP_CLI_UNDER_TSAN();
     QVERIFY(run_function_from_setup(1));
-    QVERIFY(study(request_of(40, true)));
+    QVERIFY(study(request_of(40, both_methods)));
     QVERIFY(frame_->view().shows_study());
 
     const testing::cli_outcome cli =
@@ -159,10 +184,11 @@ void study_test::the_picture_and_the_table_are_those_of_the_cli() {
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
 }
 
-void study_test::the_menu_bar_asks_for_the_study_by_keys() {
-    QAction* command = menu_bar_action("&Study from Many Starts…");
+void study_test::the_methods_menu_asks_for_the_study_by_keys() {
+    QAction* command = methods_menu_action("&Study from Many Starts…");
     QVERIFY(command != nullptr);
-    QCOMPARE(command->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_T));
+    QCOMPARE(command->shortcut(), QKeySequence(Qt::Key_F8));
+    QVERIFY(!command->statusTip().isEmpty());
     QVERIFY(!command->isEnabled());  // no result yet
     QVERIFY(run_function_from_setup(1));
     QVERIFY(command->isEnabled());
@@ -182,6 +208,12 @@ void study_test::the_menu_bar_asks_for_the_study_by_keys() {
         }
         QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(focused(), "7");
+        // BFGS too: Tab on to its box and Space checks it.
+        auto* bfgs = dialog.findChild<QCheckBox*>("method_bfgs");
+        for (int k = 0; k < 10 && focused() != bfgs; ++k) {
+            QTest::keyClick(focused(), Qt::Key_Tab);
+        }
+        QTest::keyClick(focused(), Qt::Key_Space);
         QTest::keyClick(focused(), Qt::Key_Return);
         if (dialog.isVisible()) {
             dialog.reject();  // the keys did not reach it: the test fails below
@@ -189,72 +221,101 @@ void study_test::the_menu_bar_asks_for_the_study_by_keys() {
     });
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
-    QTest::keyClick(frame_.get(), Qt::Key_T, Qt::ControlModifier);
+    QTest::keyClick(frame_.get(), Qt::Key_F8);
     QVERIFY(wait_for_study_end(ended));
     QVERIFY(defaults_shown);
-    QVERIFY2(copied_results().startsWith("Study of x_0*exp(-|x|^2), Max, 7 runs\n"),
+    // Seven starts, each by the Cauchy method and BFGS.
+    QVERIFY2(copied_results().startsWith("Study of x_0*exp(-|x|^2), Max, 14 runs\n"),
              qPrintable(copied_results()));
+    QVERIFY2(copied_results().contains("BFGS"), qPrintable(copied_results()));
     // The plot's menu offers the same.
     QVERIFY(plot_menu_action("Study from Many Starts…") != nullptr);
 }
 
 void study_test::the_dialog_refuses_what_is_no_number_data() {
+    QTest::addColumn<bool>("no_method");  // every method's box cleared
+    QTest::addColumn<QString>("budget");
     QTest::addColumn<QString>("tolerance");
     QTest::addColumn<QString>("target");
-    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::addColumn<QString>("refused");  // the control focused after the message; empty: OK
+    QTest::addColumn<QString>("message");
     QTest::addColumn<double>("read_tolerance");
     QTest::addColumn<double>("read_target");  // NaN: none
     const double none = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("the defaults") << "1e-06"
-                                  << ""
-                                  << "" << 1e-6 << none;
-    QTest::newRow("a target amid blanks") << "0.01"
-                                          << " 2.5 "
-                                          << "" << 0.01 << 2.5;
-    QTest::newRow("tolerance 0") << "0"
-                                 << "-3"
-                                 << "" << 0.0 << -3.0;
-    QTest::newRow("a negative tolerance")
-        << "-1"
-        << ""
-        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
-    QTest::newRow("letters after the tolerance")
-        << "1e-3x"
-        << ""
-        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
-    QTest::newRow("an infinite tolerance")
-        << "1e999"
-        << ""
-        << "Enter a tolerance: a number, 0 or more." << 0.0 << none;
-    QTest::newRow("a target of letters") << "1e-6"
-                                         << "zero"
-                                         << "Enter a target: a number, or nothing." << 0.0 << none;
+    const QString no_budget = "Enter an evaluation budget: a whole number, 0 for none.";
+    const QString no_tolerance = "Enter a tolerance: a number, 0 or more.";
+    struct row {
+        const char* name;
+        bool no_method;
+        const char* budget;
+        const char* tolerance;
+        const char* target;
+        const char* refused;
+        QString message;
+        double read_tolerance;
+        double read_target;
+    };
+    const row rows[] = {
+        {"the defaults", false, "5000000", "1e-06", "", "", "", 1e-6, none},
+        {"a target amid blanks", false, " 0 ", "0.01", " 2.5 ", "", "", 0.01, 2.5},
+        {"tolerance 0", false, "18446744073709551615", "0", "-3", "", "", 0.0, -3.0},
+        {"no method checked", true, "5000000", "1e-06", "", "method_cauchy",
+         "Check at least one method.", 0.0, none},
+        {"an empty budget", false, "", "1e-06", "", "budget", no_budget, 0.0, none},
+        {"a negative budget", false, "-1", "1e-06", "", "budget", no_budget, 0.0, none},
+        {"a budget with a fraction", false, "1e6", "1e-06", "", "budget", no_budget, 0.0, none},
+        {"a budget beyond 64 bits", false, "18446744073709551616", "1e-06", "", "budget", no_budget,
+         0.0, none},
+        {"a negative tolerance", false, "5000000", "-1", "", "tolerance", no_tolerance, 0.0, none},
+        {"letters after the tolerance", false, "5000000", "1e-3x", "", "tolerance", no_tolerance,
+         0.0, none},
+        {"an infinite tolerance", false, "5000000", "1e999", "", "tolerance", no_tolerance, 0.0,
+         none},
+        {"a target of letters", false, "5000000", "1e-6", "zero", "target",
+         "Enter a target: a number, or nothing.", 0.0, none},
+    };
+    for (const row& r : rows) {
+        QTest::newRow(r.name) << r.no_method << r.budget << r.tolerance << r.target << r.refused
+                              << r.message << r.read_tolerance << r.read_target;
+    }
 }
 
 void study_test::the_dialog_refuses_what_is_no_number() {
+    QFETCH(bool, no_method);
+    QFETCH(QString, budget);
     QFETCH(QString, tolerance);
     QFETCH(QString, target);
+    QFETCH(QString, refused);
     QFETCH(QString, message);
     QFETCH(double, read_tolerance);
     QFETCH(double, read_target);
-    study_dialog dialog({"Cauchy optimization", 3, std::nullopt});
+    study_dialog dialog({method_kind::cauchy, 3, std::nullopt});
     dialog.show();
-    // A grid needs two variables.
-    QVERIFY(!testing::button_with_text(dialog, "Grid of K x K cells, K:")->isEnabled());
-    const auto fields = dialog.findChildren<QLineEdit*>();
-    QLineEdit* tolerance_field = nullptr;
-    QLineEdit* target_field = nullptr;
-    for (QLineEdit* field : fields) {
-        if (qobject_cast<QSpinBox*>(field->parentWidget()) != nullptr) {
-            continue;
+    // A grid needs one or two variables, and says why.
+    const QAbstractButton* grid_button =
+        testing::button_with_text(dialog, "Grid of K x K cells, K:");
+    QVERIFY(!grid_button->isEnabled());
+    QVERIFY(grid_button->toolTip().contains("one or two variables"));
+    const auto field = [&dialog](const char* name) {
+        return dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+    };
+    QCOMPARE(field("budget")->text(), QString("5000000"));
+    QCOMPARE(field("tolerance")->text(), QString("1e-06"));
+    QCOMPARE(field("target")->placeholderText(), QString("the best value of the study"));
+    // The problem's own method is checked at first, and only it.
+    QStringList checked;
+    for (const QCheckBox* box : dialog.findChildren<QCheckBox*>()) {
+        if (box->isChecked()) {
+            checked << box->objectName();
         }
-        (field->placeholderText().isEmpty() ? tolerance_field : target_field) = field;
     }
-    QVERIFY(tolerance_field != nullptr && target_field != nullptr);
-    QCOMPARE(tolerance_field->text(), QString("1e-06"));
-    QCOMPARE(target_field->placeholderText(), QString("the best value of the study"));
-    tolerance_field->setText(tolerance);
-    target_field->setText(target);
+    QCOMPARE(checked, QStringList{"method_cauchy"});
+    if (no_method) {
+        dialog.findChild<QCheckBox*>("method_cauchy")->setChecked(false);
+    }
+    field("budget")->setText(budget);
+    field("tolerance")->setText(tolerance);
+    field("target")->setText(target);
     QString shown;
     if (!message.isEmpty()) {
         when_shown<QMessageBox>([&shown](QMessageBox& box) {
@@ -266,16 +327,179 @@ void study_test::the_dialog_refuses_what_is_no_number() {
     QCOMPARE(shown, message);
     QCOMPARE(dialog.isVisible(), !message.isEmpty());
     if (!message.isEmpty()) {
-        QLineEdit* refused = message.contains("tolerance") ? tolerance_field : target_field;
-        QCOMPARE(dialog.focusWidget(), refused);
-        QCOMPARE(refused->selectedText(), refused->text());
+        QVERIFY(dialog.focusWidget() != nullptr);
+        QCOMPARE(dialog.focusWidget()->objectName(), refused);
+        if (auto* text = qobject_cast<QLineEdit*>(dialog.focusWidget())) {
+            QCOMPARE(text->selectedText(), text->text());
+        }
         return;
     }
+    QCOMPARE(dialog.request().methods, std::vector<method_kind>{method_kind::cauchy});
+    QCOMPARE(dialog.request().max_evaluations, budget.trimmed().toULongLong());
     QCOMPARE(dialog.request().tolerance, read_tolerance);
     QCOMPARE(dialog.request().target.has_value(), !std::isnan(read_target));
     if (dialog.request().target) {
         QCOMPARE(*dialog.request().target, read_target);
     }
+}
+
+void study_test::the_dialog_is_used_by_keys() {
+    study_dialog dialog({method_kind::random, 2, 0.0});
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const auto focused = [&dialog] {
+        return dialog.focusWidget() != nullptr ? dialog.focusWidget() : &dialog;
+    };
+    // Tab visits the controls in the order they stand, top to bottom, and comes back.
+    QStringList visited;
+    for (int k = 0; k < 20; ++k) {
+        QWidget* now = focused();
+        auto* button = qobject_cast<QAbstractButton*>(now);
+        const QString name =
+            button != nullptr ? testing::shown_text(button->text()) : now->objectName();
+        if (visited.contains(name)) {
+            break;
+        }
+        visited << name;
+        QTest::keyClick(now, Qt::Key_Tab);
+    }
+    QCOMPARE(visited,
+             QStringList({"Random starts:", "starts", "Cauchy optimization", "Random optimization",
+                          "Gradient descent", "Steepest descent", "Newton's method", "BFGS",
+                          "Nelder-Mead", "budget", "tolerance", "target", "OK", "Cancel"}));
+    // The mnemonics: Alt+I checks the grid, Alt+N and Alt+M add two methods, Alt+R takes the
+    // random search away, Alt+E and Alt+A reach the budget and the target.
+    // A mnemonic clicks its button as a click would show it, pressed for a moment.
+    QTest::keyClick(focused(), Qt::Key_I, Qt::AltModifier);
+    QTRY_VERIFY(dialog.findChild<QSpinBox*>("grid")->isEnabled());
+    const auto box = [&dialog](const char* name) {
+        return dialog.findChild<QCheckBox*>(QString::fromLatin1(name));
+    };
+    QTest::keyClick(focused(), Qt::Key_N, Qt::AltModifier);
+    QTRY_VERIFY(box("method_newton")->isChecked());
+    QTest::keyClick(focused(), Qt::Key_M, Qt::AltModifier);
+    QTRY_VERIFY(box("method_nelder-mead")->isChecked());
+    QTest::keyClick(focused(), Qt::Key_R, Qt::AltModifier);
+    QTRY_VERIFY(!box("method_random")->isChecked());
+    QTest::keyClick(focused(), Qt::Key_E, Qt::AltModifier);
+    QCOMPARE(focused()->objectName(), QString("budget"));
+    QTest::keyClick(focused(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused(), "1000");
+    QTest::keyClick(focused(), Qt::Key_A, Qt::AltModifier);
+    QCOMPARE(focused()->objectName(), QString("target"));
+    QCOMPARE(qobject_cast<QLineEdit*>(focused())->placeholderText(),
+             QString("the known minimum 0"));
+    QTest::keyClick(focused(), Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    const study_request request = dialog.request();
+    QCOMPARE(request.grid, 10U);
+    QCOMPARE(request.starts, 100U);
+    QCOMPARE(request.methods,
+             std::vector<method_kind>({method_kind::newton, method_kind::nelder_mead}));
+    QCOMPARE(request.max_evaluations, std::uint64_t{1000});
+
+    // Escape cancels.
+    study_dialog second({method_kind::cauchy, 2, std::nullopt});
+    second.show();
+    QVERIFY(QTest::qWaitForWindowActive(&second));
+    QTest::keyClick(second.focusWidget() != nullptr ? second.focusWidget() : &second,
+                    Qt::Key_Escape);
+    QVERIFY(!second.isVisible());
+    QCOMPARE(second.result(), int(QDialog::Rejected));
+}
+
+void study_test::the_dialog_fits_its_screen() {
+    // On whatever screen the test runs (ctest runs it on 1024 x 768 at scale 2 too), the dialog
+    // stands wholly on the screen, and a control that takes the focus is scrolled into view.
+    study_dialog dialog({method_kind::cauchy, 2, std::nullopt}, frame_.get());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    const QRect available = dialog.screen()->availableGeometry();
+    QVERIFY2(available.contains(dialog.frameGeometry()),
+             qPrintable(QString("%1 x %2 on %3 x %4")
+                            .arg(dialog.frameGeometry().width())
+                            .arg(dialog.frameGeometry().height())
+                            .arg(available.width())
+                            .arg(available.height())));
+    const auto* area = dialog.findChild<QScrollArea*>();
+    QVERIFY(area != nullptr);
+    // A dialog that the screen did not cut short shows its whole page, without scroll bars;
+    // one cut short scrolls up and down only.
+    QCoreApplication::processEvents();
+    const bool cut_short = dialog.height() >= available.height() * first_size_percent / 100;
+    QCOMPARE(area->verticalScrollBar()->isVisible(), cut_short);
+    QVERIFY(!area->horizontalScrollBar()->isVisible());
+    for (const char* name : {"target", "starts"}) {
+        QWidget* control = dialog.findChild<QWidget*>(QString::fromLatin1(name));
+        control->setFocus(Qt::TabFocusReason);
+        // The page is laid out and scrolled once the events of the focus change are handled.
+        QCoreApplication::processEvents();
+        const QRect shown(control->mapTo(area->viewport(), QPoint(0, 0)), control->size());
+        QVERIFY2(area->viewport()->rect().contains(shown),
+                 qPrintable(QString("%1 at %2, %3 %4 x %5 in %6 x %7")
+                                .arg(name)
+                                .arg(shown.x())
+                                .arg(shown.y())
+                                .arg(shown.width())
+                                .arg(shown.height())
+                                .arg(area->viewport()->width())
+                                .arg(area->viewport()->height())));
+    }
+    // The buttons stay in view below the page.
+    QVERIFY(testing::button_with_text(dialog, "OK")->isVisible());
+    QVERIFY(!area->isAncestorOf(testing::button_with_text(dialog, "OK")));
+}
+
+void study_test::the_budget_is_the_problems_at_first() {
+    // A result whose method has a budget of its own: the study offers it, as lumora-cli's
+    // study of the document would take it.
+    doc_->settings.cauchy_dialog.max_evaluations = 1234;
+    frame_->runs().run_committed_settings();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QString shown;
+    when_shown<study_dialog>([&shown](study_dialog& dialog) {
+        shown = dialog.findChild<QLineEdit*>("budget")->text();
+        dialog.reject();
+    });
+    frame_->studies().start_study();
+    QCOMPARE(shown, QString("1234"));
+    QVERIFY(!frame_->view().shows_study());
+}
+
+void study_test::the_grid_follows_the_number_of_variables_data() {
+    QTest::addColumn<int>("variables");
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<bool>("offered");
+    QTest::addColumn<int>("largest");
+    QTest::addColumn<std::uint32_t>("starts");  // of a grid of side 12
+    QTest::newRow("one") << 1 << "Grid of K cells, K:" << true << most_window_starts << 12U;
+    QTest::newRow("two") << 2 << "Grid of K x K cells, K:" << true << largest_window_grid << 144U;
+    QTest::newRow("three") << 3 << "Grid of K x K cells, K:" << false << largest_window_grid << 0U;
+}
+
+void study_test::the_grid_follows_the_number_of_variables() {
+    QFETCH(int, variables);
+    QFETCH(QString, label);
+    QFETCH(bool, offered);
+    QFETCH(int, largest);
+    QFETCH(std::uint32_t, starts);
+    study_dialog dialog({method_kind::cauchy, static_cast<std::size_t>(variables), std::nullopt});
+    dialog.show();
+    auto* grid_button = qobject_cast<QRadioButton*>(testing::button_with_text(dialog, label));
+    QVERIFY(grid_button != nullptr);
+    QCOMPARE(grid_button->isEnabled(), offered);
+    auto* side = dialog.findChild<QSpinBox*>("grid");
+    QCOMPARE(side->maximum(), largest);
+    if (!offered) {
+        return;
+    }
+    grid_button->setChecked(true);
+    side->setValue(12);
+    dialog.accept();
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.request().grid, 12U);
+    QCOMPARE(dialog.request().starts, starts);
 }
 
 void study_test::a_stopped_study_says_it_is_partial_and_the_window_stays_free_data() {
@@ -322,7 +546,7 @@ void study_test::a_stopped_study_says_it_is_partial_and_the_window_stays_free() 
     // Meanwhile the menus and the view answer; the commands that would start a run wait.
     QVERIFY(frame_->studies().running());
     QVERIFY(!menu_bar_action("Function and Method")->isEnabled());
-    QVERIFY(!menu_bar_action("&Study from Many Starts…")->isEnabled());
+    QVERIFY(!methods_menu_action("&Study from Many Starts…")->isEnabled());
     QCOMPARE(copied_results(), results_before);
     QSignalSpy readout(&frame_->view(), &ClumoraView::readout_changed);
     // The move goes to the view itself, wherever the progress dialog stands on the screen.
@@ -417,21 +641,38 @@ void study_test::success_is_judged_against_the_known_minimum_or_the_target() {
 
 void study_test::a_study_of_other_than_two_variables_shows_the_table_alone_data() {
     QTest::addColumn<QStringList>("fields");
-    QTest::newRow("one variable") << QStringList{"-2", "2", "1"};
-    QTest::newRow("three variables") << QStringList{"-2 -2 -2", "2 2 2", "1 1 1"};
+    QTest::addColumn<std::uint32_t>("grid");
+    QTest::newRow("one variable") << QStringList{"-2", "2", "1"} << 0U;
+    QTest::newRow("one variable on a grid") << QStringList{"-2", "2", "1"} << 7U;
+    QTest::newRow("three variables") << QStringList{"-2 -2 -2", "2 2 2", "1 1 1"} << 0U;
 }
 
 void study_test::a_study_of_other_than_two_variables_shows_the_table_alone() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
     QFETCH(QStringList, fields);
+    QFETCH(std::uint32_t, grid);
     QVERIFY(run_problem(fields, 1));
     const std::optional<raster_surface> picture = frame_->view().result_plot();
     QVERIFY(picture.has_value());
-    QVERIFY(frame_->findChild<QAction*>() != nullptr);
-    QVERIFY(menu_bar_action("&Study from Many Starts…")->isEnabled());
-    QVERIFY(study(request_of(6, true)));
+    QVERIFY(methods_menu_action("&Study from Many Starts…")->isEnabled());
+    // Three methods, each with a small budget, from every start.
+    study_request request =
+        request_of(6, {method_kind::cauchy, method_kind::bfgs, method_kind::nelder_mead});
+    request.grid = grid;
+    request.max_evaluations = 2000;
+    QVERIFY(study(request));
     QVERIFY(frame_->view().shows_study());
-    QVERIFY2(copied_results().startsWith("Study of x_0*exp(-|x|^2), Max, 12 runs\n"),
-             qPrintable(copied_results()));
+    const int runs = 3 * static_cast<int>(grid > 0 ? grid : 6);
+    QVERIFY2(
+        copied_results().startsWith(QString("Study of x_0*exp(-|x|^2), Max, %1 runs\n").arg(runs)),
+        qPrintable(copied_results()));
+    // The same runs as lumora-cli's study of the problem with that seed.
+    QStringList arguments{
+        "--function",        "1",         "--first-corner", fields[0],  "--second-corner",
+        fields[1],           "--initial", fields[2],        "--method", "cauchy,bfgs,nelder-mead",
+        "--max-evaluations", "2000",      "--seed",         "5"};
+    arguments << (grid > 0 ? "--grid" : "--starts") << QString::number(grid > 0 ? grid : 6);
+    QCOMPARE(copied_results(), cli_report(arguments));
     // The result's own picture stays; no basins are drawn.
     const std::optional<raster_surface> shown = frame_->view().result_plot();
     QVERIFY(shown.has_value());
