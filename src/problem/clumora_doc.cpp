@@ -165,6 +165,7 @@ void ClumoraDoc::build_optimizer() {
     std::unique_ptr<function> objective =
         make_objective(settings.function_index, settings.function_text, dimension);
     const std::uint64_t budget = run_budget_of(settings, methods_to_run(settings).front());
+    Function_Method committed = settings;
     // From here on the previous result is gone: if memory runs out, no result at all is left
     // rather than a half-built one, and the failure ends the command.
     optimizer.reset();
@@ -177,6 +178,11 @@ void ClumoraDoc::build_optimizer() {
     objective_text_ = settings.function_text;
     objective_dimension_ = dimension;
     run_budget_ = budget;
+    result_settings_ = std::move(committed);
+}
+
+problem_document ClumoraDoc::current_problem() const {
+    return problem_of(settings, session.seed());
 }
 
 // NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned optimizer

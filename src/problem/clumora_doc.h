@@ -11,12 +11,15 @@
 #include "optimization/method_catalog.h"
 #include "optimization/optimization.h"
 #include "optimization/run_control.h"
+#include "problem/document_session.h"
 #include "problem/function_method.h"
+#include "problem/problem_document.h"
 
 namespace lumora {
 
-// The document: the problem settings and the result of the last run. Its command "Function and
-// Method" is the run driver.
+// The document: the problem settings, the problem its runs were made from and those runs (the
+// first method's, then those compared with it), and its session (file name, seed, modified
+// state). Its command "Function and Method" is the run driver.
 class ClumoraDoc {
   public:
     // The command "Function and Method" once its dialog has been confirmed (which committed the
@@ -91,7 +94,17 @@ class ClumoraDoc {
     // them. There must be an optimizer.
     [[nodiscard]] std::unique_ptr<function> copy_of_objective() const;
 
+    // The committed settings the runs were built from, as they were at the last build that
+    // succeeded (a restart keeps the problem). The settings themselves may have moved on since,
+    // when a later build failed or a cancelled setup dialog changed them.
+    [[nodiscard]] const Function_Method& result_settings() const { return result_settings_; }
+
+    // The settings' problem with the session's seed, as a document would hold it (without a
+    // zoom, which the view keeps).
+    [[nodiscard]] problem_document current_problem() const;
+
     Function_Method settings;
+    document_session session;
     std::unique_ptr<optimization> optimizer;
     // The further runs of run_all_methods; emptied by build_optimizer and run_failed.
     std::vector<std::unique_ptr<optimization>> compared_runs;
@@ -107,6 +120,7 @@ class ClumoraDoc {
     std::string objective_text_;
     std::int32_t objective_dimension_ = 0;
     std::uint64_t run_budget_ = 0;
+    Function_Method result_settings_;
 };
 
 // Whether a run that ended for reason ends a sequence of runs: a stop, the memory limit or a lack

@@ -79,7 +79,6 @@ void run_controller::run_committed_settings() {
     }
     try {
         doc_.build_optimizer();
-        result_settings_ = doc_.settings;
         value_objective_ = doc_.copy_of_objective();
         comparison_source_.reset();
         if (methods_to_run(doc_.settings).size() > 1) {
@@ -97,6 +96,10 @@ void run_controller::run_committed_settings() {
         return;
     }
     start(comparison_source_ ? run_kind::methods : run_kind::command);
+}
+
+const Function_Method& run_controller::result_settings() const {
+    return doc_.result_settings();
 }
 
 void run_controller::restart_at(int x, int y) {

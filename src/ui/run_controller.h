@@ -58,10 +58,8 @@ class run_controller : public QObject {
 
     [[nodiscard]] bool running() const { return worker_.running(); }
 
-    // The committed settings the document's result was built from, as they were at the last
-    // build that succeeded (a restart keeps the problem). The settings themselves may have
-    // moved on since, when a later build failed.
-    [[nodiscard]] const Function_Method& result_settings() const { return result_settings_; }
+    // The committed settings the document's result was built from (the document keeps them).
+    [[nodiscard]] const Function_Method& result_settings() const;
 
     // Stops the run at its next step and waits for it to end; the end is then handled as
     // usual, so the result so far is the document's result when this returns.
@@ -108,7 +106,6 @@ class run_controller : public QObject {
     std::uint64_t trial_limit_ = 0;
     rate_meter trial_rate_;
     run_summary summary_;  // written by the worker; read once it has ended
-    Function_Method result_settings_;
     // The random source as the first run of a comparison began with it: each further method
     // draws from a copy, as a run of its own would.
     std::optional<random_source> comparison_source_;
