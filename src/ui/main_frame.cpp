@@ -126,9 +126,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (runs_->running()) {
-        runs_->stop_and_wait();
-    }
+    runs_->stop_and_wait();
     QMainWindow::closeEvent(event);
 }
 
@@ -474,9 +472,7 @@ void CMainFrame::OnFileNew() {
         return;
     }
     // A run or a study of the old document ends in it: the new one starts with neither.
-    if (runs_->running()) {
-        runs_->stop_and_wait();
-    }
+    runs_->stop_and_wait();
     studies_->discard();
     // The one document is reused with its settings and result; its name and seed go.
     doc_.session.start_new(doc_.current_problem());
@@ -506,9 +502,7 @@ bool CMainFrame::open_document(const QString& path) {
         show_warning_box(this, *refusal);
         return false;
     }
-    if (runs_->running()) {
-        runs_->stop_and_wait();
-    }
+    runs_->stop_and_wait();
     studies_->discard();
     load_problem(doc_.settings, opened.problem);
     if (opened.problem.seed) {
@@ -537,8 +531,8 @@ void CMainFrame::OnFileOpen() {
 
 bool CMainFrame::save_document_to(const QString& path) {
     const problem_document problem = shown_problem();
-    // A run going on owns its result; the document then goes without one.
-    const optimization* last = runs_->running() ? nullptr : doc_.optimizer.get();
+    // A run going on holds its runs itself; the document then has no result to write.
+    const optimization* last = doc_.optimizer.get();
     // Written to a temporary file beside the target and renamed over it once complete, so a
     // failure leaves the old file as it was.
     QSaveFile file(path);
