@@ -205,16 +205,14 @@ void run_controller::on_finished(const std::exception_ptr& error,
     if (live_ && kept && doc_.optimizer) {
         chart = std::move(*live_).finish(doc_.optimizer->approximations.size());
     }
-    const finished_run finished{run_number_, kept, kept ? job->summary : run_summary{},
-                                std::move(chart)};
+    view_.end_run(finished_run{run_number_, std::move(chart)});
     live_.reset();
-    view_.end_run(finished);
     emit running_changed(false);
-    if (!finished.kept) {
+    if (!kept) {
         report_out_of_memory();
         return;
     }
-    emit run_ended(QString::fromStdString(run_end_message(finished.summary)));
+    emit run_ended(QString::fromStdString(run_end_message(job->summary)));
 }
 
 void run_controller::report_out_of_memory() {
