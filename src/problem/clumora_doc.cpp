@@ -249,6 +249,7 @@ run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
     return summary;
 }
 
+// NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned run
 run_summary run_set::run_first(const run_controls& controls) {
     assert(first);
     if (controls.max_evaluations == budget) {

@@ -86,7 +86,7 @@ void job_runner_test::the_end_is_told_on_the_starting_thread() {
     QFETCH(bool, throws);
     background_run runner;
     std::atomic<QThread*> work_thread{nullptr};
-    const job_end end = run_to_end(runner, [&](std::stop_token) -> background_run::result {
+    const job_end end = run_to_end(runner, [&](const std::stop_token&) -> background_run::result {
         work_thread = QThread::currentThread();
         if (throws) {
             throw std::runtime_error("failed");
