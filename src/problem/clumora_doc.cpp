@@ -114,27 +114,77 @@ bool ends_a_sequence(run_end reason) {
 std::vector<run_summary> ClumoraDoc::run_further_methods(const random_source& first_source,
                                                          const run_controls& controls) {
     assert(optimizer);
-    const std::vector<method_kind> methods = methods_to_run(settings);
+    run_set runs = take_runs();
     std::vector<run_summary> summaries;
     try {
-        for (std::size_t i = 1; i < methods.size(); ++i) {
-            compared_sources_.push_back(std::make_unique<random_source>(first_source));
-            compared_runs.push_back(make_optimizer(
-                settings, methods[i], copy_of_objective(), optimizer->rectangle[0],
-                optimizer->rectangle[1], optimizer->start_point, *compared_sources_.back()));
-            run_controls budgeted = controls;
-            budgeted.max_evaluations = run_budget_of(settings, methods[i]);
-            (void)compared_runs.back()->run(budgeted);
-            summaries.push_back(compared_runs.back()->summary());
-            if (ends_a_sequence(summaries.back().reason)) {
-                break;
-            }
-        }
+        summaries = runs.run_further(first_source, controls);
     } catch (...) {
         run_failed();
         throw;
     }
+    give_back_runs(std::move(runs));
     return summaries;
+}
+
+std::vector<run_summary> run_set::run_further(const random_source& first_source,
+                                              const run_controls& controls) {
+    assert(first);
+    const std::vector<method_kind> methods = methods_to_run(settings);
+    std::vector<run_summary> summaries;
+    for (std::size_t i = 1; i < methods.size(); ++i) {
+        compared_sources.push_back(std::make_unique<random_source>(first_source));
+        compared.push_back(
+            make_optimizer(settings, methods[i],
+                           make_objective(objective_index, objective_text, objective_dimension),
+                           first->rectangle[0], first->rectangle[1], first->start_point,
+                           *compared_sources.back()));
+        run_controls budgeted = controls;
+        budgeted.max_evaluations = run_budget_of(settings, methods[i]);
+        (void)compared.back()->run(budgeted);
+        summaries.push_back(compared.back()->summary());
+        if (ends_a_sequence(summaries.back().reason)) {
+            break;
+        }
+    }
+    return summaries;
+}
+
+std::vector<run_summary> run_set::run_compared(const run_controls& controls) {
+    std::vector<run_summary> summaries;
+    for (const std::unique_ptr<optimization>& run : compared) {
+        // Each with its own method's budget, as when it first ran.
+        run_controls budgeted = controls;
+        budgeted.max_evaluations = run_budget_of(settings, run->kind());
+        (void)run->run(budgeted);
+        summaries.push_back(run->summary());
+        if (ends_a_sequence(summaries.back().reason)) {
+            break;
+        }
+    }
+    return summaries;
+}
+
+run_set ClumoraDoc::take_runs() {
+    assert(optimizer);
+    // The copies first: should one fail, the document still holds its runs.
+    run_set runs;
+    runs.settings = result_settings_;
+    runs.objective_index = objective_index_;
+    runs.objective_text = objective_text_;
+    runs.objective_dimension = objective_dimension_;
+    runs.budget = run_budget_;
+    runs.first = std::move(optimizer);
+    runs.compared = std::move(compared_runs);
+    runs.compared_sources = std::move(compared_sources_);
+    compared_runs.clear();
+    compared_sources_.clear();
+    return runs;
+}
+
+void ClumoraDoc::give_back_runs(run_set runs) {
+    optimizer = std::move(runs.first);
+    compared_runs = std::move(runs.compared);
+    compared_sources_ = std::move(runs.compared_sources);
 }
 
 std::vector<const optimization*> ClumoraDoc::runs() const {
@@ -165,6 +215,7 @@ void ClumoraDoc::build_optimizer() {
     std::unique_ptr<function> objective =
         make_objective(settings.function_index, settings.function_text, dimension);
     const std::uint64_t budget = run_budget_of(settings, methods_to_run(settings).front());
+    Function_Method committed = settings;
     // From here on the previous result is gone: if memory runs out, no result at all is left
     // rather than a half-built one, and the failure ends the command.
     optimizer.reset();
@@ -177,19 +228,38 @@ void ClumoraDoc::build_optimizer() {
     objective_text_ = settings.function_text;
     objective_dimension_ = dimension;
     run_budget_ = budget;
+    result_settings_ = std::move(committed);
 }
 
-// NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned optimizer
+problem_document ClumoraDoc::current_problem() const {
+    return problem_of(settings, session.seed());
+}
+
 run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
-    assert(optimizer);
-    if (controls.max_evaluations == run_budget_) {
-        (void)optimizer->run(controls);
+    run_set runs = take_runs();
+    run_summary summary;
+    try {
+        summary = runs.run_first(controls);
+    } catch (...) {
+        // The caller calls run_failed: until then the document holds the run, as it ran.
+        give_back_runs(std::move(runs));
+        throw;
+    }
+    give_back_runs(std::move(runs));
+    return summary;
+}
+
+// NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned run
+run_summary run_set::run_first(const run_controls& controls) {
+    assert(first);
+    if (controls.max_evaluations == budget) {
+        (void)first->run(controls);
     } else {
         run_controls budgeted = controls;
-        budgeted.max_evaluations = run_budget_;
-        (void)optimizer->run(budgeted);
+        budgeted.max_evaluations = budget;
+        (void)first->run(budgeted);
     }
-    return optimizer->summary();
+    return first->summary();
 }
 
 void ClumoraDoc::finish_run() {

@@ -11,20 +11,47 @@
 #include "optimization/method_catalog.h"
 #include "optimization/optimization.h"
 #include "optimization/run_control.h"
+#include "problem/document_session.h"
 #include "problem/function_method.h"
+#include "problem/problem_document.h"
 
 namespace lumora {
 
-// The document: the problem settings and the result of the last run. Its command "Function and
-// Method" is the run driver.
+// The runs of one command away from the document, while a worker runs them: the first method's
+// run, the runs compared with it with their random sources, and what a further method is built
+// from (the committed settings, the objective's description, the first run's budget). Only its
+// holder can reach the methods in it; the document holds no result meanwhile.
+struct run_set {
+    std::unique_ptr<optimization> first;
+    std::vector<std::unique_ptr<optimization>> compared;
+    std::vector<std::unique_ptr<random_source>> compared_sources;
+    Function_Method settings;
+    std::int32_t objective_index = 0;
+    std::string objective_text;
+    std::int32_t objective_dimension = 0;
+    std::uint64_t budget = 0;
+
+    // Runs first (there must be one) with the controls and its budget.
+    run_summary run_first(const run_controls& controls);
+    // Each further method of the settings from first's start, drawing from a copy of
+    // first_source, as ClumoraDoc::run_further_methods describes.
+    std::vector<run_summary> run_further(const random_source& first_source,
+                                         const run_controls& controls);
+    // Runs every compared run again, in order, until one ends a sequence (after a restart).
+    std::vector<run_summary> run_compared(const run_controls& controls);
+};
+
+// The document: the problem settings, the problem its runs were made from and those runs (the
+// first method's, then those compared with it), and its session (file name, seed, modified
+// state). Its command "Function and Method" is the run driver.
 class ClumoraDoc {
   public:
     // The command "Function and Method" once its dialog has been confirmed (which committed the
     // settings through commit_settings): builds the objective and the method from the
     // committed settings, replaces the previous optimizer and runs it. The three parts below,
-    // in this order, do the same; the caller may run the middle one on another thread. The
-    // document knows no view: the caller shows the result. Throws std::invalid_argument, changing
-    // nothing, when the method has no implementation in this build.
+    // in this order, do the same; a worker on another thread runs the middle one through take_runs.
+    // The document knows no view: the caller shows the result. Throws std::invalid_argument,
+    // changing nothing, when the method has no implementation in this build.
     run_summary run_committed_settings(const run_controls& controls = {});
 
     // Builds the objective and the optimizer from the committed settings and replaces the
@@ -46,20 +73,26 @@ class ClumoraDoc {
     // The second part of run_all_methods, after the first method's run (there must be an
     // optimizer that has run): each further method of the settings from the optimizer's start,
     // drawing from a copy of first_source, the random source as it was when the first run
-    // began. It changes only compared_runs, so it may run on another thread. If a run throws,
+    // began. It changes only compared_runs. If a run throws,
     // the document is left without a result and the exception propagates. The summaries of the
     // further runs made, in order.
     std::vector<run_summary> run_further_methods(const random_source& first_source,
                                                  const run_controls& controls = {});
 
+    // Hands the runs to a worker (there must be an optimizer): the document holds none until
+    // give_back_runs; two_dimensional stays as it is.
+    [[nodiscard]] run_set take_runs();
+    // The runs a worker has finished with become the document's again.
+    void give_back_runs(run_set runs);
+
     // optimizer (when there is one), then compared_runs.
     [[nodiscard]] std::vector<const optimization*> runs() const;
 
     // Runs the optimizer (there must be one) with the given controls and the evaluation budget
-    // it was built with (run_budget_of), and changes nothing else in the document, so it may run
-    // on another thread. Nothing else may touch the optimizer
-    // meanwhile; its path may be read as path_store allows. An exception (memory ran out)
-    // propagates; the caller then calls run_failed on the document's thread.
+    // it was built with (run_budget_of), and changes nothing else in the document. A worker on
+    // another thread runs take_runs' run_set instead, so that nothing else can reach the
+    // running method. An exception (memory ran out) propagates; the caller then calls
+    // run_failed.
     run_summary run_optimizer(const run_controls& controls = {});
 
     // After run_optimizer of a new optimizer: sets two_dimensional from the run's dimension.
@@ -91,7 +124,17 @@ class ClumoraDoc {
     // them. There must be an optimizer.
     [[nodiscard]] std::unique_ptr<function> copy_of_objective() const;
 
+    // The committed settings the runs were built from, as they were at the last build that
+    // succeeded (a restart keeps the problem). The settings themselves may have moved on since,
+    // when a later build failed or a cancelled setup dialog changed them.
+    [[nodiscard]] const Function_Method& result_settings() const { return result_settings_; }
+
+    // The settings' problem with the session's seed, as a document would hold it (without a
+    // zoom, which the view keeps).
+    [[nodiscard]] problem_document current_problem() const;
+
     Function_Method settings;
+    document_session session;
     std::unique_ptr<optimization> optimizer;
     // The further runs of run_all_methods; emptied by build_optimizer and run_failed.
     std::vector<std::unique_ptr<optimization>> compared_runs;
@@ -107,6 +150,7 @@ class ClumoraDoc {
     std::string objective_text_;
     std::int32_t objective_dimension_ = 0;
     std::uint64_t run_budget_ = 0;
+    Function_Method result_settings_;
 };
 
 // Whether a run that ended for reason ends a sequence of runs: a stop, the memory limit or a lack

@@ -29,6 +29,7 @@
 #include "ui/clumora_view.h"
 #include "ui/command_table.h"
 #include "ui/compare_methods_dialog.h"
+#include "ui/document_signals.h"
 #include "ui/examples_menu.h"
 #include "ui/function_method_dialog.h"
 #include "ui/guides_margin.h"
@@ -81,8 +82,8 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     view_ = new ClumoraView(doc_);
     setCentralWidget(new view_scroll_area(with_guides_margin(*view_)));
     runs_ = std::make_unique<run_controller>(doc_, *view_, *this);
-    studies_ =
-        std::make_unique<study_controller>(doc_, *view_, *runs_, *this, [this] { return seed_; });
+    studies_ = std::make_unique<study_controller>(doc_, *view_, *runs_, *this,
+                                                  [this] { return doc_.session.seed(); });
     // A restart waits, as every command that starts a run does, while a study goes on.
     connect(view_, &ClumoraView::restart_requested, this, [this](int x, int y) {
         if (!studies_->running()) {
@@ -90,7 +91,7 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
         }
     });
     // A zoom changes what a saved document would hold: the title's mark follows.
-    connect(view_, &ClumoraView::guides_changed, this, [this] { update_title(); });
+    connect(view_, &ClumoraView::guides_changed, this, [this] { refresh_session(); });
     connect(view_, &ClumoraView::study_requested, studies_.get(), &study_controller::start_study);
 
     create_actions();
@@ -99,8 +100,12 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     create_status_bar();
 
     setAcceptDrops(true);
-    saved_problem_ = problem_of(doc_.settings, seed_);
-    set_document_path({});
+    // The title follows the document's name and modified state.
+    session_signals_ = new document_signals(doc_.session, this);
+    connect(session_signals_, &document_signals::name_changed, this, &CMainFrame::update_title);
+    connect(session_signals_, &document_signals::modified_changed, this, &CMainFrame::update_title);
+    doc_.session.start_new(doc_.current_problem());
+    update_title();
     // The first size is made for a result, which needs more than the empty view: the map with
     // its axes and legend, the results, the chart and the run details. It fits the screen,
     // however large the fonts or the scale; the window stands in the middle of it, so that the
@@ -121,9 +126,7 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (runs_->running()) {
-        runs_->stop_and_wait();
-    }
+    runs_->stop_and_wait();
     QMainWindow::closeEvent(event);
 }
 
@@ -419,19 +422,19 @@ void CMainFrame::dropEvent(QDropEvent* event) {
 }
 
 QString CMainFrame::document_name() const {
-    return document_path_.isEmpty() ? QStringLiteral("Untitled")
-                                    : QFileInfo(document_path_).fileName();
+    return QString::fromStdString(doc_.session.name());
+}
+
+QString CMainFrame::document_path() const {
+    return QString::fromStdString(doc_.session.path());
 }
 
 bool CMainFrame::is_modified() const {
-    if (document_path_.isEmpty()) {
-        return ran_since_new_;
-    }
-    return shown_problem() != saved_problem_;
+    return doc_.session.modified_given(shown_problem());
 }
 
 problem_document CMainFrame::shown_problem() const {
-    problem_document problem = problem_of(doc_.settings, seed_);
+    problem_document problem = doc_.current_problem();
     // The zoom is kept in the document; it changes nothing of the problem.
     if (const view_rectangle* view = view_->shown_view()) {
         problem.view = *view;
@@ -439,15 +442,14 @@ problem_document CMainFrame::shown_problem() const {
     return problem;
 }
 
-void CMainFrame::update_title() {
-    setWindowTitle(document_name() + (is_modified() ? QStringLiteral("*") : QString()) +
-                   QStringLiteral(" - ") +
-                   to_qstring(string_resource(string_id::application_title)));
+void CMainFrame::refresh_session() {
+    doc_.session.refresh(shown_problem());
 }
 
-void CMainFrame::set_document_path(const QString& path) {
-    document_path_ = path;
-    update_title();
+void CMainFrame::update_title() {
+    setWindowTitle(document_name() + (doc_.session.modified() ? QStringLiteral("*") : QString()) +
+                   QStringLiteral(" - ") +
+                   to_qstring(string_resource(string_id::application_title)));
 }
 
 bool CMainFrame::maybe_save() {
@@ -469,15 +471,10 @@ void CMainFrame::OnFileNew() {
         return;
     }
     // A run or a study of the old document ends in it: the new one starts with neither.
-    if (runs_->running()) {
-        runs_->stop_and_wait();
-    }
+    runs_->stop_and_wait();
     studies_->discard();
     // The one document is reused with its settings and result; its name and seed go.
-    seed_.reset();
-    ran_since_new_ = false;
-    saved_problem_ = problem_of(doc_.settings, seed_);
-    set_document_path({});
+    doc_.session.start_new(doc_.current_problem());
     view_->update();
 }
 
@@ -504,19 +501,16 @@ bool CMainFrame::open_document(const QString& path) {
         show_warning_box(this, *refusal);
         return false;
     }
-    if (runs_->running()) {
-        runs_->stop_and_wait();
-    }
+    runs_->stop_and_wait();
     studies_->discard();
     load_problem(doc_.settings, opened.problem);
-    seed_ = opened.problem.seed;
-    if (seed_) {
-        seed_random_state(*seed_);
+    if (opened.problem.seed) {
+        seed_random_state(*opened.problem.seed);
     }
-    saved_problem_ = problem_of(doc_.settings, seed_);
-    saved_problem_.view = opened.problem.view;
-    ran_since_new_ = true;
-    set_document_path(QFileInfo(path).absoluteFilePath());
+    problem_document saved = problem_of(doc_.settings, opened.problem.seed);
+    saved.view = opened.problem.view;
+    doc_.session.opened(QFileInfo(path).absoluteFilePath().toStdString(), saved);
+    refresh_session();
     runs_->run_committed_settings();
     // The document's zoom, for the problem just committed: shown once the run has ended.
     view_->set_view(opened.problem.view);
@@ -536,8 +530,8 @@ void CMainFrame::OnFileOpen() {
 
 bool CMainFrame::save_document_to(const QString& path) {
     const problem_document problem = shown_problem();
-    // A run going on owns its result; the document then goes without one.
-    const optimization* last = runs_->running() ? nullptr : doc_.optimizer.get();
+    // A run going on holds its runs itself; the document then has no result to write.
+    const optimization* last = doc_.optimizer.get();
     // Written to a temporary file beside the target and renamed over it once complete, so a
     // failure leaves the old file as it was.
     QSaveFile file(path);
@@ -558,16 +552,15 @@ bool CMainFrame::save_document_to(const QString& path) {
                                    .toStdString());
         return false;
     }
-    saved_problem_ = problem;
-    set_document_path(QFileInfo(path).absoluteFilePath());
+    doc_.session.saved_to(QFileInfo(path).absoluteFilePath().toStdString(), problem);
     return true;
 }
 
 bool CMainFrame::save() {
-    if (document_path_.isEmpty()) {
+    if (doc_.session.path().empty()) {
         return save_as();
     }
-    return save_document_to(document_path_);
+    return save_document_to(document_path());
 }
 
 bool CMainFrame::save_as() {
@@ -578,9 +571,9 @@ bool CMainFrame::save_as() {
     chooser.setDefaultSuffix(
         QString::fromLatin1(problem_document_extension.substr(1).data(),
                             static_cast<qsizetype>(problem_document_extension.size() - 1)));
-    chooser.selectFile(document_path_.isEmpty()
+    chooser.selectFile(doc_.session.path().empty()
                            ? QStringLiteral("Untitled") + to_qstring(problem_document_extension)
-                           : document_path_);
+                           : document_path());
     if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty()) {
         return false;
     }
@@ -613,10 +606,10 @@ void CMainFrame::OnFunctionAndMethod() {
     const bool accepted = dialog.exec() == QDialog::Accepted;
     // A property dialog may have changed the settings even when the setup was cancelled.
     if (accepted) {
-        ran_since_new_ = true;
+        doc_.session.ran();
         runs_->run_committed_settings();
     }
-    update_title();
+    refresh_session();
 }
 
 }  // namespace lumora
@@ -629,10 +622,10 @@ void CMainFrame::OnCompareMethods() {
     }
     compare_methods_dialog dialog(doc_.settings, this);
     if (dialog.exec() == QDialog::Accepted) {
-        ran_since_new_ = true;
+        doc_.session.ran();
         runs_->run_committed_settings();
     }
-    update_title();
+    refresh_session();
 }
 
 }  // namespace lumora

@@ -18,6 +18,7 @@ namespace lumora {
 
 class ClumoraDoc;
 class ClumoraView;
+class document_signals;
 class run_controller;
 class study_controller;
 
@@ -45,9 +46,10 @@ class CMainFrame : public QMainWindow {
     // a file that cannot be read, changes nothing either: a message names the reason, and the
     // result is false.
     bool open_document(const QString& path);
-    [[nodiscard]] const QString& document_path() const { return document_path_; }
+    // The document's file, as its session holds it; empty for a document without a name.
+    [[nodiscard]] QString document_path() const;
     // True when the settings changed since the last save or open; a document that never had
-    // a name, once a problem has run in it.
+    // a name, once a problem has run in it (the document's session decides).
     [[nodiscard]] bool is_modified() const;
     // The problem as a document would hold it now: the settings' problem, the seed and the
     // zoom shown.
@@ -102,19 +104,15 @@ class CMainFrame : public QMainWindow {
     // With unsaved changes, asks "Save changes to <name>?": false when the user cancels or the
     // save fails, so the command that asked does not go on.
     bool maybe_save();
-    void set_document_path(const QString& path);
+    // Hands the problem shown to the document's session, whose modified state the title follows.
+    void refresh_session();
     // The title: the document's name, "*" when it is modified, and the application's title.
     void update_title();
     [[nodiscard]] QString document_name() const;
 
     ClumoraDoc& doc_;
     ClumoraView* view_ = nullptr;
-    QString document_path_;
-    // The document's seed: it seeded the random source when the document was opened, and
-    // Save writes it again. A new document has none.
-    std::optional<std::int64_t> seed_;
-    problem_document saved_problem_;  // as last saved or opened, for the modified flag
-    bool ran_since_new_ = false;      // a problem has run since New or the start
+    document_signals* session_signals_ = nullptr;
     std::unique_ptr<run_controller> runs_;
     std::unique_ptr<study_controller> studies_;
     QLabel* message_pane_ = nullptr;

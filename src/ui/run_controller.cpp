@@ -30,8 +30,6 @@ namespace {
 
 // A run shorter than this ends without a progress dialog.
 constexpr std::chrono::milliseconds dialog_delay(300);
-// The live plot and the dialog's figures are refreshed at this pace.
-constexpr std::chrono::milliseconds progress_interval(100);
 
 // A number as the results block writes it: default stream formatting, classic locale.
 std::string number_text(double value) {
@@ -59,8 +57,7 @@ std::string best_text(const convergence_chart* chart, std::optional<double> curr
 
 run_controller::run_controller(ClumoraDoc& doc, ClumoraView& view, QWidget& window)
     : doc_(doc), view_(view), window_(window) {
-    progress_timer_.setInterval(progress_interval);
-    connect(&progress_timer_, &QTimer::timeout, this, &run_controller::show_progress);
+    connect(&worker_, &background_run::progressed, this, &run_controller::show_progress);
     dialog_delay_.setSingleShot(true);
     dialog_delay_.setInterval(dialog_delay);
     connect(&dialog_delay_, &QTimer::timeout, this, &run_controller::show_progress_dialog);
@@ -79,7 +76,6 @@ void run_controller::run_committed_settings() {
     }
     try {
         doc_.build_optimizer();
-        result_settings_ = doc_.settings;
         value_objective_ = doc_.copy_of_objective();
         comparison_source_.reset();
         if (methods_to_run(doc_.settings).size() > 1) {
@@ -97,6 +93,10 @@ void run_controller::run_committed_settings() {
         return;
     }
     start(comparison_source_ ? run_kind::methods : run_kind::command);
+}
+
+const Function_Method& run_controller::result_settings() const {
+    return doc_.result_settings();
 }
 
 void run_controller::restart_at(int x, int y) {
@@ -137,45 +137,52 @@ void run_controller::start(run_kind kind) {
                   view_.map_for_run(*doc_.optimizer));
     view_.begin_run(*live_);
 
-    clock_.start();
-    progress_timer_.start();
     dialog_delay_.start();
+    // Told while the document still holds the runs about to start.
     emit running_changed(true);
 
-    worker_.start([this](std::stop_token stop) {
+    // The runs go to the worker: from here until their end has been handled only the worker can
+    // reach the running methods, and the document holds no result. They come back with the
+    // finished job.
+    std::shared_ptr<run_job> job;
+    try {
+        job = std::make_shared<run_job>(run_job{doc_.take_runs(), {}, comparison_source_});
+    } catch (const std::bad_alloc&) {
+        // Nothing was handed over; the runs that cannot start go, as after a failed run.
+        on_finished(std::current_exception(), nullptr);
+        return;
+    }
+
+    worker_.start([this, job, kind](std::stop_token stop) -> background_run::result {
         run_controls controls;
         controls.stop = std::move(stop);
         controls.trials = &trials_;
         controls.observer = [this](const run_progress& progress) {
             steps_done_.store(progress.steps, std::memory_order_relaxed);
         };
-        summary_ = doc_.run_optimizer(controls);
-        if (ends_a_sequence(summary_.reason)) {
-            return;
+        job->summary = job->runs.run_first(controls);
+        if (ends_a_sequence(job->summary.reason)) {
+            return job;
         }
-        if (kind_ == run_kind::methods) {
-            const std::vector<run_summary> further =
-                doc_.run_further_methods(*comparison_source_, controls);
-            if (!further.empty()) {
-                summary_ = further.back();
-            }
-        } else if (kind_ == run_kind::restart) {
-            for (const std::unique_ptr<optimization>& compared : doc_.compared_runs) {
-                (void)compared->run(controls);
-                summary_ = compared->summary();
-                if (ends_a_sequence(summary_.reason)) {
-                    break;
-                }
-            }
+        std::vector<run_summary> further;
+        if (kind == run_kind::methods) {
+            further = job->runs.run_further(*job->first_source, controls);
+        } else if (kind == run_kind::restart) {
+            further = job->runs.run_compared(controls);
         }
+        if (!further.empty()) {
+            job->summary = further.back();
+        }
+        return job;
     });
 }
 
-void run_controller::on_finished(const std::exception_ptr& error) {
-    progress_timer_.stop();
+void run_controller::on_finished(const std::exception_ptr& error,
+                                 const std::shared_ptr<void>& handed_back) {
     dialog_delay_.stop();
     dialog_.reset();
     path_ = nullptr;
+    const std::shared_ptr<run_job> job = std::static_pointer_cast<run_job>(handed_back);
 
     bool kept = true;
     if (error) {
@@ -186,8 +193,11 @@ void run_controller::on_finished(const std::exception_ptr& error) {
             doc_.run_failed();
             kept = false;
         }
-    } else if (kind_ != run_kind::restart) {
-        doc_.finish_run();
+    } else {
+        doc_.give_back_runs(std::move(job->runs));
+        if (kind_ != run_kind::restart) {
+            doc_.finish_run();
+        }
     }
     // The chart grown during the run is the result's when the document kept its result: the
     // run's whole path is then the result's path. A failed run's path is gone, and is not read.
@@ -195,14 +205,14 @@ void run_controller::on_finished(const std::exception_ptr& error) {
     if (live_ && kept && doc_.optimizer) {
         chart = std::move(*live_).finish(doc_.optimizer->approximations.size());
     }
-    view_.end_run(finished_run{run_number_, kept, summary_, std::move(chart)});
+    view_.end_run(finished_run{run_number_, std::move(chart)});
     live_.reset();
     emit running_changed(false);
     if (!kept) {
         report_out_of_memory();
         return;
     }
-    emit run_ended(QString::fromStdString(run_end_message(summary_)));
+    emit run_ended(QString::fromStdString(run_end_message(job->summary)));
 }
 
 void run_controller::report_out_of_memory() {
@@ -241,7 +251,7 @@ void run_controller::show_progress() {
     if (live_ && live_->follow()) {
         view_.update();
     }
-    const std::chrono::milliseconds elapsed(clock_.elapsed());
+    const std::chrono::milliseconds elapsed = worker_.elapsed();
     if (trial_limit_ > 0) {
         trial_rate_.add(elapsed, trials_.run.load(std::memory_order_relaxed));
     }

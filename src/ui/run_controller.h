@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QTimer>
@@ -14,6 +13,7 @@
 #include "optimization/run_control.h"
 #include "presentation/live_run.h"
 #include "presentation/progress_figures.h"
+#include "problem/clumora_doc.h"
 #include "problem/function_method.h"
 #include "ui/background_run.h"
 
@@ -58,13 +58,12 @@ class run_controller : public QObject {
 
     [[nodiscard]] bool running() const { return worker_.running(); }
 
-    // The committed settings the document's result was built from, as they were at the last
-    // build that succeeded (a restart keeps the problem). The settings themselves may have
-    // moved on since, when a later build failed.
-    [[nodiscard]] const Function_Method& result_settings() const { return result_settings_; }
+    // The committed settings the document's result was built from (the document keeps them).
+    [[nodiscard]] const Function_Method& result_settings() const;
 
     // Stops the run at its next step and waits for it to end; the end is then handled as
-    // usual, so the result so far is the document's result when this returns.
+    // usual, so the result so far is the document's result when this returns. Nothing happens
+    // when no run goes on.
     void stop_and_wait();
     // Asks the run to stop at its next step and returns at once; its end is handled as usual.
     void request_stop();
@@ -78,7 +77,16 @@ class run_controller : public QObject {
     enum class run_kind { command, methods, restart };  // methods: a comparison
 
     void start(run_kind kind);
-    void on_finished(const std::exception_ptr& error);
+    // The runs of one start, owned by the worker while they run and handed back at their end:
+    // the runs and the summary of the last one made.
+    struct run_job {
+        run_set runs;
+        run_summary summary;
+        // For a comparison: the random source as the first run began with it.
+        std::optional<random_source> first_source;
+    };
+
+    void on_finished(const std::exception_ptr& error, const std::shared_ptr<void>& handed_back);
     void show_progress_dialog();
     void show_progress();
     void report_out_of_memory();
@@ -87,9 +95,7 @@ class run_controller : public QObject {
     ClumoraView& view_;
     QWidget& window_;
     background_run worker_;
-    QTimer progress_timer_;  // live plot and dialog figures, ten times a second
     QTimer dialog_delay_;
-    QElapsedTimer clock_;
     std::unique_ptr<run_progress_dialog> dialog_;
     run_kind kind_ = run_kind::command;
     std::uint64_t run_number_ = 0;  // of the last run started
@@ -107,8 +113,6 @@ class run_controller : public QObject {
     trial_counts trials_;
     std::uint64_t trial_limit_ = 0;
     rate_meter trial_rate_;
-    run_summary summary_;  // written by the worker; read once it has ended
-    Function_Method result_settings_;
     // The random source as the first run of a comparison began with it: each further method
     // draws from a copy, as a run of its own would.
     std::optional<random_source> comparison_source_;

@@ -28,7 +28,6 @@ namespace {
 
 // A study shorter than this ends without a progress dialog.
 constexpr std::chrono::milliseconds dialog_delay(300);
-constexpr std::chrono::milliseconds progress_interval(100);
 
 // The method the window runs: the checked one, or the first of an opened comparison.
 study_method checked_method(const Function_Method& settings) {
@@ -69,8 +68,7 @@ study_controller::study_controller(ClumoraDoc& doc, ClumoraView& view, const run
     window_.addAction(stop_action_);
     connect(stop_action_, &QAction::triggered, this, &study_controller::request_stop);
 
-    progress_timer_.setInterval(progress_interval);
-    connect(&progress_timer_, &QTimer::timeout, this, &study_controller::show_progress);
+    connect(&worker_, &background_run::progressed, this, &study_controller::show_progress);
     dialog_delay_.setSingleShot(true);
     dialog_delay_.setInterval(dialog_delay);
     connect(&dialog_delay_, &QTimer::timeout, this, &study_controller::show_progress_dialog);
@@ -134,7 +132,6 @@ void study_controller::run_study_of(const study_request& request,
     plan_ = make_study_plan(settings, choices);
     runs_planned_ = shard_start_count(plan_) * plan_.methods.size();
     runs_done_.store(0, std::memory_order_relaxed);
-    runs_.clear();
     discarding_ = false;
 
     study_controls controls;
@@ -146,12 +143,10 @@ void study_controller::run_study_of(const study_request& request,
         watched->publish_steps(worker, steps);
     };
 
-    clock_.start();
-    progress_timer_.start();
     dialog_delay_.start();
-    worker_.start([this, controls](std::stop_token stop) mutable {
+    worker_.start([plan = plan_, controls](std::stop_token stop) mutable -> background_run::result {
         controls.stop = std::move(stop);
-        runs_ = run_study(plan_, controls);
+        return std::make_shared<std::vector<study_run>>(run_study(plan, controls));
     });
     update_action();
     emit running_changed(true);
@@ -199,17 +194,20 @@ void study_controller::show_progress() {
     study_figures figures;
     figures.done = runs_done_.load(std::memory_order_relaxed);
     figures.planned = runs_planned_;
-    figures.elapsed = std::chrono::milliseconds(clock_.elapsed());
+    figures.elapsed = worker_.elapsed();
     figures.longest_run_steps = progress_->longest_run_steps();
     dialog_->show_progress(figures);
 }
 
-void study_controller::on_finished(const std::exception_ptr& error) {
-    progress_timer_.stop();
+void study_controller::on_finished(const std::exception_ptr& error,
+                                   const std::shared_ptr<void>& handed_back) {
     dialog_delay_.stop();
     dialog_.reset();
     progress_.reset();
-    std::vector<study_run> runs = std::exchange(runs_, {});
+    std::vector<study_run> runs;
+    if (handed_back) {
+        runs = std::move(*std::static_pointer_cast<std::vector<study_run>>(handed_back));
+    }
     const bool shown = !discarding_ && doc_.optimizer != nullptr;
     discarding_ = false;
     update_action();

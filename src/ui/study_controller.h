@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 #include <atomic>
@@ -70,7 +69,7 @@ class study_controller : public QObject {
     void study_ended();
 
   private:
-    void on_finished(const std::exception_ptr& error);
+    void on_finished(const std::exception_ptr& error, const std::shared_ptr<void>& handed_back);
     void show_progress_dialog();
     void show_progress();
     void update_action();
@@ -86,15 +85,12 @@ class study_controller : public QObject {
     study_plan plan_;
     study_request request_;
     std::unique_ptr<study_progress_dialog> dialog_;
-    QTimer progress_timer_;
     QTimer dialog_delay_;
-    QElapsedTimer clock_;
     std::atomic<std::uint64_t> runs_done_{0};
     std::uint64_t runs_planned_ = 0;
     std::unique_ptr<study_progress> progress_;
     bool discarding_ = false;
     bool run_going_ = false;
-    std::vector<study_run> runs_;  // written by the worker; read once it has ended
     // Last, so that it stops and joins its thread before the members the work uses go.
     background_run worker_;
 };

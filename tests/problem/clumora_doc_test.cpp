@@ -232,3 +232,35 @@ TEST(RunDriver, DefaultProblemDrawsNoRandomPoint) {
 
 }  // namespace
 }  // namespace lumora
+
+namespace lumora {
+namespace {
+
+// A double-click restart runs every compared method again: each with its own method's budget,
+// as when it first ran, and not without one.
+TEST(RunDriver, ARestartedComparisonKeepsEachMethodsBudget) {
+    ClumoraDoc document;
+    document.settings.methods = {method_kind::cauchy, method_kind::gradient};
+    document.settings.cauchy_dialog.max_evaluations = 40;
+    document.settings.commit_settings("-2 -2", "2 2", "1 1", "sum(x*x)");
+    const std::vector<run_summary> first = document.run_all_methods();
+    ASSERT_EQ(first.size(), 2U);
+    ASSERT_EQ(first[1].reason, run_end::evaluation_budget);
+
+    document.prepare_restart_from(RealVector{1.5, -1});
+    run_set runs = document.take_runs();
+    EXPECT_EQ(document.optimizer, nullptr);
+    EXPECT_TRUE(document.compared_runs.empty());
+    (void)runs.run_first({});
+    const std::vector<run_summary> compared = runs.run_compared({});
+    document.give_back_runs(std::move(runs));
+
+    ASSERT_EQ(compared.size(), 1U);
+    EXPECT_EQ(compared[0].reason, run_end::evaluation_budget);
+    ASSERT_NE(document.optimizer, nullptr);
+    ASSERT_EQ(document.compared_runs.size(), 1U);
+    EXPECT_EQ(document.compared_runs[0]->summary().evaluations, compared[0].evaluations);
+}
+
+}  // namespace
+}  // namespace lumora

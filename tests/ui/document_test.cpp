@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
 
@@ -16,6 +17,7 @@
 #include "problem/problem_document.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
+#include "ui/document_signals.h"
 #include "ui/main_frame.h"
 #include "ui_test_support.h"
 
@@ -42,6 +44,8 @@ class document_test : public testing::main_window_test {
     void a_dropped_document_is_opened();
     void a_failed_save_says_so_and_keeps_the_name();
     void the_zoom_is_kept_in_the_document();
+    void the_session_tells_the_window_its_changes_data();
+    void the_session_tells_the_window_its_changes();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     [[nodiscard]] QAction* action(const QString& text) const {
@@ -474,6 +478,80 @@ void document_test::the_zoom_is_kept_in_the_document() {
         }
     }
     QCOMPARE(differing, 0);
+}
+
+}  // namespace lumora
+
+namespace lumora {
+
+void document_test::the_session_tells_the_window_its_changes_data() {
+    QTest::addColumn<QString>("act");
+    QTest::addColumn<QStringList>("names");  // the names told, in order
+    QTest::addColumn<QString>("modified");   // the modified states told: "", "true", ...
+    QTest::addColumn<QString>("title");
+    QTest::newRow("new") << "new" << QStringList{"Untitled"} << ""
+                         << "Untitled";
+    QTest::newRow("open") << "open" << QStringList{"other.lumora"} << ""
+                          << "other.lumora";
+    QTest::newRow("save as") << "save as" << QStringList{"again.lumora"} << ""
+                             << "again.lumora";
+    QTest::newRow("a run") << "run" << QStringList{} << "true"
+                           << "kept.lumora*";
+    QTest::newRow("a failed open") << "failed open" << QStringList{} << ""
+                                   << "kept.lumora";
+}
+
+void document_test::the_session_tells_the_window_its_changes() {
+    QFETCH(QString, act);
+    QFETCH(QStringList, names);
+    QFETCH(QString, modified);
+    QFETCH(QString, title);
+    // A named document, saved as it is shown.
+    const QString kept = directory_->file("kept.lumora");
+    QVERIFY(run_problem({"-1 -1", "1 1", "0.5 0.5"}, 1));
+    when_shown<QFileDialog>([&kept](QFileDialog& chooser) { testing::choose_file(chooser, kept); });
+    action("Save &As...")->trigger();
+    QCOMPARE(frame_->windowTitle(), title_of("kept.lumora"));
+
+    auto* session = frame_->findChild<document_signals*>();
+    QVERIFY(session != nullptr);
+    QSignalSpy named(session, &document_signals::name_changed);
+    QSignalSpy marked(session, &document_signals::modified_changed);
+    if (act == "new") {
+        frame_->OnFileNew();
+    } else if (act == "open") {
+        const QString other = directory_->file("other.lumora");
+        QVERIFY(QFile::copy(kept, other));
+        QVERIFY(frame_->open_document(other));
+        QVERIFY(testing::wait_for_run_end(*frame_));
+    } else if (act == "save as") {
+        const QString again = directory_->file("again.lumora");
+        when_shown<QFileDialog>(
+            [&again](QFileDialog& chooser) { testing::choose_file(chooser, again); });
+        frame_->OnFileSaveAs();
+    } else if (act == "run") {
+        QVERIFY(run_problem({"-2 -1", "1 2", "0.3 0.4"}, 0));
+    } else {
+        const QString bad = directory_->file("bad.lumora");
+        write(bad, R"({"format": "lumora-problem", "version": 3})");
+        when_shown<QMessageBox>(
+            [](QMessageBox& refusal) { refusal.button(QMessageBox::Ok)->click(); });
+        QVERIFY(!frame_->open_document(bad));
+        QCOMPARE(frame_->document_path(), QFileInfo(kept).absoluteFilePath());
+    }
+
+    QStringList names_told;
+    for (const QList<QVariant>& told : named) {
+        names_told.push_back(told.front().toString());
+    }
+    QCOMPARE(names_told, names);
+    QStringList modified_told;
+    for (const QList<QVariant>& told : marked) {
+        modified_told.push_back(told.front().toBool() ? "true" : "false");
+    }
+    QCOMPARE(modified_told.join(","), modified);
+    QCOMPARE(frame_->windowTitle(), title_of(title));
+    QCOMPARE(frame_->is_modified(), title.endsWith('*'));
 }
 
 }  // namespace lumora
