@@ -155,8 +155,19 @@ const convergence_chart* view_drawing::shown_chart() const {
 const convergence_chart& view_drawing::current_chart() {
     if (!chart_) {
         chart_ = chart_of_result(*doc_.optimizer);
+        attach_evaluations(*chart_, *doc_.optimizer);
     }
     return *chart_;
+}
+
+void view_drawing::attach_evaluations(convergence_chart& chart, const optimization& run) const {
+    for (const run_evaluations& made : run_evaluations_) {
+        // Counts of a path of another length are of an earlier run of the same object.
+        if (made.run == &run && made.counts.count() == run.approximations.size()) {
+            chart.set_evaluations(made.counts);
+            return;
+        }
+    }
 }
 
 std::vector<compared_chart> view_drawing::compared_charts() {
@@ -164,6 +175,7 @@ std::vector<compared_chart> view_drawing::compared_charts() {
         compared_values_.emplace();
         for (const std::unique_ptr<optimization>& run : doc_.compared_runs) {
             compared_values_->push_back(chart_of_result(*run));
+            attach_evaluations(compared_values_->back(), *run);
         }
     }
     std::vector<compared_chart> charts;
@@ -371,8 +383,12 @@ void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
     const bool own_chart = run_ != nullptr && run.number == run_->number();
     run_ = nullptr;
     result_changed(metrics);
+    run_evaluations_ = std::move(run.evaluations);
     if (own_chart && run.chart) {
         chart_ = std::move(run.chart);
+        if (doc_.optimizer) {
+            attach_evaluations(*chart_, *doc_.optimizer);
+        }
     }
 }
 
@@ -440,7 +456,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
     draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_,
-                           compared_charts());
+                           compared_charts(), chart_x_);
     write_results_file(*doc_.optimizer);
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         text_out(painter, line.x, line.y, line.text);
@@ -629,7 +645,8 @@ QImage view_drawing::chart_image(int view_width, const QFont& font, const QColor
     QPainter painter(&image);
     painter.setFont(font);
     painter.translate(-area.topLeft());
-    draw_convergence_chart(painter, area, current_chart(), chart_scale_, compared_charts());
+    draw_convergence_chart(painter, area, current_chart(), chart_scale_, compared_charts(),
+                           chart_x_);
     return image;
 }
 

@@ -73,6 +73,11 @@ class view_drawing {
     // their distances to the best on a log scale. It stays as set, whatever the result.
     [[nodiscard]] chart_scale shown_scale() const { return chart_scale_; }
     void set_chart_scale(chart_scale scale) { chart_scale_ = scale; }
+    // What the chart's horizontal axis counts, on screen and in chart_image: the steps (at
+    // first) or the evaluations each run had made; it stays as set, whatever the result. A run
+    // in progress is charted against its steps.
+    [[nodiscard]] chart_x shown_chart_x() const { return chart_x_; }
+    void set_chart_x(chart_x axis) { chart_x_ = axis; }
 
     // Whether a plot is shown (a two-variable result, or a run of two variables or of one, whose
     // graph shows from its start), a run, a study, a result of the document (and no run).
@@ -232,6 +237,12 @@ class view_drawing {
     const live_run* run_ = nullptr;  // the run's owner keeps it until end_run
     std::optional<study_display> study_;
     chart_scale chart_scale_ = chart_scale::value;
+    chart_x chart_x_ = chart_x::steps;
+    // The evaluations step by step of the runs last made, for the charts of those still the
+    // document's.
+    std::vector<run_evaluations> run_evaluations_;
+    // The chart of run with its counts when they are the run's.
+    void attach_evaluations(convergence_chart& chart, const optimization& run) const;
     QSize extent_;                         // of the current result, and of the run shown
     std::optional<colour_legend> legend_;  // of the colour map last filled or used
     bool path_ends_marked_ = false;
