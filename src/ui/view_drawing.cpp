@@ -330,6 +330,9 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
     // at the paint that follows.
     if (doc_.two_dimensional != 0 && doc_.optimizer) {
         filled_colour_map(*doc_.optimizer);
+    } else if (shows_result()) {
+        // The graph's and the slice's guides follow their picture's frame and colours.
+        (void)composed_picture();
     }
     // Measured once per result: the block's last line evaluates the objective.
     extent_ = drawn_extent(metrics);
@@ -505,6 +508,13 @@ const result_picture& view_drawing::composed_picture() {
             paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes(), result_options())
                 .value_or(result_picture{});
         composed_revision_ = doc_.settings.map_revision;
+        slice_legend_.reset();
+        if (composed_->kind == picture_kind::slice) {
+            // The cache the slice was just composed from: the same inputs give it unchanged.
+            slice_legend_ = legend_of(pictures_.slice.for_slice(doc_.settings.map_revision,
+                                                                doc_.optimizer->approximations.back(),
+                                                                shown_slice_axes()));
+        }
         if (path_ends_marked_ && composed_->kind == picture_kind::map) {
             draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,
                            result_options().shown(doc_.optimizer->rectangle));
@@ -547,11 +557,38 @@ std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) con
         return run_shows_map() ? std::optional(guides_of(metrics, run_->rectangle()))
                                : std::nullopt;
     }
+    if (shows_result() && doc_.two_dimensional == 0) {
+        return picture_guides(metrics);
+    }
     const std::optional<view_rectangle> shown = shown_rectangle();
     if (!shown) {
         return std::nullopt;
     }
     return guides_of(metrics, *shown);
+}
+
+std::optional<plot_guides> view_drawing::picture_guides(const QFontMetrics& metrics) const {
+    if (!composed_ || composed_revision_ != doc_.settings.map_revision ||
+        composed_->kind == picture_kind::map) {
+        return std::nullopt;
+    }
+    const picture_frame& frame = composed_->frame;
+    // The frame's corners are (across, up) pairs: the bottom-left and the top-right.
+    plot_guides shown{
+        .plot = QRect(plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
+                      clamp_to_int32(plot_area_.height())),
+        .across = {frame.corners[0][0], frame.corners[1][0], frame.across_name},
+        .upward = {frame.corners[0][1], frame.corners[1][1], frame.up_name},
+        .below = plot_area_.bottom + metrics.height() + 2,
+        .legend = std::nullopt};
+    if (composed_->kind == picture_kind::slice) {
+        // Below the slice's title, which stands under the first corner's label.
+        for (const results_block_line& line : picture_title(metrics)) {
+            shown.below = std::max(shown.below, line.y + metrics.height() + 2);
+        }
+        shown.legend = slice_legend_;
+    }
+    return shown;
 }
 
 void view_drawing::draw_guides(QPainter& painter) const {

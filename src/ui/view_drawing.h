@@ -144,9 +144,12 @@ class view_drawing {
     // The readout for the point under (x, y): none off the plot and during a run.
     [[nodiscard]] std::optional<std::string> readout_at(int x, int y) const;
 
-    // The axes around the colour map of two variables shown (x_1 below it, x_2 left of it,
-    // reaching left of the client area) and the legend of its colours below them; none for any
-    // other picture. metrics are those of the font the corner labels are written in.
+    // The guides of the picture shown, derived from what its edges stand for (its frame): for
+    // the colour map of two variables x_1 below it and x_2 left of it (reaching left of the client
+    // area) and the legend of its colours below them; for the graph of one variable x_1 below
+    // and the value f(x_1) left; for the slice its two coordinates and the legend of the slice's
+    // colours, below its title. None during a run of other than two variables and while no
+    // picture is shown. metrics are those of the font the corner labels are written in.
     [[nodiscard]] std::optional<plot_guides> guides(const QFontMetrics& metrics) const;
 
     // Whether the colour map of a two-variable result rings the start and the end of its path
@@ -206,6 +209,8 @@ class view_drawing {
     // The colour map's cache for the current map revision, filled for optimizer when empty,
     // and its legend taken.
     colour_cache& filled_colour_map(const optimization& optimizer);
+    // The guides of the graph or the slice composed, from its frame; none before it is composed.
+    [[nodiscard]] std::optional<plot_guides> picture_guides(const QFontMetrics& metrics) const;
     // The guides around a colour map of rectangle.
     [[nodiscard]] plot_guides guides_of(const QFontMetrics& metrics,
                                         const std::array<RealVector, 2>& rectangle) const;
@@ -245,6 +250,8 @@ class view_drawing {
     void attach_evaluations(convergence_chart& chart, const optimization& run) const;
     QSize extent_;                         // of the current result, and of the run shown
     std::optional<colour_legend> legend_;  // of the colour map last filled or used
+    // The legend of the slice's colours, taken when its picture is composed.
+    std::optional<colour_legend> slice_legend_;
     bool path_ends_marked_ = false;
     // Its view is the one set, for the map revision view_revision_.
     plot_options plot_options_;
