@@ -549,7 +549,8 @@ plot_guides view_drawing::guides_of(const QFontMetrics& metrics,
             .across = axes[0],
             .upward = axes[1],
             .below = plot_area_.bottom + metrics.height() + 2,
-            .legend = legend_};
+            .legend = legend_,
+            .key = {}};
 }
 
 std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) const {
@@ -564,7 +565,11 @@ std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) con
     if (!shown) {
         return std::nullopt;
     }
-    return guides_of(metrics, *shown);
+    plot_guides map = guides_of(metrics, *shown);
+    if (!study_) {
+        map.key = run_key(doc_.runs());
+    }
+    return map;
 }
 
 std::optional<plot_guides> view_drawing::picture_guides(const QFontMetrics& metrics) const {
@@ -580,7 +585,8 @@ std::optional<plot_guides> view_drawing::picture_guides(const QFontMetrics& metr
         .across = {frame.corners[0][0], frame.corners[1][0], frame.across_name},
         .upward = {frame.corners[0][1], frame.corners[1][1], frame.up_name},
         .below = plot_area_.bottom + metrics.height() + 2,
-        .legend = std::nullopt};
+        .legend = std::nullopt,
+        .key = {}};
     if (composed_->kind == picture_kind::slice) {
         // Below the slice's title, which stands under the first corner's label.
         for (const results_block_line& line : picture_title(metrics)) {
