@@ -33,7 +33,6 @@ std::uint64_t evaluations_at(std::span<const std::uint64_t> evaluations, std::si
 
 }  // namespace
 
-
 void write_trace(std::ostream& stream, const optimization& result) {
     const path_store& path = result.approximations;
     const std::size_t count = path.size();

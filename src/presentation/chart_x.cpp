@@ -8,8 +8,7 @@ namespace lumora {
 
 void evaluation_counts::add(std::uint64_t step, std::uint64_t evaluations) {
     const auto count = static_cast<double>(evaluations);
-    counts_.extend(step + 1,
-                   [count](std::uint64_t kept) { return kept == 0 ? 0.0 : count; });
+    counts_.extend(step + 1, [count](std::uint64_t kept) { return kept == 0 ? 0.0 : count; });
 }
 
 std::uint64_t evaluation_counts::at(std::uint64_t step) const {

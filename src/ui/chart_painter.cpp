@@ -167,10 +167,10 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
                                step_label_width, line),
                          Qt::AlignHCenter | Qt::AlignTop, text_of(tick.label));
     }
-    painter.drawText(QRect(frame.left, frame_bottom + tick_length + line, frame.width, line),
-                     Qt::AlignHCenter | Qt::AlignTop,
-                     x_axis == chart_x::steps ? QStringLiteral("step")
-                                              : QStringLiteral("evaluations"));
+    painter.drawText(
+        QRect(frame.left, frame_bottom + tick_length + line, frame.width, line),
+        Qt::AlignHCenter | Qt::AlignTop,
+        x_axis == chart_x::steps ? QStringLiteral("step") : QStringLiteral("evaluations"));
     painter.save();
     painter.translate(QPoint(area.left() + gap, frame.top + frame.height / 2));
     painter.rotate(-90);

@@ -273,12 +273,12 @@ constexpr int key_line_length = 16;
 QRect key_text_rect(const QFontMetrics& metrics, const plot_guides& guides, int top,
                     std::size_t i) {
     const QString text = text_of(guides.key[i].text);
-    return {guides.plot.left() + key_line_length + gap, top + static_cast<int>(i) * metrics.height(),
-            metrics.horizontalAdvance(text), metrics.height()};
+    return {guides.plot.left() + key_line_length + gap,
+            top + static_cast<int>(i) * metrics.height(), metrics.horizontalAdvance(text),
+            metrics.height()};
 }
 
-void draw_key(QPainter& painter, const QFontMetrics& metrics, const plot_guides& guides,
-              int top) {
+void draw_key(QPainter& painter, const QFontMetrics& metrics, const plot_guides& guides, int top) {
     for (std::size_t i = 0; i < guides.key.size(); ++i) {
         const QRect text = key_text_rect(metrics, guides, top, i);
         const int middle = text.top() + text.height() / 2;

@@ -211,7 +211,8 @@ void run_controller::on_finished(const std::exception_ptr& error) {
         }
     }
     step_counts_.clear();
-    view_.end_run(finished_run{run_number_, kept, summary_, std::move(chart), std::move(evaluations)});
+    view_.end_run(
+        finished_run{run_number_, kept, summary_, std::move(chart), std::move(evaluations)});
     live_.reset();
     emit running_changed(false);
     if (!kept) {

@@ -511,9 +511,9 @@ const result_picture& view_drawing::composed_picture() {
         slice_legend_.reset();
         if (composed_->kind == picture_kind::slice) {
             // The cache the slice was just composed from: the same inputs give it unchanged.
-            slice_legend_ = legend_of(pictures_.slice.for_slice(doc_.settings.map_revision,
-                                                                doc_.optimizer->approximations.back(),
-                                                                shown_slice_axes()));
+            slice_legend_ = legend_of(pictures_.slice.for_slice(
+                doc_.settings.map_revision, doc_.optimizer->approximations.back(),
+                shown_slice_axes()));
         }
         if (path_ends_marked_ && composed_->kind == picture_kind::map) {
             draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,

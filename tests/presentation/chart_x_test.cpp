@@ -81,7 +81,7 @@ TEST(ChartX, TheEnvelopeAgainstEvaluationsSpreadsTheStepsByTheirCost) {
     const std::vector<std::uint64_t> at = chart.positions(chart_x::evaluations);
     ASSERT_EQ(at, (std::vector<std::uint64_t>{0, 1, 5, 9}));
     const std::vector<column_span> columns = column_envelope(at, values, 9, 10);
-    const std::vector<bool> filled = {true, true, false, false, false,
+    const std::vector<bool> filled = {true, true,  false, false, false,
                                       true, false, false, false, true};
     for (std::size_t i = 0; i < columns.size(); ++i) {
         EXPECT_EQ(!columns[i].empty, filled[i]) << "column " << i;

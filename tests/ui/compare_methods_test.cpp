@@ -16,9 +16,9 @@
 #include "problem/examples.h"
 #include "problem/problem_document.h"
 #include "ui/clumora_view.h"
-#include "ui/plot_guides_painter.h"
 #include "ui/compare_methods_dialog.h"
 #include "ui/further_properties_dialog.h"
+#include "ui/plot_guides_painter.h"
 #include "ui_test_support.h"
 
 namespace lumora {

@@ -175,10 +175,10 @@ void picture_view_test::three_variables_show_the_slice_with_its_title() {
     const std::optional<plot_guides> guides = frame_->view().shown_guides();
     QVERIFY(guides.has_value());
     QVERIFY(guides->below >= 520 + metrics.height());
-    QCOMPARE(ink_in(image, QRect(0, 520 + metrics.height(), 500, guides->below - 520 -
-                                                                   metrics.height()),
-                    background),
-             0);
+    QCOMPARE(
+        ink_in(image, QRect(0, 520 + metrics.height(), 500, guides->below - 520 - metrics.height()),
+               background),
+        0);
     QVERIFY(ink_in(image, QRect(0, guides->below, 500, 1), background) > 0);
 
     // A title longer than the plot is wide goes on in a further line, 20 pixels down.

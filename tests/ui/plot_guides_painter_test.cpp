@@ -68,8 +68,8 @@ void plot_guides_painter_test::draws_around_the_picture_only() {
     if (keyed) {
         // The first path's black, then blue, magenta and white.
         for (std::size_t k = 0; k < 4; ++k) {
-            guides.key.push_back({compared_path_colour(k), "method " + std::to_string(k) +
-                                                               ": 1.25, 1,000 evaluations"});
+            guides.key.push_back({compared_path_colour(k),
+                                  "method " + std::to_string(k) + ": 1.25, 1,000 evaluations"});
         }
     }
     if (with_legend) {

@@ -378,9 +378,14 @@ void plot_guides_test::the_graph_and_the_slice_have_axes_from_their_frame_data()
     QTest::addColumn<QString>("initial");
     QTest::addColumn<QString>("up_name");
     QTest::addColumn<bool>("legend");
-    QTest::newRow("graph of one variable") << "-1" << "3" << "0.5" << "f(x_1)" << false;
-    QTest::newRow("slice of three variables")
-        << "-1 -1 -1" << "1 1 1" << "0.5 0.5 0.5" << "x_2" << true;
+    QTest::newRow("graph of one variable") << "-1"
+                                           << "3"
+                                           << "0.5"
+                                           << "f(x_1)" << false;
+    QTest::newRow("slice of three variables") << "-1 -1 -1"
+                                              << "1 1 1"
+                                              << "0.5 0.5 0.5"
+                                              << "x_2" << true;
 }
 
 // The graph (one variable) and the slice (three) have axes read from their picture's frame:
@@ -454,10 +459,10 @@ void plot_guides_test::the_graph_and_the_slice_have_axes_from_their_frame() {
     int differing = 0;
     for (int r = 0; r < 500; ++r) {
         for (int i = 0; i < 500; ++i) {
-            differing += (image.pixel(strip + i, r) | 0xFF000000U) !=
-                                 (plot->pixel_at(i, r) | 0xFF000000U)
-                             ? 1
-                             : 0;
+            differing +=
+                (image.pixel(strip + i, r) | 0xFF000000U) != (plot->pixel_at(i, r) | 0xFF000000U)
+                    ? 1
+                    : 0;
         }
     }
     QCOMPARE(differing, 0);

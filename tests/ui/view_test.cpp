@@ -582,7 +582,7 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     // Wherever a result is drawn the results and the chart can be taken; over the plot its
     // picture too, and a study from many starts.
     // The chart's scale and its horizontal axis come last, each after a separator.
-    const QStringList scales = {"", "Value", "Distance to the Best (log)",
+    const QStringList scales = {"", "Value",         "Distance to the Best (log)",
                                 "", "Against Steps", "Against Evaluations"};
     const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
     const QStringList anywhere = taken + scales;
@@ -616,7 +616,7 @@ void view_test::the_keyboard_opens_the_plot_menu_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QStringList>("menu");  // empty: no menu
-    const QStringList scales = {"", "Value", "Distance to the Best (log)",
+    const QStringList scales = {"", "Value",         "Distance to the Best (log)",
                                 "", "Against Steps", "Against Evaluations"};
     const QStringList picture = {"Copy Picture", "Save Picture As…", "Save Figure As…"};
     const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
