@@ -126,14 +126,17 @@ void BM_contour_lines(benchmark::State& state) {
 BENCHMARK(BM_contour_lines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The map of function F over a view of a tenth of the rectangle around (1, 1), as the zoom
-// samples it: the goal is at most 1.5 times BM_map_fill of the same function.
+// samples it: the goal is at most 1.5 times BM_map_fill of the same function, so both fill on
+// the same number of threads (on all fifteen hardware threads a map of half a millisecond is
+// timed by the threads' hand-over, not by its sampling).
 void BM_map_fill_zoomed(benchmark::State& state) {
     const auto problem = default_problem(state.range(0));
     const std::array<RealVector, 2> view{RealVector{0.8, 0.8}, RealVector{1.2, 1.2}};
     lumora::colour_cache cache;
     for (auto _ : state) {
         cache.fill(lumora::view_plot_area, *problem->objective, view,
-                   lumora::hardware_thread_count());
+                   lumora::map_thread_count(static_cast<std::size_t>(
+                       lumora::view_plot_area.width() * lumora::view_plot_area.height())));
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
 }

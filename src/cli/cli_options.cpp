@@ -70,6 +70,7 @@ struct raw_values {
     std::optional<std::string> memory_limit;
     std::vector<std::string> restarts;
     std::optional<std::string> view;
+    std::optional<std::string> chart_x;
 };
 
 // An option whose text is kept as typed, to be read later by the settings' own rules.
@@ -266,10 +267,16 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
     add_text_option(app, "--trace", "PATH", options.trace_path,
                     "every element of the final approximations, one per line, coordinates "
                     "separated by one blank, each printed with \"%.17g\"");
-    add_text_option(app, "--values", "PATH", options.values_path,
-                    "the function value at every element of the final approximations, one line "
-                    "per step: the step number from 0, one blank, the value printed with "
-                    "\"%.17g\"");
+    CLI::Option* values = add_text_option(
+        app, "--values", "PATH", options.values_path,
+        "the function value at every element of the final approximations, one line per step: "
+        "the step number from 0 (or with --chart-x evaluations the evaluations so far), one "
+        "blank, the value printed with \"%.17g\"; the data of the window's convergence chart");
+    add_raw_option(app, "--chart-x", "steps|evaluations", raw.chart_x,
+                   "what the first column of --values counts, as the chart's context menu's "
+                   "Against Steps or Against Evaluations: the step number (the default), or the "
+                   "objective evaluations the run had made by then (0 for the start)")
+        ->needs(values);
     add_text_option(app, "--steps", "PATH", options.steps_path,
                     "a CSV of the final run, one row per element of the approximations after a "
                     "header: step, evaluations so far, value, best so far, gradient norm (empty "
@@ -436,6 +443,15 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
                    "numbers.";
         }
         options.restarts.push_back(*click);
+    }
+    if (raw.chart_x) {
+        if (*raw.chart_x == "steps") {
+            options.values_x = chart_x::steps;
+        } else if (*raw.chart_x == "evaluations") {
+            options.values_x = chart_x::evaluations;
+        } else {
+            return "--chart-x: expected steps or evaluations, got " + in_quotes(*raw.chart_x);
+        }
     }
     if (raw.view) {
         std::variant<view_rectangle, std::string> view = parse_view_text(*raw.view);

@@ -11,6 +11,7 @@
 #include "cli/client_point.h"
 #include "optimization/method_kind.h"
 #include "optimization/run_control.h"
+#include "presentation/chart_x.h"
 #include "presentation/plot_view.h"
 #include "study/study_summary.h"
 
@@ -83,6 +84,8 @@ struct cli_options {
     std::optional<std::string> trace_path;
     std::optional<std::string> values_path;
     std::optional<std::string> steps_path;
+    // --chart-x: what the first column of --values counts, the steps or the evaluations so far.
+    chart_x values_x = chart_x::steps;
 
     // Double-clicks on the view after the run, in order.
     std::vector<client_point> restarts;

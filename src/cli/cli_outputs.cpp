@@ -79,7 +79,11 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
     } else if (option == "--trace") {
         write_trace(stream, result);
     } else if (option == "--values") {
-        write_values(stream, result);
+        if (options.values_x == chart_x::evaluations) {
+            write_values(stream, result, evaluations_of_run(doc, record, run));
+        } else {
+            write_values(stream, result);
+        }
     } else if (option == "--steps") {
         write_steps(stream, result, evaluations_of_run(doc, record, run));
     } else if (option == "--image") {

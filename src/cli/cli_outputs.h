@@ -43,7 +43,7 @@ std::vector<named_output> output_files(const cli_options& options,
 
 // What the runs left besides the document: their summaries in order, and the objective
 // evaluations made by the end of each step of all of them in the order they were made (recorded
-// for --steps only).
+// for --steps and --chart-x evaluations only).
 struct run_record {
     std::vector<run_summary> summaries;
     std::vector<std::uint64_t> step_evaluations;

@@ -165,8 +165,10 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
     {
         run_monitor monitor(::isatty(STDERR_FILENO) == 1);
         run_controls controls = monitor.controls(options.memory_limit);
-        if (options.steps_path) {
-            // Every step's count of evaluations, for the steps file.
+        if (options.steps_path ||
+            (options.values_path && options.values_x == chart_x::evaluations)) {
+            // Every step's count of evaluations, for the steps file and the values against
+            // evaluations.
             controls.observer =
                 [&record, shown = std::move(controls.observer)](const run_progress& progress) {
                     record.step_evaluations.push_back(progress.evaluations);

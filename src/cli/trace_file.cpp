@@ -26,6 +26,11 @@ bool better_value(double a, const std::optional<double>& b, bool maximize) {
     return !b || (maximize ? a > *b : a < *b);
 }
 
+// The evaluations by the time element i was kept: 0 for the start and past the counts given.
+std::uint64_t evaluations_at(std::span<const std::uint64_t> evaluations, std::size_t i) {
+    return i == 0 || i > evaluations.size() ? std::uint64_t{0} : evaluations[i - 1];
+}
+
 }  // namespace
 
 void write_trace(std::ostream& stream, const optimization& result) {
@@ -42,11 +47,16 @@ void write_trace(std::ostream& stream, const optimization& result) {
     }
 }
 
-void write_values(std::ostream& stream, const optimization& result) {
+void write_values(std::ostream& stream, const optimization& result,
+                  std::optional<std::span<const std::uint64_t>> evaluations) {
     const path_store& path = result.approximations;
     const std::size_t count = path.size();
     for (std::size_t i = 0; i < count; ++i) {
-        stream << i << " ";
+        if (evaluations) {
+            stream << evaluations_at(*evaluations, i) << " ";
+        } else {
+            stream << i << " ";
+        }
         write_coordinate(stream, result.objective->value(path.point(i)));
         stream << "\n";
     }
@@ -68,7 +78,7 @@ void write_steps(std::ostream& stream, const optimization& result,
             best = value;
         }
         stream << i << ",";
-        stream << (i == 0 || i > evaluations.size() ? std::uint64_t{0} : evaluations[i - 1]);
+        stream << evaluations_at(evaluations, i);
         stream << ",";
         write_coordinate(stream, value);
         stream << ",";

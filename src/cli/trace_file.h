@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <span>
 
@@ -15,8 +16,11 @@ void write_trace(std::ostream& stream, const optimization& result);
 
 // Writes the objective's value at every element of result's approximations, in order, one per
 // line: the step number (0 for the first element), one blank, and the value as "%.17g" in the
-// classic "C" locale. Line k's value is the objective at line k of the trace, exactly.
-void write_values(std::ostream& stream, const optimization& result);
+// classic "C" locale. Line k's value is the objective at line k of the trace, exactly. With
+// evaluations (as for write_steps), each line starts with the evaluations the run had made when
+// the element was kept instead of the step number: the chart's data against evaluations.
+void write_values(std::ostream& stream, const optimization& result,
+                  std::optional<std::span<const std::uint64_t>> evaluations = std::nullopt);
 
 // Writes a CSV of result's approximations: the header
 // "step,evaluations,value,best,gradient_norm,step_length", then one row per element, in order:

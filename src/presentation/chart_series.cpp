@@ -66,15 +66,26 @@ std::int32_t column_of_step(std::uint64_t step, std::uint64_t last_step, std::in
 std::vector<column_span> column_envelope(std::span<const step_sample> samples,
                                          std::span<const double> values, std::uint64_t last_step,
                                          std::int32_t width) {
-    assert(samples.size() == values.size());
+    std::vector<std::uint64_t> steps;
+    steps.reserve(samples.size());
+    for (const step_sample& sample : samples) {
+        steps.push_back(sample.step);
+    }
+    return column_envelope(steps, values, last_step, width);
+}
+
+std::vector<column_span> column_envelope(std::span<const std::uint64_t> positions,
+                                         std::span<const double> values, std::uint64_t last,
+                                         std::int32_t width) {
+    assert(positions.size() == values.size());
     std::vector<column_span> columns(static_cast<std::size_t>(std::max(width, 1)));
-    for (std::size_t i = 0; i < samples.size(); ++i) {
+    for (std::size_t i = 0; i < positions.size(); ++i) {
         const double v = values[i];
         if (!std::isfinite(v)) {
             continue;
         }
         column_span& column =
-            columns[static_cast<std::size_t>(column_of_step(samples[i].step, last_step, width))];
+            columns[static_cast<std::size_t>(column_of_step(positions[i], last, width))];
         if (column.empty) {
             column = {v, v, v, v, false};
             continue;

@@ -49,5 +49,10 @@ std::int32_t column_of_step(std::uint64_t step, std::uint64_t last_step, std::in
 std::vector<column_span> column_envelope(std::span<const step_sample> samples,
                                          std::span<const double> values, std::uint64_t last_step,
                                          std::int32_t width);
+// The same with each sample at a position of its own along the axis (its step, or the
+// evaluations by then: chart_positions), positions 0 ... last from the first column to the last.
+std::vector<column_span> column_envelope(std::span<const std::uint64_t> positions,
+                                         std::span<const double> values, std::uint64_t last,
+                                         std::int32_t width);
 
 }  // namespace lumora

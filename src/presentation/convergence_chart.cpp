@@ -25,6 +25,17 @@ std::uint64_t convergence_chart::last_step() const {
     return values_.count() > 0 ? values_.count() - 1 : 0;
 }
 
+std::vector<std::uint64_t> convergence_chart::positions(chart_x axis) const {
+    return chart_positions(values_.samples(), evaluations(), axis);
+}
+
+std::uint64_t convergence_chart::last_position(chart_x axis) const {
+    if (axis == chart_x::evaluations && evaluations_) {
+        return evaluations_->at(last_step());
+    }
+    return last_step();
+}
+
 std::vector<std::string> convergence_chart::notes() const {
     return chart_notes(values_, range_.non_finite);
 }

@@ -1,11 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "optimization/optimization.h"
 #include "presentation/chart_axes.h"
+#include "presentation/chart_x.h"
 #include "presentation/step_values.h"
 
 namespace lumora {
@@ -32,12 +35,24 @@ class convergence_chart {
     [[nodiscard]] std::uint64_t last_step() const;
     [[nodiscard]] std::vector<std::string> notes() const;
 
+    // The run's evaluations by the end of each step, for a chart against evaluations; none
+    // until they are given (a chart grown during a run has none).
+    void set_evaluations(evaluation_counts counts) { evaluations_ = std::move(counts); }
+    [[nodiscard]] const evaluation_counts* evaluations() const {
+        return evaluations_ ? &*evaluations_ : nullptr;
+    }
+    // Where each sample stands along the horizontal axis (chart_positions), and where the axis
+    // ends: the last step, or the evaluations by its end.
+    [[nodiscard]] std::vector<std::uint64_t> positions(chart_x axis) const;
+    [[nodiscard]] std::uint64_t last_position(chart_x axis) const;
+
   private:
     std::string title_;
     bool maximize_;
     step_values values_;
     std::vector<double> best_;
     value_range range_;
+    std::optional<evaluation_counts> evaluations_;
 };
 
 // What the chart's vertical axis shows: the objective's value, or on a log scale the distance

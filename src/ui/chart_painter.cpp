@@ -31,11 +31,12 @@ QString text_of(const std::string& text) {
 
 // Draws one series column by column: a vertical line over each column's span of values, and
 // a line from each column's last value to the next non-empty column's first.
-void draw_series(QPainter& painter, const chart_frame& frame, std::span<const step_sample> samples,
-                 std::span<const double> values, const QPen& pen) {
+void draw_series(QPainter& painter, const chart_frame& frame,
+                 std::span<const std::uint64_t> positions, std::span<const double> values,
+                 const QPen& pen) {
     painter.setPen(pen);
     const std::vector<column_span> columns =
-        column_envelope(samples, values, frame.last_step, frame.width);
+        column_envelope(positions, values, frame.last_step, frame.width);
     bool joined = false;
     QPoint previous;
     for (std::size_t i = 0; i < columns.size(); ++i) {
@@ -74,7 +75,8 @@ QColor compared_line_colour(std::size_t k) {
 }  // namespace
 
 void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart,
-                            chart_scale scale, const std::vector<compared_chart>& compared) {
+                            chart_scale scale, const std::vector<compared_chart>& compared,
+                            chart_x x_axis) {
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -109,7 +111,7 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
     const chart_plot plot = plot_of(chart, scale);
     std::vector<chart_plot> compared_plots;
     value_range range = plot.range;
-    std::uint64_t last_step = chart.last_step();
+    std::uint64_t last_step = chart.last_position(x_axis);
     for (const compared_chart& other : compared) {
         compared_plots.push_back(plot_of(*other.chart, scale));
         const value_range& more = compared_plots.back().range;
@@ -118,7 +120,7 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
             range.high = range.any_finite ? std::max(range.high, more.high) : more.high;
             range.any_finite = true;
         }
-        last_step = std::max(last_step, other.chart->last_step());
+        last_step = std::max(last_step, other.chart->last_position(x_axis));
     }
     const int top = y + line / 2;
     const int bottom = area.bottom() - 1 - 2 * line - tick_length - gap;
@@ -165,8 +167,10 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
                                step_label_width, line),
                          Qt::AlignHCenter | Qt::AlignTop, text_of(tick.label));
     }
-    painter.drawText(QRect(frame.left, frame_bottom + tick_length + line, frame.width, line),
-                     Qt::AlignHCenter | Qt::AlignTop, QStringLiteral("step"));
+    painter.drawText(
+        QRect(frame.left, frame_bottom + tick_length + line, frame.width, line),
+        Qt::AlignHCenter | Qt::AlignTop,
+        x_axis == chart_x::steps ? QStringLiteral("step") : QStringLiteral("evaluations"));
     painter.save();
     painter.translate(QPoint(area.left() + gap, frame.top + frame.height / 2));
     painter.rotate(-90);
@@ -178,12 +182,12 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
 
     // The best value so far runs under the values, wider, so that both show where they meet:
     // the values are drawn last, on top, in a thin line.
-    const std::vector<step_sample>& samples = chart.values().samples();
-    draw_series(painter, frame, samples, plot.best,
+    const std::vector<std::uint64_t> positions = chart.positions(x_axis);
+    draw_series(painter, frame, positions, plot.best,
                 QPen(best_colour, 3, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    draw_series(painter, frame, samples, plot.values, QPen(value_colour, 1));
+    draw_series(painter, frame, positions, plot.values, QPen(value_colour, 1));
     for (std::size_t k = 0; k < compared.size(); ++k) {
-        draw_series(painter, frame, compared[k].chart->values().samples(), compared_plots[k].values,
+        draw_series(painter, frame, compared[k].chart->positions(x_axis), compared_plots[k].values,
                     QPen(compared_line_colour(k + 1), 1));
     }
 

@@ -22,12 +22,16 @@ namespace lumora {
 // value axis and the step axis take in every chart, the legend names each method after the two
 // series of the first, and each compared chart's values are drawn as one more line, in its
 // path's colour on the map (compared_path_colour from 1 on); without them nothing changes.
+//
+// x_axis chooses what the horizontal axis counts: the steps, or the objective evaluations each
+// run had made by the end of a step (a chart that holds no counts stands at its steps).
 struct compared_chart {
     const convergence_chart* chart = nullptr;
     QString name;
 };
 void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart,
                             chart_scale scale = chart_scale::value,
-                            const std::vector<compared_chart>& compared = {});
+                            const std::vector<compared_chart>& compared = {},
+                            chart_x x_axis = chart_x::steps);
 
 }  // namespace lumora

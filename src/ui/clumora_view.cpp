@@ -61,6 +61,23 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(paren
     connect(distance_scale_action_, &QAction::triggered, this,
             [this] { set_chart_scale(chart_scale::distance_to_best); });
 
+    x_separator_ = new QAction(this);
+    x_separator_->setSeparator(true);
+    steps_x_action_ = new QAction(QStringLiteral("Against Steps"), this);
+    evaluations_x_action_ = new QAction(QStringLiteral("Against Evaluations"), this);
+    auto* axes = new QActionGroup(this);
+    for (QAction* axis : {steps_x_action_, evaluations_x_action_}) {
+        axis->setCheckable(true);
+        axes->addAction(axis);
+    }
+    steps_x_action_->setChecked(true);
+    connect(steps_x_action_, &QAction::triggered, this, [this] { set_chart_x(chart_x::steps); });
+    connect(evaluations_x_action_, &QAction::triggered, this,
+            [this] { set_chart_x(chart_x::evaluations); });
+    steps_x_action_->setStatusTip(QStringLiteral("Chart the values against the step number"));
+    evaluations_x_action_->setStatusTip(QStringLiteral(
+        "Chart the values against the objective evaluations made, to compare methods fairly"));
+
     copy_picture_action_->setStatusTip(QStringLiteral("Copy the picture to the clipboard"));
     save_picture_action_->setStatusTip(QStringLiteral("Save the picture in a file"));
     save_figure_action_->setStatusTip(
@@ -85,6 +102,14 @@ void ClumoraView::set_chart_scale(chart_scale scale) {
     (scale == chart_scale::value ? value_scale_action_ : distance_scale_action_)->setChecked(true);
     if (scale != drawing_.shown_scale()) {
         drawing_.set_chart_scale(scale);
+        update();
+    }
+}
+
+void ClumoraView::set_chart_x(chart_x axis) {
+    (axis == chart_x::steps ? steps_x_action_ : evaluations_x_action_)->setChecked(true);
+    if (axis != drawing_.shown_chart_x()) {
+        drawing_.set_chart_x(axis);
         update();
     }
 }
@@ -308,6 +333,7 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
         items << slice_action_;
     }
     items << scale_separator_ << value_scale_action_ << distance_scale_action_;
+    items << x_separator_ << steps_x_action_ << evaluations_x_action_;
     QMenu::exec(items, event->globalPos(), nullptr, this);
 }
 

@@ -99,6 +99,10 @@ class ClumoraView : public QWidget {
     // (log)"): kept for every result and run until chosen again.
     [[nodiscard]] chart_scale shown_scale() const { return drawing_.shown_scale(); }
     void set_chart_scale(chart_scale scale);
+    // What the chart's horizontal axis counts, chosen in the context menu ("Against Steps" or
+    // "Against Evaluations"): kept for every result until chosen again.
+    [[nodiscard]] chart_x shown_chart_x() const { return drawing_.shown_chart_x(); }
+    void set_chart_x(chart_x axis);
 
     // Opens the context menu as the keyboard asks for it (Shift+F10, the Menu key): over the
     // middle of the result's picture when there is one, which offers the picture's items too,
@@ -201,6 +205,9 @@ class ClumoraView : public QWidget {
     QAction* scale_separator_ = nullptr;
     QAction* value_scale_action_ = nullptr;
     QAction* distance_scale_action_ = nullptr;
+    QAction* x_separator_ = nullptr;
+    QAction* steps_x_action_ = nullptr;
+    QAction* evaluations_x_action_ = nullptr;
     QAction* slice_action_ = nullptr;
 };
 

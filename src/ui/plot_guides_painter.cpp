@@ -258,6 +258,40 @@ void draw_legend(QPainter& painter, const QFontMetrics& metrics, const colour_le
     }
 }
 
+// The top of the key: a line below the legend, else below the across axis's name.
+int key_top(const QFontMetrics& metrics, const plot_guides& guides, const guides_layout& layout) {
+    if (guides.legend) {
+        return legend_extent(metrics, *guides.legend, *layout.legend, guides.plot.left()).bottom() +
+               1 + metrics.height();
+    }
+    return layout.across_name_top + 2 * metrics.height();
+}
+
+constexpr int key_line_length = 16;
+
+// The key's entry i: the line of its colour, then its text.
+QRect key_text_rect(const QFontMetrics& metrics, const plot_guides& guides, int top,
+                    std::size_t i) {
+    const QString text = text_of(guides.key[i].text);
+    return {guides.plot.left() + key_line_length + gap,
+            top + static_cast<int>(i) * metrics.height(), metrics.horizontalAdvance(text),
+            metrics.height()};
+}
+
+void draw_key(QPainter& painter, const QFontMetrics& metrics, const plot_guides& guides, int top) {
+    for (std::size_t i = 0; i < guides.key.size(); ++i) {
+        const QRect text = key_text_rect(metrics, guides, top, i);
+        const int middle = text.top() + text.height() / 2;
+        // A frame keeps a white path's line visible on the background.
+        const QRect swatch(guides.plot.left(), middle - 2, key_line_length, 4);
+        painter.fillRect(swatch, QColor::fromRgb(guides.key[i].colour));
+        painter.setPen(frame_colour);
+        painter.drawRect(swatch.adjusted(0, 0, -1, -1));
+        painter.setPen(Qt::black);
+        painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, text_of(guides.key[i].text));
+    }
+}
+
 }  // namespace
 
 void draw_plot_guides(QPainter& painter, const plot_guides& guides) {
@@ -295,6 +329,9 @@ void draw_plot_guides(QPainter& painter, const plot_guides& guides) {
     if (guides.legend) {
         draw_legend(painter, metrics, *guides.legend, *layout.legend, plot.left());
     }
+    if (!guides.key.empty()) {
+        draw_key(painter, metrics, guides, key_top(metrics, guides, layout));
+    }
     painter.restore();
 }
 
@@ -314,6 +351,13 @@ QRect plot_guides_extent(const QFontMetrics& metrics, const plot_guides& guides)
     extent |= QRect(plot.left(), layout.across_name_top, plot.width(), line);
     if (guides.legend) {
         extent |= legend_extent(metrics, *guides.legend, *layout.legend, plot.left());
+    }
+    if (!guides.key.empty()) {
+        const int top = key_top(metrics, guides, layout);
+        for (std::size_t i = 0; i < guides.key.size(); ++i) {
+            extent |= key_text_rect(metrics, guides, top, i);
+            extent |= QRect(plot.left(), top + static_cast<int>(i) * line, key_line_length, line);
+        }
     }
     return extent;
 }

@@ -2,8 +2,10 @@
 
 #include <QRect>
 #include <optional>
+#include <vector>
 
 #include "presentation/colour_legend.h"
+#include "presentation/comparison_table.h"
 #include "presentation/plot_axes.h"
 
 class QFontMetrics;
@@ -19,6 +21,8 @@ struct plot_guides {
     plot_axis upward;  // along the left edge, first at the bottom
     int below = 0;     // the first row free below the picture (under the lower corner label)
     std::optional<colour_legend> legend;
+    // The key of a comparison's paths: each run's colour and what it reached; empty for one run.
+    std::vector<run_key_entry> key;
 };
 
 // Draws the guides around the picture, never over it: the ticks of `upward` with their labels
@@ -26,7 +30,8 @@ struct plot_guides {
 // their labels and its name; below them the legend, a vertical bar of the colour levels from
 // the largest value down with the value at every border (written alternately right and left of
 // the bar, so that the bar stays short), a note beside the level that holds 0, and a black
-// swatch with what black stands for. A tick stands on the pixel whose sample is its value.
+// swatch with what black stands for; below all of them the key, a line of its path's colour and
+// the text of each entry. A tick stands on the pixel whose sample is its value.
 void draw_plot_guides(QPainter& painter, const plot_guides& guides);
 
 // The rectangle draw_plot_guides paints into with this font; it reaches left of the picture.

@@ -126,6 +126,7 @@ void run_controller::start(run_kind kind) {
     ++run_number_;
     steps_done_.store(0, std::memory_order_relaxed);
     trials_.reset();
+    step_counts_.clear();
     trial_rate_ = rate_meter();
     // A method of many trials per step publishes them; its steps' limit is read before the run
     // starts.
@@ -159,6 +160,11 @@ void run_controller::start(run_kind kind) {
         controls.trials = &trials_;
         controls.observer = [this](const run_progress& progress) {
             steps_done_.store(progress.steps, std::memory_order_relaxed);
+            // Each run of the sequence counts its steps from 1 again.
+            if (progress.steps == 1 || step_counts_.empty()) {
+                step_counts_.emplace_back();
+            }
+            step_counts_.back().add(progress.steps, progress.evaluations);
         };
         job->summary = job->runs.run_first(controls);
         if (ends_a_sequence(job->summary.reason)) {
@@ -205,7 +211,17 @@ void run_controller::on_finished(const std::exception_ptr& error,
     if (live_ && kept && doc_.optimizer) {
         chart = std::move(*live_).finish(doc_.optimizer->approximations.size());
     }
-    view_.end_run(finished_run{run_number_, std::move(chart)});
+    std::vector<run_evaluations> evaluations;
+    if (kept) {
+        // The runs are made in the order of the document's, and a sequence ends at the first
+        // run that takes no step.
+        const std::vector<const optimization*> runs = doc_.runs();
+        for (std::size_t k = 0; k < std::min(runs.size(), step_counts_.size()); ++k) {
+            evaluations.push_back({runs[k], std::move(step_counts_[k])});
+        }
+    }
+    step_counts_.clear();
+    view_.end_run(finished_run{run_number_, std::move(chart), std::move(evaluations)});
     live_.reset();
     emit running_changed(false);
     if (!kept) {

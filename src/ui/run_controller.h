@@ -8,9 +8,11 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "numeric/random_source.h"
 #include "optimization/run_control.h"
+#include "presentation/chart_x.h"
 #include "presentation/live_run.h"
 #include "presentation/progress_figures.h"
 #include "problem/clumora_doc.h"
@@ -111,6 +113,9 @@ class run_controller : public QObject {
     // The random search's trials, published by the worker while a step goes on; their limit per
     // step (0 for a method without trials) and their rate, measured here.
     trial_counts trials_;
+    // Each run's evaluations by the end of each step, in the order the runs are made: written by
+    // the running thread only, read once it has finished.
+    std::vector<evaluation_counts> step_counts_;
     std::uint64_t trial_limit_ = 0;
     rate_meter trial_rate_;
     // The random source as the first run of a comparison began with it: each further method

@@ -155,8 +155,19 @@ const convergence_chart* view_drawing::shown_chart() const {
 const convergence_chart& view_drawing::current_chart() {
     if (!chart_) {
         chart_ = chart_of_result(*doc_.optimizer);
+        attach_evaluations(*chart_, *doc_.optimizer);
     }
     return *chart_;
+}
+
+void view_drawing::attach_evaluations(convergence_chart& chart, const optimization& run) const {
+    for (const run_evaluations& made : run_evaluations_) {
+        // Counts of a path of another length are of an earlier run of the same object.
+        if (made.run == &run && made.counts.count() == run.approximations.size()) {
+            chart.set_evaluations(made.counts);
+            return;
+        }
+    }
 }
 
 std::vector<compared_chart> view_drawing::compared_charts() {
@@ -164,6 +175,7 @@ std::vector<compared_chart> view_drawing::compared_charts() {
         compared_values_.emplace();
         for (const std::unique_ptr<optimization>& run : doc_.compared_runs) {
             compared_values_->push_back(chart_of_result(*run));
+            attach_evaluations(compared_values_->back(), *run);
         }
     }
     std::vector<compared_chart> charts;
@@ -318,6 +330,9 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
     // at the paint that follows.
     if (doc_.two_dimensional != 0 && doc_.optimizer) {
         filled_colour_map(*doc_.optimizer);
+    } else if (shows_result()) {
+        // The graph's and the slice's guides follow their picture's frame and colours.
+        (void)composed_picture();
     }
     // Measured once per result: the block's last line evaluates the objective.
     extent_ = drawn_extent(metrics);
@@ -371,8 +386,12 @@ void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
     const bool own_chart = run_ != nullptr && run.number == run_->number();
     run_ = nullptr;
     result_changed(metrics);
+    run_evaluations_ = std::move(run.evaluations);
     if (own_chart && run.chart) {
         chart_ = std::move(run.chart);
+        if (doc_.optimizer) {
+            attach_evaluations(*chart_, *doc_.optimizer);
+        }
     }
 }
 
@@ -440,7 +459,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
     draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_,
-                           compared_charts());
+                           compared_charts(), chart_x_);
     write_results_file(*doc_.optimizer);
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         text_out(painter, line.x, line.y, line.text);
@@ -489,6 +508,13 @@ const result_picture& view_drawing::composed_picture() {
             paint_result_picture(doc_, pictures_, plot_area_, shown_slice_axes(), result_options())
                 .value_or(result_picture{});
         composed_revision_ = doc_.settings.map_revision;
+        slice_legend_.reset();
+        if (composed_->kind == picture_kind::slice) {
+            // The cache the slice was just composed from: the same inputs give it unchanged.
+            slice_legend_ = legend_of(pictures_.slice.for_slice(
+                doc_.settings.map_revision, doc_.optimizer->approximations.back(),
+                shown_slice_axes()));
+        }
         if (path_ends_marked_ && composed_->kind == picture_kind::map) {
             draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,
                            result_options().shown(doc_.optimizer->rectangle));
@@ -523,7 +549,8 @@ plot_guides view_drawing::guides_of(const QFontMetrics& metrics,
             .across = axes[0],
             .upward = axes[1],
             .below = plot_area_.bottom + metrics.height() + 2,
-            .legend = legend_};
+            .legend = legend_,
+            .key = {}};
 }
 
 std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) const {
@@ -531,11 +558,43 @@ std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) con
         return run_shows_map() ? std::optional(guides_of(metrics, run_->rectangle()))
                                : std::nullopt;
     }
+    if (shows_result() && doc_.two_dimensional == 0) {
+        return picture_guides(metrics);
+    }
     const std::optional<view_rectangle> shown = shown_rectangle();
     if (!shown) {
         return std::nullopt;
     }
-    return guides_of(metrics, *shown);
+    plot_guides map = guides_of(metrics, *shown);
+    if (!study_) {
+        map.key = run_key(doc_.runs());
+    }
+    return map;
+}
+
+std::optional<plot_guides> view_drawing::picture_guides(const QFontMetrics& metrics) const {
+    if (!composed_ || composed_revision_ != doc_.settings.map_revision ||
+        composed_->kind == picture_kind::map) {
+        return std::nullopt;
+    }
+    const picture_frame& frame = composed_->frame;
+    // The frame's corners are (across, up) pairs: the bottom-left and the top-right.
+    plot_guides shown{
+        .plot = QRect(plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
+                      clamp_to_int32(plot_area_.height())),
+        .across = {frame.corners[0][0], frame.corners[1][0], frame.across_name},
+        .upward = {frame.corners[0][1], frame.corners[1][1], frame.up_name},
+        .below = plot_area_.bottom + metrics.height() + 2,
+        .legend = std::nullopt,
+        .key = {}};
+    if (composed_->kind == picture_kind::slice) {
+        // Below the slice's title, which stands under the first corner's label.
+        for (const results_block_line& line : picture_title(metrics)) {
+            shown.below = std::max(shown.below, line.y + metrics.height() + 2);
+        }
+        shown.legend = slice_legend_;
+    }
+    return shown;
 }
 
 void view_drawing::draw_guides(QPainter& painter) const {
@@ -629,7 +688,8 @@ QImage view_drawing::chart_image(int view_width, const QFont& font, const QColor
     QPainter painter(&image);
     painter.setFont(font);
     painter.translate(-area.topLeft());
-    draw_convergence_chart(painter, area, current_chart(), chart_scale_, compared_charts());
+    draw_convergence_chart(painter, area, current_chart(), chart_scale_, compared_charts(),
+                           chart_x_);
     return image;
 }
 

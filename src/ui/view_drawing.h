@@ -73,6 +73,11 @@ class view_drawing {
     // their distances to the best on a log scale. It stays as set, whatever the result.
     [[nodiscard]] chart_scale shown_scale() const { return chart_scale_; }
     void set_chart_scale(chart_scale scale) { chart_scale_ = scale; }
+    // What the chart's horizontal axis counts, on screen and in chart_image: the steps (at
+    // first) or the evaluations each run had made; it stays as set, whatever the result. A run
+    // in progress is charted against its steps.
+    [[nodiscard]] chart_x shown_chart_x() const { return chart_x_; }
+    void set_chart_x(chart_x axis) { chart_x_ = axis; }
 
     // Whether a plot is shown (a two-variable result, or a run of two variables or of one, whose
     // graph shows from its start), a run, a study, a result of the document (and no run).
@@ -139,9 +144,12 @@ class view_drawing {
     // The readout for the point under (x, y): none off the plot and during a run.
     [[nodiscard]] std::optional<std::string> readout_at(int x, int y) const;
 
-    // The axes around the colour map of two variables shown (x_1 below it, x_2 left of it,
-    // reaching left of the client area) and the legend of its colours below them; none for any
-    // other picture. metrics are those of the font the corner labels are written in.
+    // The guides of the picture shown, derived from what its edges stand for (its frame): for
+    // the colour map of two variables x_1 below it and x_2 left of it (reaching left of the client
+    // area) and the legend of its colours below them; for the graph of one variable x_1 below
+    // and the value f(x_1) left; for the slice its two coordinates and the legend of the slice's
+    // colours, below its title. None during a run of other than two variables and while no
+    // picture is shown. metrics are those of the font the corner labels are written in.
     [[nodiscard]] std::optional<plot_guides> guides(const QFontMetrics& metrics) const;
 
     // Whether the colour map of a two-variable result rings the start and the end of its path
@@ -201,6 +209,8 @@ class view_drawing {
     // The colour map's cache for the current map revision, filled for optimizer when empty,
     // and its legend taken.
     colour_cache& filled_colour_map(const optimization& optimizer);
+    // The guides of the graph or the slice composed, from its frame; none before it is composed.
+    [[nodiscard]] std::optional<plot_guides> picture_guides(const QFontMetrics& metrics) const;
     // The guides around a colour map of rectangle.
     [[nodiscard]] plot_guides guides_of(const QFontMetrics& metrics,
                                         const std::array<RealVector, 2>& rectangle) const;
@@ -232,8 +242,16 @@ class view_drawing {
     const live_run* run_ = nullptr;  // the run's owner keeps it until end_run
     std::optional<study_display> study_;
     chart_scale chart_scale_ = chart_scale::value;
+    chart_x chart_x_ = chart_x::steps;
+    // The evaluations step by step of the runs last made, for the charts of those still the
+    // document's.
+    std::vector<run_evaluations> run_evaluations_;
+    // The chart of run with its counts when they are the run's.
+    void attach_evaluations(convergence_chart& chart, const optimization& run) const;
     QSize extent_;                         // of the current result, and of the run shown
     std::optional<colour_legend> legend_;  // of the colour map last filled or used
+    // The legend of the slice's colours, taken when its picture is composed.
+    std::optional<colour_legend> slice_legend_;
     bool path_ends_marked_ = false;
     // Its view is the one set, for the map revision view_revision_.
     plot_options plot_options_;

@@ -101,6 +101,11 @@ TEST_F(Cli, RejectedInputsWriteNothing) {
          "lumora-cli: --view \"-1e308,0,1e308,1\": the view's corners must be finite, and its "
          "width and height too."},
         {{"--contours"}, "lumora-cli: --contours requires --image"},
+        {{"--chart-x", "evaluations"}, "lumora-cli: --chart-x requires --values"},
+        {{"--values", "v.txt", "--chart-x", "step"},
+         "lumora-cli: --chart-x: expected steps or evaluations, got \"step\""},
+        {{"--values", "v.txt", "--chart-x", ""},
+         "lumora-cli: --chart-x: expected steps or evaluations, got \"\""},
     };
     for (const auto& c : cases) {
         std::vector<std::string> arguments = c.arguments;

@@ -73,6 +73,45 @@ TEST(CliMethods, MethodListsNameTheMethodsInTheirOrder) {
     EXPECT_EQ(parsed({}).methods, std::vector<method_kind>{cauchy});
 }
 
+// --chart-x evaluations: each line of --values starts with the evaluations the steps file gives
+// for that element, the value unchanged; --chart-x steps is the plain values file. Methods of
+// one evaluation per step and of many (the random search's trials, BFGS's line search and
+// numerical gradient) in one comparison.
+TEST(CliMethods, ValuesAgainstEvaluationsFollowTheStepsFile) {
+    const testing::cli_workspace cli;
+    const cli_run plain = cli.run(
+        with(problem, {"--method", "cauchy,random,bfgs,nelder-mead", "--values",
+                       "plain-{method}.txt", "--steps", "{method}.csv", "--chart-x", "steps"}));
+    ASSERT_EQ(plain.status, 0) << plain.err;
+    const cli_run counted =
+        cli.run(with(problem, {"--method", "cauchy,random,bfgs,nelder-mead", "--values",
+                               "e-{method}.txt", "--chart-x", "evaluations"}));
+    ASSERT_EQ(counted.status, 0) << counted.err;
+    for (const std::string name : {"cauchy", "random", "bfgs", "nelder-mead"}) {
+        const std::vector<std::string> rows = lines_of(read_file(cli.file(name + ".csv")));
+        const std::vector<std::string> steps =
+            lines_of(read_file(cli.file("plain-" + name + ".txt")));
+        const std::vector<std::string> evaluations =
+            lines_of(read_file(cli.file("e-" + name + ".txt")));
+        ASSERT_EQ(rows.size(), steps.size() + 1) << name;
+        ASSERT_EQ(evaluations.size(), steps.size()) << name;
+        bool several_per_step = false;
+        for (std::size_t k = 0; k < steps.size(); ++k) {
+            const std::string& row = rows[k + 1];
+            const std::size_t first = row.find(',');
+            const std::size_t second = row.find(',', first + 1);
+            const std::string count = row.substr(first + 1, second - first - 1);
+            const std::string value = steps[k].substr(steps[k].find(' ') + 1);
+            EXPECT_EQ(steps[k], std::to_string(k).append(" ").append(value))
+                << name << " line " << k;
+            EXPECT_EQ(evaluations[k], std::string(count).append(" ").append(value))
+                << name << " line " << k;
+            several_per_step = several_per_step || std::stoull(count) > k + 1;
+        }
+        EXPECT_TRUE(several_per_step) << name;
+    }
+}
+
 TEST(CliMethods, EachRunOfAComparisonIsTheSingleRunOfItsMethod) {
     const testing::cli_workspace cli;
     const cli_run both = cli.run(

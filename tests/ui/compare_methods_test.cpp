@@ -4,9 +4,11 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include "cli_process.h"
 #include "numeric/random_source.h"
@@ -16,6 +18,7 @@
 #include "ui/clumora_view.h"
 #include "ui/compare_methods_dialog.h"
 #include "ui/further_properties_dialog.h"
+#include "ui/plot_guides_painter.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -55,6 +58,7 @@ class compare_methods_test : public testing::main_window_test {
     void none_checked_is_refused();
     void a_saved_comparison_opens_with_the_same_runs();
     void double_click_restarts_every_compared_method();
+    void the_chart_menu_charts_against_evaluations();
     void the_picture_of_a_comparison_is_lumora_clis_data();
     void the_picture_of_a_comparison_is_lumora_clis();
     void the_chart_draws_one_line_per_run_data();
@@ -238,21 +242,107 @@ void compare_methods_test::a_saved_comparison_opens_with_the_same_runs() {
     QVERIFY(!frame_->is_modified());
 }
 
+// A double-click on the map restarts every compared method from the clicked point, as a person
+// does it with the mouse: the comparison stays (the same methods in the same order), each run
+// starts there, and the key beside the map names each run with its colour, its value at the end
+// and its evaluations.
 void compare_methods_test::double_click_restarts_every_compared_method() {
     doc_->settings.extremum_kind = 1;
-    QVERIFY(compare({method_kind::gradient, method_kind::newton}));
+    const std::vector<method_kind> methods = {method_kind::gradient, method_kind::newton,
+                                              method_kind::nelder_mead};
+    QVERIFY(compare(methods));
+    const RealVector first_start = doc_->runs()[0]->start_point;
     const plot_area& area = frame_->view().plot_rectangle();
-    const int x = area.left + (area.right - area.left) / 4;
-    const int y = area.top + (area.bottom - area.top) / 4;
-    frame_->runs().restart_at(x, y);
+    const QPoint click(area.left + (area.right - area.left) / 4,
+                       area.top + (area.bottom - area.top) / 4);
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, click);
     QVERIFY(testing::wait_for_run_end(*frame_));
     const std::vector<const optimization*> runs = doc_->runs();
-    QCOMPARE(runs.size(), std::size_t{2});
-    QVERIFY(runs[0]->start_point == runs[1]->start_point);
-    QVERIFY(runs[0]->approximations.front() == runs[0]->start_point);
-    QVERIFY(runs[1]->approximations.front() == runs[1]->start_point);
+    QCOMPARE(runs.size(), methods.size());
     // The clicked point, not the problem's start.
-    QVERIFY(runs[1]->start_point != doc_->settings.initial_point);
+    QVERIFY(!(runs[0]->start_point == first_start));
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        QCOMPARE(runs[k]->kind(), methods[k]);
+        QVERIFY(runs[k]->start_point == runs[0]->start_point);
+        QVERIFY(runs[k]->approximations.front() == runs[0]->start_point);
+    }
+
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value());
+    QCOMPARE(guides->key.size(), methods.size());
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        const run_key_entry& entry = guides->key[k];
+        QCOMPARE(entry.colour, compared_path_colour(k));
+        const QString text = QString::fromStdString(entry.text);
+        QVERIFY2(text.startsWith(QString::fromLatin1(method_name(methods[k]).data()) + ": "),
+                 qPrintable(text));
+        QVERIFY2(text.endsWith(QString::fromStdString(
+                     " " + grouped_count(runs[k]->summary().evaluations) + " evaluations")),
+                 qPrintable(text));
+        const double end_value = runs[k]->objective->value(runs[k]->approximations.back());
+        const QString value = text.section(": ", 1).section(", ", 0, 0);
+        QCOMPARE(value.toDouble(), QString::number(end_value, 'g', 6).toDouble());
+    }
+}
+
+// "Against Evaluations" in the chart's context menu charts each run by the evaluations it had
+// made: each chart's axis ends at its run's evaluations, the picture changes, the choice stays
+// through a restart, and "Against Steps" draws the chart of steps again, pixel for pixel.
+void compare_methods_test::the_chart_menu_charts_against_evaluations() {
+    apply_example(doc_->settings, *find_example("booth"));
+    QVERIFY(compare({method_kind::cauchy, method_kind::bfgs, method_kind::nelder_mead}));
+    ClumoraView& view = frame_->view();
+    QCOMPARE(view.shown_chart_x(), chart_x::steps);
+    const QImage against_steps = view.chart_image();
+    const auto choose = [&view](const QString& text) {
+        QTimer::singleShot(50, [&text] {
+            if (auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+                for (QAction* action : popup->actions()) {
+                    if (action->text() == text) {
+                        popup->setActiveAction(action);
+                    }
+                }
+                QTest::keyClick(popup, Qt::Key_Return);
+            }
+        });
+        const QPoint at = view.chart_area().center();
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, view.mapToGlobal(at));
+        QCoreApplication::sendEvent(&view, &event);
+        QTest::qWait(100);
+    };
+    choose(QStringLiteral("Against Evaluations"));
+    QCOMPARE(view.shown_chart_x(), chart_x::evaluations);
+    const QImage against_evaluations = view.chart_image();
+    QVERIFY(against_evaluations != against_steps);
+    const convergence_chart* chart = view.shown_chart();
+    QVERIFY(chart != nullptr && chart->evaluations() != nullptr);
+    // The evaluations by the end of the last step: the run's, less those of its last stop test.
+    QVERIFY(chart->last_position(chart_x::evaluations) <= doc_->runs()[0]->summary().evaluations);
+    QVERIFY(chart->last_position(chart_x::evaluations) > doc_->runs()[0]->summary().steps);
+
+    // A restart keeps the choice, and its runs' counts are the new ones.
+    const plot_area& area = view.plot_rectangle();
+    QTest::mouseDClick(&view, Qt::LeftButton, {},
+                       QPoint(area.left + (area.right - area.left) / 3, area.top + 40));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(view.shown_chart_x(), chart_x::evaluations);
+    (void)view.chart_image();
+    chart = view.shown_chart();
+    QVERIFY(chart != nullptr && chart->evaluations() != nullptr);
+    // The evaluations by the end of the last step: the run's, less those of its last stop test.
+    QVERIFY(chart->last_position(chart_x::evaluations) <= doc_->runs()[0]->summary().evaluations);
+    QVERIFY(chart->last_position(chart_x::evaluations) > doc_->runs()[0]->summary().steps);
+    const QImage restarted = view.chart_image();
+
+    choose(QStringLiteral("Against Steps"));
+    QCOMPARE(view.shown_chart_x(), chart_x::steps);
+    const QImage restarted_steps = view.chart_image();
+    QVERIFY(restarted_steps != restarted);
+    // And back: the same two pictures.
+    choose(QStringLiteral("Against Evaluations"));
+    QCOMPARE(view.chart_image(), restarted);
+    choose(QStringLiteral("Against Steps"));
+    QCOMPARE(view.chart_image(), restarted_steps);
 }
 
 void compare_methods_test::the_picture_of_a_comparison_is_lumora_clis_data() {

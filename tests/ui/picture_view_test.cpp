@@ -19,6 +19,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
+#include "ui/plot_guides_painter.h"
 #include "ui/slice_dialog.h"
 #include "ui_test_support.h"
 
@@ -170,7 +171,15 @@ void picture_view_test::three_variables_show_the_slice_with_its_title() {
     const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
     QVERIFY(ink_in(image, QRect(0, 520, width, metrics.height()), background) > 0);
     QCOMPARE(ink_in(image, QRect(width + 2, 520, 498 - width, metrics.height()), background), 0);
-    QCOMPARE(ink_in(image, QRect(0, 520 + metrics.height(), 500, image.height()), background), 0);
+    // Below the title only the slice's axis, from its line down.
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value());
+    QVERIFY(guides->below >= 520 + metrics.height());
+    QCOMPARE(
+        ink_in(image, QRect(0, 520 + metrics.height(), 500, guides->below - 520 - metrics.height()),
+               background),
+        0);
+    QVERIFY(ink_in(image, QRect(0, guides->below, 500, 1), background) > 0);
 
     // A title longer than the plot is wide goes on in a further line, 20 pixels down.
     run_command({"-1.234567 -1.234567 -1.234567 -1.234567 -1.234567 -1.234567",
@@ -182,6 +191,10 @@ void picture_view_test::three_variables_show_the_slice_with_its_title() {
     const QImage wrapped = painted_view();
     QVERIFY(ink_in(wrapped, QRect(0, 520, 500, metrics.height()), background) > 0);
     QVERIFY(ink_in(wrapped, QRect(0, 540, 500, metrics.height()), background) > 0);
+    // The axis moves down below the title's last line.
+    const std::optional<plot_guides> below_six = frame_->view().shown_guides();
+    QVERIFY(below_six.has_value());
+    QVERIFY(below_six->below >= 540 + metrics.height());
 }
 
 void picture_view_test::the_slice_coordinates_are_chosen_in_a_dialog() {

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "presentation/colour_legend.h"
+#include "presentation/plot_composition.h"
 #include "ui/plot_guides_painter.h"
 #include "ui_test_support.h"
 
@@ -32,13 +33,19 @@ void plot_guides_painter_test::draws_around_the_picture_only_data() {
     QTest::addColumn<double>("largest");
     QTest::addColumn<double>("smallest");
     QTest::addColumn<int>("non_finite");
+    QTest::addColumn<bool>("keyed");
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    QTest::newRow("both signs") << -2.0 << 2.0 << true << 8.0 << -4.0 << 0;
-    QTest::newRow("reversed corners, above 0 only") << 5.0 << -3.0 << true << 8.0 << 2.0 << 0;
+    QTest::newRow("both signs") << -2.0 << 2.0 << true << 8.0 << -4.0 << 0 << false;
+    QTest::newRow("reversed corners, above 0 only")
+        << 5.0 << -3.0 << true << 8.0 << 2.0 << 0 << false;
     QTest::newRow("long labels, black for 0 and for values not finite")
-        << 1234567.0 << 1234568.0 << true << 0.0 << -2.5e-7 << 3;
-    QTest::newRow("no range") << 0.0 << 1.0 << true << nan << nan << 250000;
-    QTest::newRow("no legend") << -1.0 << 1.0 << false << 0.0 << 0.0 << 0;
+        << 1234567.0 << 1234568.0 << true << 0.0 << -2.5e-7 << 3 << false;
+    QTest::newRow("no range") << 0.0 << 1.0 << true << nan << nan << 250000 << false;
+    QTest::newRow("no legend") << -1.0 << 1.0 << false << 0.0 << 0.0 << 0 << false;
+    QTest::newRow("a comparison's key below the legend")
+        << -2.0 << 2.0 << true << 8.0 << -4.0 << 0 << true;
+    QTest::newRow("a comparison's key without a legend")
+        << -1.0 << 1.0 << false << 0.0 << 0.0 << 0 << true;
 }
 
 // The axes and the legend stand left of and below the picture, never on it nor right of its
@@ -51,11 +58,20 @@ void plot_guides_painter_test::draws_around_the_picture_only() {
     QFETCH(double, largest);
     QFETCH(double, smallest);
     QFETCH(int, non_finite);
+    QFETCH(bool, keyed);
     plot_guides guides{.plot = QRect(120, 0, 500, 500),
                        .across = {first, last, "x_1"},
                        .upward = {first, last, "x_2"},
                        .below = 520,
-                       .legend = std::nullopt};
+                       .legend = std::nullopt,
+                       .key = {}};
+    if (keyed) {
+        // The first path's black, then blue, magenta and white.
+        for (std::size_t k = 0; k < 4; ++k) {
+            guides.key.push_back({compared_path_colour(k),
+                                  "method " + std::to_string(k) + ": 1.25, 1,000 evaluations"});
+        }
+    }
     if (with_legend) {
         guides.legend =
             legend_of(colour_scale(largest, smallest), static_cast<unsigned>(non_finite));
@@ -102,6 +118,16 @@ void plot_guides_painter_test::draws_around_the_picture_only() {
             }
             QVERIFY(shown);
         }
+    }
+    // Each entry's colour stands below the axis, left of the picture's right edge.
+    for (const run_key_entry& entry : guides.key) {
+        bool shown = false;
+        for (int y = guides.below + 1; y < image.height() && !shown; ++y) {
+            for (int x = plot.left(); x < plot.right() && !shown; ++x) {
+                shown = image.pixel(x, y) == QColor::fromRgb(entry.colour).rgb();
+            }
+        }
+        QVERIFY(shown);
     }
 }
 

@@ -16,6 +16,8 @@
 #include "presentation/colour_legend.h"
 #include "presentation/colour_map.h"
 #include "presentation/path_markers.h"
+#include "presentation/picture_frame.h"
+#include "presentation/plot_axes.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_view.h"
 #include "problem/clumora_doc.h"
@@ -47,6 +49,8 @@ class plot_guides_test : public testing::main_window_test {
     void contours_and_log_colours_draw_what_the_cli_draws();
     void zoom_draws_what_the_cli_draws_through_the_view();
     void save_figure_writes_the_picture_with_its_guides();
+    void the_graph_and_the_slice_have_axes_from_their_frame_data();
+    void the_graph_and_the_slice_have_axes_from_their_frame();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     // The view with the strip left of it, as painted once the window has taken in its extent.
@@ -153,27 +157,6 @@ void plot_guides_test::the_plot_has_axes_and_a_legend_around_it() {
             }
         }
         QVERIFY(shown);
-    }
-
-    // Three variables: no plot, so no guides, and the strip is blank.
-    when_shown<Function_Method_dialog>([](Function_Method_dialog& dialog) {
-        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(0);
-        const int ids[] = {1012, 1013, 1021};
-        const char* fields[] = {"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"};
-        for (int i = 0; i < 3; ++i) {
-            dialog.findChild<QLineEdit*>(control_name(ids[i]))->setText(fields[i]);
-        }
-        testing::button_with_text(dialog, "OK")->click();
-    });
-    trigger_setup_command();
-    QVERIFY(testing::wait_for_run_end(*frame_));
-    QVERIFY(!frame_->view().shown_guides().has_value());
-    const QImage three = painted_view_and_strip();
-    const QRgb background = three.pixel(0, 0);
-    for (int y = 0; y < three.height(); ++y) {
-        for (int x = 0; x < frame_->view().x(); ++x) {
-            QCOMPARE(three.pixel(x, y), background);
-        }
     }
 }
 
@@ -387,6 +370,102 @@ void plot_guides_test::save_figure_writes_the_picture_with_its_guides() {
     view.save_figure_as();
     QVERIFY(message.contains(".png or .svg"));
     QVERIFY(!QFile::exists(gif));
+}
+
+void plot_guides_test::the_graph_and_the_slice_have_axes_from_their_frame_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("initial");
+    QTest::addColumn<QString>("up_name");
+    QTest::addColumn<bool>("legend");
+    QTest::newRow("graph of one variable") << "-1"
+                                           << "3"
+                                           << "0.5"
+                                           << "f(x_1)" << false;
+    QTest::newRow("slice of three variables") << "-1 -1 -1"
+                                              << "1 1 1"
+                                              << "0.5 0.5 0.5"
+                                              << "x_2" << true;
+}
+
+// The graph (one variable) and the slice (three) have axes read from their picture's frame:
+// x_1 below, the value or x_2 left of the picture, ticks labelled with values inside the frame's
+// ends, ink in the strip left of the view and below the picture; the slice also has the legend
+// of its colours. The picture itself stays as it is composed, pixel for pixel.
+void plot_guides_test::the_graph_and_the_slice_have_axes_from_their_frame() {
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    QFETCH(QString, initial);
+    QFETCH(QString, up_name);
+    QFETCH(bool, legend);
+    when_shown<Function_Method_dialog>([&](Function_Method_dialog& dialog) {
+        dialog.findChild<QComboBox*>(control_name(1015))->setCurrentIndex(0);
+        const int ids[] = {1012, 1013, 1021};
+        const QString fields[] = {first, second, initial};
+        for (int i = 0; i < 3; ++i) {
+            dialog.findChild<QLineEdit*>(control_name(ids[i]))->setText(fields[i]);
+        }
+        testing::button_with_text(dialog, "OK")->click();
+    });
+    trigger_setup_command();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    ClumoraView& view = frame_->view();
+    const QImage image = painted_view_and_strip();
+    const std::optional<plot_guides> guides = view.shown_guides();
+    QVERIFY(guides.has_value());
+    const std::optional<picture_frame> shown_frame = view.result_frame();
+    QVERIFY(shown_frame.has_value());
+    QCOMPARE(guides->plot, QRect(0, 0, 500, 500));
+    QCOMPARE(guides->across.name, std::string("x_1"));
+    QCOMPARE(guides->upward.name, up_name.toStdString());
+    QCOMPARE(guides->across.first, shown_frame->corners[0][0]);
+    QCOMPARE(guides->across.last, shown_frame->corners[1][0]);
+    QCOMPARE(guides->upward.first, shown_frame->corners[0][1]);
+    QCOMPARE(guides->upward.last, shown_frame->corners[1][1]);
+    QVERIFY(guides->upward.first < guides->upward.last);
+    QCOMPARE(guides->legend.has_value(), legend);
+    for (const plot_axis& axis : {guides->across, guides->upward}) {
+        const std::vector<axis_tick<std::int32_t>> ticks = pixel_ticks(axis, 500, 6);
+        QVERIFY(ticks.size() >= 2);
+        for (const axis_tick<std::int32_t>& tick : ticks) {
+            bool number = false;
+            const double value = QString::fromStdString(tick.label).toDouble(&number);
+            QVERIFY2(number, tick.label.c_str());
+            QVERIFY(std::min(axis.first, axis.last) <= value &&
+                    value <= std::max(axis.first, axis.last));
+        }
+    }
+
+    // Ink left of the view (the value axis) and below the picture's labels (the x_1 axis).
+    const int strip = view.x();
+    QVERIFY(strip > 0);
+    const QRgb background = image.pixel(0, image.height() - 1);
+    const auto inked = [&](int left, int top, int right, int bottom) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                if (image.pixel(x, y) != background) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    };
+    QVERIFY(inked(0, 0, strip, 500));
+    QVERIFY(inked(strip, guides->below, strip + 500,
+                  std::min(image.height(), guides->below + 3 * view.fontMetrics().height())));
+    // The picture is the composed one: the guides stay out of it.
+    const std::optional<raster_surface> plot = view.result_plot();
+    QVERIFY(plot.has_value());
+    int differing = 0;
+    for (int r = 0; r < 500; ++r) {
+        for (int i = 0; i < 500; ++i) {
+            differing +=
+                (image.pixel(strip + i, r) | 0xFF000000U) != (plot->pixel_at(i, r) | 0xFF000000U)
+                    ? 1
+                    : 0;
+        }
+    }
+    QCOMPARE(differing, 0);
 }
 
 }  // namespace lumora

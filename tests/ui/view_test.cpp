@@ -300,9 +300,16 @@ void view_test::a_result_of_three_variables_shows_the_slice_with_the_chart_besid
     QVERIFY(has_colour(image, frame_->view().chart_area(), value_line_colour));
     // The block stands where it always does.
     QVERIFY(ink_in(image, QRect(500, 20, 300, 140), background) > 0);
-    // Below the chart the run details, six lines 20 pixels apart, and nothing further down.
+    // Below the chart the run details, six lines 20 pixels apart, and nothing further down
+    // right of the slice; below the slice's title its axis and the legend of its colours.
     QVERIFY(ink_in(image, QRect(500, 510, 300, 120), background) > 0);
-    QCOMPARE(ink_in(image, QRect(0, 630, image.width(), image.height() - 630), background), 0);
+    QCOMPARE(ink_in(image, QRect(500, 630, image.width() - 500, image.height() - 630), background),
+             0);
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value() && guides->legend.has_value());
+    QVERIFY(guides->below > 520);
+    QVERIFY(ink_in(image, QRect(0, guides->below, 500, image.height() - guides->below),
+                   background) > 0);
     QVERIFY(report().contains("Hyper rectangle: (-1 -1 -1 )\n"));
     // The slice's map leaves the settings' flag alone, as the map of two variables does.
     QCOMPARE(doc_->settings.map_outdated, 1);
@@ -469,15 +476,22 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
     // their last line is the lowest.
     const int details = static_cast<int>(
         run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer)).size());
-    QCOMPARE(needed.height(), 510 + (details - 1) * 20 + frame_->view().fontMetrics().height());
+    // Or the slice's guides below its title, when they reach further down.
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value());
+    QCOMPARE(needed.height(),
+             std::max(510 + (details - 1) * 20 + frame_->view().fontMetrics().height(),
+                      plot_guides_extent(frame_->view().fontMetrics(), *guides).bottom() + 1));
     QTRY_COMPARE(frame_->view().width(), needed.width());
     QVERIFY(scrolled.width() > plot_and_block.width());
     // Its right end can be scrolled into sight.
     QCOMPARE(scroll_area().horizontalScrollBar()->maximum(),
              frame_->view().x() + frame_->view().width() - scroll_area().viewport()->width());
 
-    // A window large enough shows everything and scrolls no more.
-    frame_->resize(frame_->sizeHint() + QSize(100, 100));
+    // A window large enough shows everything and scrolls no more (the slice's legend of six
+    // variables may reach below what the window first asks for).
+    frame_->resize(frame_->sizeHint().expandedTo(needed + QSize(frame_->view().x(), 0)) +
+                   QSize(100, 300));
     QCoreApplication::processEvents();
     QCOMPARE(scroll_area().horizontalScrollBar()->maximum(), 0);
     QCOMPARE(scroll_area().verticalScrollBar()->maximum(), 0);
@@ -567,8 +581,9 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     QTest::addColumn<QStringList>("menu");  // empty: no menu
     // Wherever a result is drawn the results and the chart can be taken; over the plot its
     // picture too, and a study from many starts.
-    // The chart's scale comes last, after a separator.
-    const QStringList scales = {"", "Value", "Distance to the Best (log)"};
+    // The chart's scale and its horizontal axis come last, each after a separator.
+    const QStringList scales = {"", "Value",         "Distance to the Best (log)",
+                                "", "Against Steps", "Against Evaluations"};
     const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
     const QStringList anywhere = taken + scales;
     const QStringList items =
@@ -601,7 +616,8 @@ void view_test::the_keyboard_opens_the_plot_menu_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<int>("modifiers");
     QTest::addColumn<QStringList>("menu");  // empty: no menu
-    const QStringList scales = {"", "Value", "Distance to the Best (log)"};
+    const QStringList scales = {"", "Value",         "Distance to the Best (log)",
+                                "", "Against Steps", "Against Evaluations"};
     const QStringList picture = {"Copy Picture", "Save Picture As…", "Save Figure As…"};
     const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
     // The menu opens over the picture, so the picture's items are offered too.
@@ -641,7 +657,7 @@ void view_test::the_keyboard_opens_the_plot_menu() {
             for (const QAction* action : popup->actions()) {
                 shown << action->text();
             }
-            // Up from no item reaches the last: the chart's scale in distances.
+            // Up from no item reaches the last: the chart against evaluations.
             QTest::keyClick(popup, Qt::Key_Up);
             QTest::keyClick(popup, Qt::Key_Return);
         }
@@ -651,8 +667,9 @@ void view_test::the_keyboard_opens_the_plot_menu() {
                     static_cast<Qt::KeyboardModifiers>(modifiers));
     QTest::qWait(100);
     QCOMPARE(shown, menu);
-    QCOMPARE(frame_->view().shown_scale(),
-             menu.isEmpty() ? chart_scale::value : chart_scale::distance_to_best);
+    QCOMPARE(frame_->view().shown_scale(), chart_scale::value);
+    QCOMPARE(frame_->view().shown_chart_x(),
+             menu.isEmpty() ? chart_x::steps : chart_x::evaluations);
 }
 
 void view_test::the_right_button_opens_the_plot_menu() {
@@ -722,7 +739,7 @@ void view_test::the_chart_menu_switches_the_scale() {
     QCOMPARE(frame_->view().chart_image(), values);
 
     QCOMPARE(choose_from_context_menu({700, 300}, "Distance to the Best (log)"),
-             QStringList{"Value"});
+             (QStringList{"Value", "Against Steps"}));
     QCOMPARE(frame_->view().shown_scale(), chart_scale::distance_to_best);
     const QRect area = frame_->view().chart_area();
     QCOMPARE(painted_view().copy(area), distances);
@@ -738,7 +755,7 @@ void view_test::the_chart_menu_switches_the_scale() {
     QCOMPARE(frame_->view().chart_image(), restarted);
 
     QCOMPARE(choose_from_context_menu({250, 250}, "Value"),
-             QStringList{"Distance to the Best (log)"});
+             (QStringList{"Distance to the Best (log)", "Against Steps"}));
     QCOMPARE(frame_->view().shown_scale(), chart_scale::value);
     QCOMPARE(painted_view().copy(area), expected_chart(chart_scale::value));
 }
