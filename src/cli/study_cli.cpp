@@ -29,7 +29,9 @@
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
+#include "study/curves_csv.h"
 #include "study/study_execution.h"
+#include "study/study_reference.h"
 #include "study/study_report.h"
 
 namespace lumora {
@@ -38,6 +40,37 @@ namespace {
 
 bool to_standard_output(const std::optional<std::string>& path) {
     return path && *path == "-";
+}
+
+// The study's f_opt: --target, else the known minimum of a gallery example, else (none here)
+// the best value of the study. Success and the runtime targets are measured from it alike.
+study_judging judging_of(const cli_options& options, const Function_Method& settings) {
+    study_judging judging;
+    judging.tolerance = options.study.tolerance;
+    judging.target = options.study.target;
+    if (!judging.target) {
+        judging.target = known_minimum_of(settings);
+        judging.target_is_known_minimum = judging.target.has_value();
+    }
+    judging.cluster_radius = options.study.cluster_radius;
+    return judging;
+}
+
+// A number as the report writes it.
+std::string number_text(double x) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << x;
+    return text.str();
+}
+
+// What the runs record of the targets, and the header of their file says.
+target_header targets_of(const study_judging& judging) {
+    if (!judging.target) {
+        return {target_source::study_best, std::nullopt};
+    }
+    return {judging.target_is_known_minimum ? target_source::known_minimum : target_source::target,
+            judging.target};
 }
 
 // The outputs of a study; a study's own run file is written as it goes (run_file_writer), apart
@@ -52,6 +85,9 @@ std::vector<named_output> study_output_files(const cli_options& options, bool wi
     }
     if (options.image_path) {
         outputs.push_back({"--image", *options.image_path});
+    }
+    if (options.study.curves_path) {
+        outputs.push_back({"--curves", *options.study.curves_path});
     }
     return outputs;
 }
@@ -153,12 +189,16 @@ study_outcome run_planned_study(const study_identity& study, const cli_options& 
     if (options.max_evaluations) {
         request.max_evaluations = evaluation_budget(study.settings.cauchy_dialog.max_evaluations);
     }
-    const study_plan plan = make_study_plan(study.settings, request);
+    study_plan plan = make_study_plan(study.settings, request);
+    const study_judging judging = judging_of(options, study.settings);
+    plan.targets.record = true;
+    plan.targets.f_opt = judging.target;
 
     study_outcome outcome;
     outcome.planned = shard_start_count(plan) * plan.methods.size();
     if (runs_file != nullptr) {
-        runs_file->write(run_file_header(study, plan.shard_number, plan.shard_count));
+        runs_file->write(
+            run_file_header(study, plan.shard_number, plan.shard_count, targets_of(judging)));
     }
     run_monitor monitor(::isatty(STDERR_FILENO) == 1);
     study_controls controls;
@@ -220,6 +260,8 @@ void write_contents(std::ostream& stream, const std::string& option, const study
         write_runs(stream, results);
     } else if (option == "--json") {
         write_json(stream, results);
+    } else if (option == "--curves") {
+        stream << curves_csv(results.summary.curves);
     } else if (option == "--image") {
         // The picture shows the basins of the study's first method.
         const std::vector<method_kind> methods = methods_to_run(results.settings);
@@ -306,13 +348,6 @@ struct memory_ends {
     }
 };
 
-study_judging judging_of(const cli_options& options) {
-    study_judging judging;
-    judging.tolerance = options.study.tolerance;
-    judging.target = options.study.target;
-    judging.cluster_radius = options.study.cluster_radius;
-    return judging;
-}
 
 // The command line's settings, set up and committed as for a single run; an exit status when
 // they are refused.
@@ -413,11 +448,26 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
                        std::to_string(settings.second_corner.size()) + ".";
             }
             if (runs_stream != nullptr) {
-                *runs_stream << run_file_header(headers.header->study, 1, 1);
+                *runs_stream << run_file_header(headers.header->study, 1, 1,
+                                                headers.header->targets);
             }
         }
+        study_judging judging = judging_of(options, settings);
+        if (headers.header && headers.header->targets) {
+            // The runs recorded their targets from the header's f_opt: the merge judges by it.
+            const target_header& recorded = *headers.header->targets;
+            if (options.study.target && recorded.f_opt != options.study.target) {
+                return "--summarize: the runs of \"" + headers.header_path +
+                       "\" recorded their targets from " +
+                       (recorded.f_opt ? "f_opt " + number_text(*recorded.f_opt)
+                                       : std::string("the best value of the study")) +
+                       "; --target " + number_text(*options.study.target) + " differs.";
+            }
+            judging.target = recorded.f_opt;
+            judging.target_is_known_minimum = recorded.source == target_source::known_minimum;
+        }
         summarizer.emplace(settings.extremum_kind == 0, settings.first_corner,
-                           settings.second_corner, judging_of(options), keep_runs);
+                           settings.second_corner, judging, keep_runs);
         return std::nullopt;
     };
     const std::function<void(const study_run&)> take = [&](const study_run& run) {
@@ -467,6 +517,11 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
     }
 
     const study_summary summary = summarizer->finish();
+    if (const std::uint64_t without = summary.curves.runs_without_record; without > 0) {
+        err << "lumora-cli: warning: " << without << (without == 1 ? " run has" : " runs have")
+            << " no record of the targets (an older lumora-cli wrote them): the runtime curves "
+               "leave them out.\n";
+    }
     const int status = finish_study(settings, outcome, summary, outputs,
                                     runs_for_standard_output.str(), options, out, err);
     return ends.status(status, err);
@@ -524,7 +579,7 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
 
     const study_summary summary =
         summarize_study(outcome.runs, settings.extremum_kind == 0, settings.first_corner,
-                        settings.second_corner, judging_of(options));
+                        settings.second_corner, judging_of(options, settings));
     memory_ends ends;
     for (const study_run& run : outcome.runs) {
         ends.count(run);

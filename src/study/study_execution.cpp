@@ -127,7 +127,8 @@ class study_workers {
         const study_method method = plan_.methods[job % methods];
         controls.max_evaluations = budgets_.at(static_cast<std::size_t>(method));
         study_run run = run_from_start(plan_.settings, method, index, study_start(plan_, index),
-                                       lumora::run_seed(plan_.seed, index), controls);
+                                       lumora::run_seed(plan_.seed, index), controls,
+                                       plan_.targets);
         if (run.end_reason == run_end::stop_requested) {
             return;  // unfinished
         }

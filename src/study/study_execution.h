@@ -37,6 +37,8 @@ struct study_plan {
     // The evaluation budget of every run (0 for none). Without it, each method's runs have the
     // budget of its property dialog, or default_study_max_evaluations where that is 0.
     std::optional<std::uint64_t> max_evaluations;
+    // Whether the runs record what they reach of the targets, and from which f_opt.
+    target_recording targets;
 };
 
 // What a study of the settings is asked for beyond them.

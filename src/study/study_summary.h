@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/real_vector.h"
+#include "study/runtime_curves.h"
 #include "study/study_run.h"
 
 namespace lumora {
@@ -67,6 +68,15 @@ struct study_summary {
     double cluster_radius = 0.0;
     // One per method that has runs, in the order of study_method.
     std::vector<method_summary> methods;
+    // The runtime curves of the runs' records, measured from the reference.
+    runtime_curves curves;
+
+    [[nodiscard]] target_source source() const {
+        if (reference_is_known_minimum) {
+            return target_source::known_minimum;
+        }
+        return reference_is_target ? target_source::target : target_source::study_best;
+    }
 };
 
 // The summary of a study's runs handed over one at a time, in the order of runs_in_order: what
@@ -99,6 +109,7 @@ class study_summarizer {
     double radius_;
     bool keep_optimum_of_run_;
     double best_;                                         // the target, or the best value so far
+    curves_builder curves_;
     std::vector<std::unique_ptr<method_state>> methods_;  // by study_method
 };
 
