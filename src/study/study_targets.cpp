@@ -97,24 +97,22 @@ target_recorder::target_recorder(std::optional<double> f_opt, bool maximize)
     }
 }
 
-void target_recorder::observe(double value) {
-    ++evaluations_;
-    const double sought = maximize_ ? -value : value;
-    if (sought < best_) {
-        best_ = sought;
-        if (f_opt_sought_) {
-            while (next_target_ < target_count && best_ <= targets_[next_target_]) {
-                ++next_target_;
-                record_.first_hits.resize(next_target_, evaluations_);
-            }
-        } else {
-            improvements_.push_back({evaluations_, best_});
+void target_recorder::improve(double sought) {
+    best_ = sought;
+    if (f_opt_sought_) {
+        while (next_target_ < target_count && best_ <= targets_[next_target_]) {
+            ++next_target_;
+            record_.first_hits.resize(next_target_, evaluations_);
         }
+    } else {
+        improvements_.push_back({evaluations_, best_});
     }
-    while (next_budget_ < fixed_budgets.size() && evaluations_ == fixed_budgets[next_budget_]) {
-        record_.budget_best.push_back(best_);
-        ++next_budget_;
-    }
+}
+
+void target_recorder::record_budget() {
+    record_.budget_best.push_back(best_);
+    ++next_budget_;
+    next_budget_at_ = next_budget_ < fixed_budgets.size() ? fixed_budgets[next_budget_] : 0;
 }
 
 target_record target_recorder::finish() {
@@ -145,6 +143,7 @@ target_record target_recorder::finish() {
     improvements_.clear();
     next_target_ = 0;
     next_budget_ = 0;
+    next_budget_at_ = fixed_budgets[0];
     evaluations_ = 0;
     best_ = std::numeric_limits<double>::infinity();
     return record;

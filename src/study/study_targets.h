@@ -80,11 +80,25 @@ class target_recorder {
     // f_opt as the study seeks it (not negated); none when it is the study's best.
     target_recorder(std::optional<double> f_opt, bool maximize);
 
-    void observe(double value);
+    // Told of each evaluation's value; kept to a few compares unless the best improves or a
+    // budget is reached, since it runs at every evaluation.
+    void observe(double value) {
+        ++evaluations_;
+        const double sought = maximize_ ? -value : value;
+        if (sought < best_) {
+            improve(sought);
+        }
+        if (evaluations_ == next_budget_at_) {
+            record_budget();
+        }
+    }
     // The record of the evaluations observed; the recorder starts again empty.
     target_record finish();
 
   private:
+    void improve(double sought);
+    void record_budget();
+
     bool maximize_;
     std::optional<double> f_opt_sought_;
     std::array<double, target_count> targets_{};
@@ -92,6 +106,7 @@ class target_recorder {
     std::uint64_t evaluations_ = 0;
     double best_ = std::numeric_limits<double>::infinity();
     std::size_t next_budget_ = 0;
+    std::uint64_t next_budget_at_ = fixed_budgets[0];
     target_record record_;
     struct improvement {
         std::uint64_t evaluation;
@@ -104,8 +119,8 @@ class target_recorder {
 class recording_function final : public function {
   public:
     recording_function(std::unique_ptr<function> inner, target_recorder& recorder);
-    [[nodiscard]] double value(const RealVector& x) const override;
-    [[nodiscard]] double value_at(std::span<const double> x) const override;
+    [[nodiscard]] double value(const RealVector& x) const final;
+    [[nodiscard]] double value_at(std::span<const double> x) const final;
     void set_armed(bool armed) { armed_ = armed; }
 
   private:
