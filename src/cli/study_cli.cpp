@@ -1,11 +1,13 @@
 #include "cli/study_cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -399,6 +401,44 @@ std::vector<std::string> given_fields(const cli_options& options, bool opened) {
     return names;
 }
 
+// Whether every path names a regular file, which can be read twice.
+bool all_regular_files(const std::vector<std::string>& paths) {
+    return std::all_of(paths.begin(), paths.end(), [](const std::string& path) {
+        struct stat status {};
+        return path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    });
+}
+
+// The best value of the study whose run files these are, read once before the merge, when its
+// runs' targets are measured from it: the merge then tallies the curves as the runs come
+// instead of keeping every run's trail. None when the files cannot be read twice, or say
+// another f_opt.
+std::optional<double> study_best_beforehand(const cli_options& options, std::size_t n) {
+    const std::vector<std::string>& paths = *options.study.summarize_paths;
+    if (options.study.target || !all_regular_files(paths)) {
+        return std::nullopt;
+    }
+    bool maximize = false;
+    double best = std::numeric_limits<double>::quiet_NaN();
+    const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
+        const std::optional<read_header>& header = headers.header;
+        if (!header || !header->targets || header->targets->source != target_source::study_best) {
+            return "another f_opt";
+        }
+        maximize = header->study.settings.extremum_kind == 0;
+        return std::nullopt;
+    };
+    const merge_outcome merged = merge_run_files(paths, n, ready, [&](const study_run& run) {
+        if (better_study_value(run.value, best, maximize)) {
+            best = run.value;
+        }
+    });
+    if (merged.refusal || first_signal_received() != 0) {
+        return std::nullopt;
+    }
+    return best;
+}
+
 // --summarize: the whole study's outputs from its shards' run files.
 int run_merge(const cli_options& options, const problem_document* opened, std::ostream& out,
               std::ostream& err) {
@@ -434,6 +474,8 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
         runs_stream->imbue(std::locale::classic());
     }
     const bool keep_runs = options.image_path.has_value();
+    const std::optional<double> study_best =
+        study_best_beforehand(options, asked_settings.second_corner.size());
 
     const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
         if (headers.header) {
@@ -466,6 +508,7 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
             judging.target = recorded.f_opt;
             judging.target_is_known_minimum = recorded.source == target_source::known_minimum;
         }
+        judging.study_best_hint = study_best;
         summarizer.emplace(settings.extremum_kind == 0, settings.first_corner,
                            settings.second_corner, judging, keep_runs);
         return std::nullopt;
@@ -517,6 +560,11 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
     }
 
     const study_summary summary = summarizer->finish();
+    if (summary.curves.hint_missed) {
+        err << "lumora-cli: --summarize: the run files changed while they were read; nothing "
+               "written.\n";
+        return exit_input_refused;
+    }
     if (const std::uint64_t without = summary.curves.runs_without_record; without > 0) {
         err << "lumora-cli: warning: " << without << (without == 1 ? " run has" : " runs have")
             << " no record of the targets (an older lumora-cli wrote them): the runtime curves "

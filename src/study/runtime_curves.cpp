@@ -1,6 +1,7 @@
 #include "study/runtime_curves.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "study/study_report.h"
@@ -12,6 +13,14 @@ namespace {
 std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
     const std::uint64_t sum = a + b;
     return sum < a ? std::numeric_limits<std::uint64_t>::max() : sum;
+}
+
+std::array<double, target_count> targets_of(double f_opt_sought) {
+    std::array<double, target_count> targets{};
+    for (std::size_t k = 0; k < target_count; ++k) {
+        targets[k] = f_opt_sought + target_delta(k);
+    }
+    return targets;
 }
 
 double share(std::uint64_t part, std::uint64_t whole) {
@@ -38,8 +47,9 @@ double method_curves::reached_share(std::uint64_t evaluations) const {
     return share(reached, runs * target_count);
 }
 
-curves_builder::curves_builder(bool maximize, target_source source, std::optional<double> f_opt)
-    : maximize_(maximize), source_(source), f_opt_(f_opt) {}
+curves_builder::curves_builder(bool maximize, target_source source, std::optional<double> f_opt,
+                               std::optional<double> hint)
+    : maximize_(maximize), source_(source), f_opt_(f_opt), hint_(f_opt ? std::nullopt : hint) {}
 
 method_curves& curves_builder::curves_of(study_method method) {
     const auto slot = static_cast<std::size_t>(method);
@@ -58,9 +68,9 @@ void curves_builder::add(const study_run& run) {
         ++without_record_;
         return;
     }
-    if (f_opt_) {
+    if (f_opt_ || hint_) {
         tally(run.method, run.evaluation_count, run.max_evaluations, run.record,
-              sought_value(*f_opt_, maximize_));
+              sought_value(f_opt_ ? *f_opt_ : *hint_, maximize_));
     } else {
         (void)curves_of(run.method);  // the methods keep their order of study_method
         kept_.push_back({run.evaluation_count, run.max_evaluations, run.method, run.record});
@@ -76,20 +86,28 @@ void curves_builder::tally(study_method method, std::uint64_t evaluation_count,
     const std::array<std::uint64_t, target_count> hits = first_hits_of(record, f_opt_sought);
     for (std::size_t k = 0; k < target_count; ++k) {
         if (hits[k] != 0) {
-            ++curves.first_hits[hits[k]];
             ++curves.successes[k];
             curves.spent[k] = saturating_add(curves.spent[k], hits[k]);
         } else {
             curves.spent[k] = saturating_add(curves.spent[k], evaluation_count);
         }
     }
+    // The first hits do not fall as the targets come closer: equal ones are counted at once.
+    for (std::size_t k = 0; k < target_count && hits[k] != 0;) {
+        std::size_t end = k + 1;
+        while (end < target_count && hits[end] == hits[k]) {
+            ++end;
+        }
+        curves.first_hits[hits[k]] += end - k;
+        k = end;
+    }
+    // The targets a best value reaches are the first ones, up to the last it lies below.
+    const std::array<double, target_count> targets = targets_of(f_opt_sought);
     for (std::size_t b = 0; b < curves.at_budget.size(); ++b) {
         const double best = best_at_budget(record, b);
-        for (std::size_t k = 0; k < target_count; ++k) {
-            if (best <= f_opt_sought + target_delta(k)) {
-                ++curves.at_budget[b][k];
-            }
-        }
+        const auto reached = std::partition_point(targets.begin(), targets.end(),
+                                                  [best](double t) { return best <= t; });
+        ++curves.reached_first[b][static_cast<std::size_t>(reached - targets.begin())];
     }
 }
 
@@ -99,6 +117,10 @@ runtime_curves curves_builder::finish(double study_best) {
     curves.maximize = maximize_;
     curves.f_opt = f_opt_.value_or(study_best);
     curves.runs_without_record = without_record_;
+    if (hint_) {
+        const bool same = *hint_ == study_best || (std::isnan(*hint_) && std::isnan(study_best));
+        curves.hint_missed = !same;
+    }
     for (const kept_run& run : kept_) {
         tally(run.method, run.evaluation_count, run.max_evaluations, run.record,
               sought_value(curves.f_opt, maximize_));
@@ -106,6 +128,14 @@ runtime_curves curves_builder::finish(double study_best) {
     kept_.clear();
     for (std::optional<method_curves>& method : methods_) {
         if (method) {
+            // The runs that reached target k are those that reached more than k targets.
+            for (std::size_t b = 0; b < method->at_budget.size(); ++b) {
+                std::uint64_t beyond = 0;
+                for (std::size_t m = target_count; m > 0; --m) {
+                    beyond += method->reached_first[b][m];
+                    method->at_budget[b][m - 1] = beyond;
+                }
+            }
             curves.methods.push_back(std::move(*method));
         }
     }

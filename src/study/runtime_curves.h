@@ -28,6 +28,10 @@ struct method_curves {
     // For each of fixed_budgets and then the runs' end: how many runs had reached each target
     // with their best value so far there.
     std::array<std::array<std::uint64_t, target_count>, fixed_budgets.size() + 1> at_budget{};
+    // While the runs come: for each budget, how many runs reached exactly the first m targets
+    // (m = 0 ... target_count), from which finish makes at_budget.
+    std::array<std::array<std::uint64_t, target_count + 1>, fixed_budgets.size() + 1>
+        reached_first{};
     std::uint64_t max_evaluations = 0;  // the largest budget of the runs; 0 for none
 
     // The average runtime of target k: spent / successes; none without a success.
@@ -42,6 +46,9 @@ struct runtime_curves {
     bool maximize = false;
     // Runs without a record (lines of an older lumora-cli), left out of the curves.
     std::uint64_t runs_without_record = 0;
+    // Whether the curves were tallied from a study's best given beforehand that is not the
+    // best of the runs handed over (their files changed between two readings): not to be used.
+    bool hint_missed = false;
     // One per method with runs, in the order of study_method.
     std::vector<method_curves> methods;
 };
@@ -51,8 +58,10 @@ struct runtime_curves {
 // the runs; with the study's best, the runs' records are kept until finish is given the best.
 class curves_builder {
   public:
-    // f_opt as the study seeks it (not negated) when it is known before the runs.
-    curves_builder(bool maximize, target_source source, std::optional<double> f_opt);
+    // f_opt as the study seeks it (not negated) when it is known before the runs; hint, the
+    // study's best when it is known beforehand all the same (see study_judging).
+    curves_builder(bool maximize, target_source source, std::optional<double> f_opt,
+                   std::optional<double> hint = std::nullopt);
 
     void add(const study_run& run);
     // The curves of the runs added, f_opt being the study's best when not known before.
@@ -72,6 +81,7 @@ class curves_builder {
     bool maximize_;
     target_source source_;
     std::optional<double> f_opt_;
+    std::optional<double> hint_;
     std::uint64_t without_record_ = 0;
     std::vector<std::optional<method_curves>> methods_;  // by study_method
     std::vector<kept_run> kept_;

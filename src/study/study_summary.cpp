@@ -105,7 +105,7 @@ study_summarizer::study_summarizer(bool maximize, const RealVector& c0, const Re
               !judging.target                    ? target_source::study_best
               : judging.target_is_known_minimum ? target_source::known_minimum
                                                  : target_source::target,
-              judging.target) {}
+              judging.target, judging.study_best_hint) {}
 
 study_summarizer::~study_summarizer() = default;
 study_summarizer::study_summarizer(study_summarizer&&) noexcept = default;
@@ -220,6 +220,10 @@ method_summary study_summarizer::finish_method(method_state& state) const {
         k = position[k];
     }
     return summary;
+}
+
+bool better_study_value(double a, double b, bool maximize) {
+    return better_value(a, b, maximize);
 }
 
 double default_cluster_radius(const RealVector& c0, const RealVector& c1) {

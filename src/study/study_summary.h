@@ -23,7 +23,16 @@ struct study_judging {
     // End points closer than this are one optimum; by default 1e-3 times the rectangle's
     // diagonal.
     std::optional<double> cluster_radius;
+    // Without a target: the study's best value when it is known before the runs are handed
+    // over (a merge that read its files once before), so that the runtime curves are tallied
+    // as the runs come instead of keeping their records. The summary's curves say whether the
+    // runs' best turned out to be this value.
+    std::optional<double> study_best_hint;
 };
+
+// Whether a is a better value than b, as a study's best is found: a value that is not a number
+// is never better, and every number is better than one that is not.
+bool better_study_value(double a, double b, bool maximize);
 
 // The default cluster radius of a rectangle: 1e-3 times its diagonal.
 double default_cluster_radius(const RealVector& c0, const RealVector& c1);

@@ -1,6 +1,7 @@
 #include "study/study_targets.h"
 
 #include <cmath>
+#include <vector>
 #include <utility>
 
 #include "support/checked_conversion.h"
@@ -13,6 +14,18 @@ constexpr std::array<std::string_view, 3> source_identifiers{"known_minimum", "t
                                                              "study_best"};
 
 double level_width(std::int32_t level) {
+    // The levels of ordinary gaps, 10^-100 to 10^100, from a table made once.
+    constexpr std::int32_t table_end = 500;
+    static const std::vector<double> widths = [] {
+        std::vector<double> w;
+        for (std::int32_t l = -table_end; l <= table_end; ++l) {
+            w.push_back(std::pow(10.0, static_cast<double>(l) / 5.0));
+        }
+        return w;
+    }();
+    if (-table_end <= level && level <= table_end) {
+        return widths[static_cast<std::size_t>(level + table_end)];
+    }
     return std::pow(10.0, static_cast<double>(level) / 5.0);
 }
 
@@ -44,7 +57,15 @@ std::optional<target_source> target_source_from(std::string_view identifier) {
 }
 
 double target_delta(std::size_t k) {
-    return std::pow(10.0, (10.0 - static_cast<double>(k)) / 5.0);
+    // Computed once: the curves of a million runs ask for them hundreds of times per run.
+    static const std::array<double, target_count> deltas = [] {
+        std::array<double, target_count> d{};
+        for (std::size_t i = 0; i < target_count; ++i) {
+            d[i] = std::pow(10.0, (10.0 - static_cast<double>(i)) / 5.0);
+        }
+        return d;
+    }();
+    return deltas.at(k);
 }
 
 std::array<std::uint64_t, target_count> first_hits_of(const target_record& record,
