@@ -350,7 +350,6 @@ struct memory_ends {
     }
 };
 
-
 // The command line's settings, set up and committed as for a single run; an exit status when
 // they are refused.
 std::optional<int> set_up_study(Function_Method& settings, const cli_options& options,

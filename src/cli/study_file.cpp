@@ -332,8 +332,9 @@ header_reading parse_run_file_header(std::string_view line) {
             const std::optional<target_source> source =
                 target_source_from(targets->at("source").get<std::string>());
             if (!source) {
-                return {std::nullopt, "targets with a source of \"known_minimum\", \"target\" or "
-                                      "\"study_best\""};
+                return {std::nullopt,
+                        "targets with a source of \"known_minimum\", \"target\" or "
+                        "\"study_best\""};
             }
             header.targets = target_header{*source, std::nullopt};
             if (*source != target_source::study_best) {

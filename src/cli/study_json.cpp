@@ -153,8 +153,7 @@ class run_line_scanner {
                 return false;
             }
             r.first_hits.resize(target_count, 0);
-            if (
-                !literal(",\"final_best\":") || !number(r.final_best)) {
+            if (!literal(",\"final_best\":") || !number(r.final_best)) {
                 return false;
             }
         } else if (literal(",\"trail\":[")) {

@@ -1,8 +1,8 @@
 #include "study/curves_csv.h"
 
 #include <charconv>
-#include <limits>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <string_view>
 

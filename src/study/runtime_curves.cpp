@@ -105,8 +105,8 @@ void curves_builder::tally(study_method method, std::uint64_t evaluation_count,
     const std::array<double, target_count> targets = targets_of(f_opt_sought);
     for (std::size_t b = 0; b < curves.at_budget.size(); ++b) {
         const double best = best_at_budget(record, b);
-        const auto reached = std::partition_point(targets.begin(), targets.end(),
-                                                  [best](double t) { return best <= t; });
+        const auto* const reached = std::partition_point(targets.begin(), targets.end(),
+                                                         [best](double t) { return best <= t; });
         ++curves.reached_first[b][static_cast<std::size_t>(reached - targets.begin())];
     }
 }

@@ -74,8 +74,8 @@ class curves_builder {
         study_method method;
         target_record record;
     };
-    void tally(study_method method, std::uint64_t evaluation_count,
-               std::uint64_t max_evaluations, const target_record& record, double f_opt_sought);
+    void tally(study_method method, std::uint64_t evaluation_count, std::uint64_t max_evaluations,
+               const target_record& record, double f_opt_sought);
     method_curves& curves_of(study_method method);
 
     bool maximize_;

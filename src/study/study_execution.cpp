@@ -126,9 +126,9 @@ class study_workers {
         const std::uint64_t index = plan_.shard_number - 1 + (job / methods) * plan_.shard_count;
         const study_method method = plan_.methods[job % methods];
         controls.max_evaluations = budgets_.at(static_cast<std::size_t>(method));
-        study_run run = run_from_start(plan_.settings, method, index, study_start(plan_, index),
-                                       lumora::run_seed(plan_.seed, index), controls,
-                                       plan_.targets);
+        study_run run =
+            run_from_start(plan_.settings, method, index, study_start(plan_, index),
+                           lumora::run_seed(plan_.seed, index), controls, plan_.targets);
         if (run.end_reason == run_end::stop_requested) {
             return;  // unfinished
         }

@@ -22,8 +22,8 @@ bool runs_in_order(const study_run& a, const study_run& b) {
 }
 
 study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
-                         const RealVector& start, std::uint32_t seed,
-                         const run_controls& controls, const target_recording& recording) {
+                         const RealVector& start, std::uint32_t seed, const run_controls& controls,
+                         const target_recording& recording) {
     const RealVector& c0 = settings.first_corner;
     const RealVector& c1 = settings.second_corner;
     const auto dimension = static_cast<std::int32_t>(

@@ -102,9 +102,9 @@ study_summarizer::study_summarizer(bool maximize, const RealVector& c0, const Re
       keep_optimum_of_run_(keep_optimum_of_run),
       best_(judging.target.value_or(not_a_number)),
       curves_(maximize,
-              !judging.target                    ? target_source::study_best
+              !judging.target                   ? target_source::study_best
               : judging.target_is_known_minimum ? target_source::known_minimum
-                                                 : target_source::target,
+                                                : target_source::target,
               judging.target, judging.study_best_hint) {}
 
 study_summarizer::~study_summarizer() = default;

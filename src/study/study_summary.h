@@ -117,7 +117,7 @@ class study_summarizer {
     study_judging judging_;
     double radius_;
     bool keep_optimum_of_run_;
-    double best_;                                         // the target, or the best value so far
+    double best_;  // the target, or the best value so far
     curves_builder curves_;
     std::vector<std::unique_ptr<method_state>> methods_;  // by study_method
 };

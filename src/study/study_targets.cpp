@@ -1,8 +1,8 @@
 #include "study/study_targets.h"
 
 #include <cmath>
-#include <vector>
 #include <utility>
+#include <vector>
 
 #include "support/checked_conversion.h"
 
@@ -24,7 +24,7 @@ double level_width(std::int32_t level) {
         return w;
     }();
     if (-table_end <= level && level <= table_end) {
-        return widths[static_cast<std::size_t>(level + table_end)];
+        return widths[static_cast<std::size_t>(std::int64_t{level} + table_end)];
     }
     return std::pow(10.0, static_cast<double>(level) / 5.0);
 }
@@ -108,8 +108,7 @@ double best_at_budget(const target_record& record, std::size_t budget_index) {
     return record.final_best;
 }
 
-target_recorder::target_recorder(std::optional<double> f_opt, bool maximize)
-    : maximize_(maximize) {
+target_recorder::target_recorder(std::optional<double> f_opt, bool maximize) : maximize_(maximize) {
     if (f_opt) {
         f_opt_sought_ = maximize ? -*f_opt : *f_opt;
         for (std::size_t k = 0; k < target_count; ++k) {

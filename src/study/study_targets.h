@@ -30,8 +30,8 @@ inline constexpr std::size_t target_count = 51;
 double target_delta(std::size_t k);
 
 // The budgets of the fixed-budget view: 10^0, 10^1, ..., 10^7 evaluations, and the run's end.
-inline constexpr std::array<std::uint64_t, 8> fixed_budgets{
-    1, 10, 100, 1'000, 10'000, 100'000, 1'000'000, 10'000'000};
+inline constexpr std::array<std::uint64_t, 8> fixed_budgets{1,      10,      100,       1'000,
+                                                            10'000, 100'000, 1'000'000, 10'000'000};
 
 // A step of the run's best value so far, kept where f_opt is not known during the run: the
 // first evaluation at which the gap between the best so far and the run's own final best fell

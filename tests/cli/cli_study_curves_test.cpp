@@ -20,11 +20,11 @@ using testing::read_file;
 using testing::with;
 
 const std::vector<std::string> rastrigin = {"--example", "rastrigin", "--method", "both",
-                                            "--starts", "60", "--seed", "9"};
+                                            "--starts",  "60",        "--seed",   "9"};
 // A problem without a known minimum, judged against the study's best; short Cauchy runs.
-const std::vector<std::string> third_function = {"--function", "2", "--min", "--method", "both",
-                                                 "--max-iterations", "300", "--starts", "30",
-                                                 "--seed", "4"};
+const std::vector<std::string> third_function = {
+    "--function", "2",        "--min", "--method", "both", "--max-iterations",
+    "300",        "--starts", "30",    "--seed",   "4"};
 
 // A Rastrigin study of both methods is judged against the known minimum 0: its success at
 // 1e-6 counts the runs that ended within 1e-6 of 0, and each method has its runtime ECDF.
@@ -65,8 +65,9 @@ TEST(CliStudyCurves, RastriginIsJudgedAgainstItsKnownMinimum) {
         }
         EXPECT_LE(last, 1.0);
     }
-    const std::regex targets_line("\nTargets: f_opt \\+ 10\\^2 \\.\\.\\. 10\\^-8 \\(51\\), f_opt 0, "
-                                  "the known minimum\n");
+    const std::regex targets_line(
+        "\nTargets: f_opt \\+ 10\\^2 \\.\\.\\. 10\\^-8 \\(51\\), f_opt 0, "
+        "the known minimum\n");
     const cli_run report = cli.run(rastrigin);
     EXPECT_TRUE(std::regex_search(report.out, targets_line)) << report.out;
 }
@@ -86,8 +87,8 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
     };
     for (const Case& c : cases) {
         const testing::cli_workspace cli;
-        const cli_run whole = cli.run(
-            with(c.study, {"--curves", "whole.csv", "--json", "whole.json", "--report", "whole.txt"}));
+        const cli_run whole = cli.run(with(
+            c.study, {"--curves", "whole.csv", "--json", "whole.json", "--report", "whole.txt"}));
         ASSERT_EQ(whole.status, 0) << c.label << whole.err;
         EXPECT_EQ(json::parse(read_file(cli.file("whole.json")))["target_source"], c.source);
         std::vector<std::string> shards{"--summarize"};
@@ -128,13 +129,14 @@ std::string without_records(const std::string& text) {
 
 TEST(CliStudyCurves, RunFilesWithoutRecordsStillMergeWithAWarning) {
     const testing::cli_workspace cli;
-    const cli_run whole = cli.run(with(third_function, {"--runs", "whole.jsonl", "--json", "whole.json"}));
+    const cli_run whole =
+        cli.run(with(third_function, {"--runs", "whole.jsonl", "--json", "whole.json"}));
     ASSERT_EQ(whole.status, 0) << whole.err;
     testing::write_file(cli.file("old.jsonl"), without_records(read_file(cli.file("whole.jsonl"))));
     ASSERT_EQ(read_file(cli.file("old.jsonl")).find("hits"), std::string::npos);
 
-    const cli_run merged = cli.run({"--summarize", "old.jsonl", "--json", "old.json", "--curves",
-                                    "old.csv"});
+    const cli_run merged =
+        cli.run({"--summarize", "old.jsonl", "--json", "old.json", "--curves", "old.csv"});
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_NE(merged.err.find("warning: 60 runs have no record of the targets"), std::string::npos)
         << merged.err;

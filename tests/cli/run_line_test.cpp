@@ -86,10 +86,11 @@ TEST(RunLine, ARecordThatCannotBeRightIsRefused) {
     const std::string head =
         R"({"index":3,"method":"cauchy","start":[0.5,0.5],"point":[0.0,0.0],"value":0.0,)"
         R"("step_count":2,"evaluation_count":120,"end_reason":"gradient_small",)";
-    for (const char* record : {R"("hits":[1,0,2],"final_best":0.0})",
-                               R"("hits":[1,2],"final_best":0.0,"budget_best":[1,2,3,4,5,6,7,8,9]})",
-                               R"("trail":[[1]],"final_best":0.0,"final_evaluation":3})",
-                               R"("trail":[[4294967296,1]],"final_best":0.0,"final_evaluation":3})"}) {
+    for (const char* record :
+         {R"("hits":[1,0,2],"final_best":0.0})",
+          R"("hits":[1,2],"final_best":0.0,"budget_best":[1,2,3,4,5,6,7,8,9]})",
+          R"("trail":[[1]],"final_best":0.0,"final_evaluation":3})",
+          R"("trail":[[4294967296,1]],"final_best":0.0,"final_evaluation":3})"}) {
         EXPECT_FALSE(parse_run_line(head + record).run) << record;
     }
 }

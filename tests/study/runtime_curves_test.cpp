@@ -55,10 +55,12 @@ TEST(TargetRecorder, FirstHitsOfHandMadeTrajectories) {
         {"never reached", {1000, 500, 101}, 0.0, false, runs_of({})},
         {"all at the first evaluation", {-3, 5}, -3.0, false, runs_of({{1, 51}})},
         {"below f_opt counts as reached", {-1}, 0.0, false, runs_of({{1, 51}})},
-        {"a worse value later changes nothing", {50, 1000, 0.5}, 0.0, false,
+        {"a worse value later changes nothing",
+         {50, 1000, 0.5},
+         0.0,
+         false,
          runs_of({{1, 2}, {3, 10}})},
-        {"values that are not numbers are skipped", {nan, 50, nan}, 0.0, false,
-         runs_of({{2, 2}})},
+        {"values that are not numbers are skipped", {nan, 50, nan}, 0.0, false, runs_of({{2, 2}})},
         {"exactly on a target", {100}, 0.0, false, runs_of({{1, 1}})},
     };
     for (const Case& c : cases) {
@@ -113,8 +115,7 @@ TEST(TargetRecorder, TrailOfHandMadeTrajectory) {
     EXPECT_EQ(record.final_best, 1e-9);
     EXPECT_EQ(record.final_evaluation, 4U);
     // Gaps 200, 50 and 0.5 above the final best: levels 12, 9 and -1 (10^(level / 5) above).
-    EXPECT_EQ(record.trail,
-              (std::vector<trail_point>{{12, 1}, {9, 2}, {-1, 3}}));
+    EXPECT_EQ(record.trail, (std::vector<trail_point>{{12, 1}, {9, 2}, {-1, 3}}));
     // f_opt is the run's own final best: each target is the first point within its gap.
     const auto hits = first_hits_of(record, 1e-9);
     EXPECT_EQ(hits[0], 2U);   // gap 100
@@ -145,8 +146,8 @@ TEST(RuntimeCurves, EcdfAndAverageRuntimeOfATinyStudy) {
     EXPECT_EQ(summary.curves.source, target_source::known_minimum);
     const method_curves& curves = summary.curves.methods[0];
     EXPECT_EQ(curves.runs, 2U);
-    EXPECT_EQ(ecdf_steps(curves), (std::vector<curve_step>{
-                                      {2, 2.0 / 102}, {3, 13.0 / 102}, {4, 52.0 / 102}}));
+    EXPECT_EQ(ecdf_steps(curves),
+              (std::vector<curve_step>{{2, 2.0 / 102}, {3, 13.0 / 102}, {4, 52.0 / 102}}));
     EXPECT_EQ(curves.average_runtime(0), (2.0 + 3.0) / 2);
     EXPECT_EQ(curves.average_runtime(1), 2.0 + 3.0);  // the failed run spent all 3
     EXPECT_EQ(curves.average_runtime(50), 4.0 + 3.0);
@@ -161,12 +162,12 @@ TEST(RuntimeCurves, EcdfAndAverageRuntimeOfATinyStudy) {
     ASSERT_EQ(lines.size(), 1U);
     EXPECT_EQ(lines[0].budget, 1000U);
     ASSERT_EQ(lines[0].runs.size(), 1U);
-    EXPECT_EQ(lines[0].runs[0],
-              (std::vector<curve_step>{{2, 2.0 / 51}, {3, 12.0 / 51}, {4, 1.0}}));
+    EXPECT_EQ(lines[0].runs[0], (std::vector<curve_step>{{2, 2.0 / 51}, {3, 12.0 / 51}, {4, 1.0}}));
 
     const std::string csv = curves_csv(summary.curves);
-    EXPECT_TRUE(csv.starts_with("method,kind,evaluations,delta_f,value\n"
-                                "cauchy,ecdf,2,,0.0196078431372549\n"))
+    EXPECT_TRUE(
+        csv.starts_with("method,kind,evaluations,delta_f,value\n"
+                        "cauchy,ecdf,2,,0.0196078431372549\n"))
         << csv.substr(0, 200);
     EXPECT_NE(csv.find("cauchy,art,,100,2.5\n"), std::string::npos);
     EXPECT_NE(csv.find("cauchy,fixed_budget,1,100,0\n"), std::string::npos);
