@@ -127,6 +127,22 @@ std::string without_records(const std::string& text) {
     return old;
 }
 
+// A merge judged against the study's best reads regular files twice, and standard input once,
+// keeping the runs' trails: both give the one-process curves.
+TEST(CliStudyCurves, StandardInputMergesAsFilesDo) {
+    const testing::cli_workspace cli;
+    const cli_run whole = cli.run(with(third_function, {"--runs", "whole.jsonl", "--curves",
+                                                        "whole.csv", "--json", "whole.json"}));
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    testing::cli_invocation invocation;
+    invocation.arguments = {"--summarize", "-", "--curves", "piped.csv", "--json", "piped.json"};
+    invocation.standard_input = cli.file("whole.jsonl");
+    const cli_run piped = cli.run(invocation);
+    ASSERT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(read_file(cli.file("piped.csv")), read_file(cli.file("whole.csv")));
+    EXPECT_EQ(read_file(cli.file("piped.json")), read_file(cli.file("whole.json")));
+}
+
 TEST(CliStudyCurves, RunFilesWithoutRecordsStillMergeWithAWarning) {
     const testing::cli_workspace cli;
     const cli_run whole =
