@@ -215,7 +215,11 @@ std::uint64_t study_memory_per_run(std::size_t n) {
         return most;
     }
     const std::uint64_t point = std::uint64_t{n} * sizeof(double) + block_overhead;
-    return sizeof(study_run) + 2 * point + sizeof(std::uint8_t) + sizeof(std::uint64_t) +
+    // The record of the targets: a first hit per target (a trail is about as long) and the
+    // best at each budget.
+    const std::uint64_t record = target_count * sizeof(std::uint64_t) + block_overhead +
+                                 fixed_budgets.size() * sizeof(double) + block_overhead;
+    return sizeof(study_run) + 2 * point + record + sizeof(std::uint8_t) + sizeof(std::uint64_t) +
            sizeof(std::uint32_t);
 }
 

@@ -73,8 +73,9 @@ std::uint64_t shard_start_count(std::uint64_t start_count, std::uint64_t shard_n
                                 std::uint64_t shard_count);
 
 // The memory a study keeps for each run of n variables until its outputs are written: the run's
-// record with its start and end points (each a block of its own), its mark of being finished,
-// and what the summary notes of it (its evaluations and its optimum).
+// record with its start and end points (each a block of its own) and what it reached of the
+// targets, its mark of being finished, and what the summary notes of it (its evaluations and its
+// optimum).
 std::uint64_t study_memory_per_run(std::size_t n);
 
 // The most runs of n variables whose records fit in memory bytes.

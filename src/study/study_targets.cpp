@@ -13,6 +13,13 @@ namespace {
 constexpr std::array<std::string_view, 3> source_identifiers{"known_minimum", "target",
                                                              "study_best"};
 
+// The levels a trail keeps: gaps from 10^2, the farthest target's distance, down to 10^-10,
+// below the nearest one's. So a trail has at most 61 points; a target whose gap above the run's
+// final best lies outside (the run's best so far went below the study's best of end values, or
+// ended just short of the target) is judged later, never earlier, than it was reached.
+constexpr std::int32_t highest_trail_level = 10;
+constexpr std::int32_t lowest_trail_level = -50;
+
 double level_width(std::int32_t level) {
     // The levels of ordinary gaps, 10^-100 to 10^100, from a table made once.
     constexpr std::int32_t table_end = 500;
@@ -143,6 +150,8 @@ target_record target_recorder::finish() {
     } else if (!improvements_.empty()) {
         record.final_best = improvements_.back().best;
         record.final_evaluation = improvements_.back().evaluation;
+        record.trail.reserve(
+            static_cast<std::size_t>(highest_trail_level - lowest_trail_level + 1));
         if (std::isfinite(record.final_best)) {
             for (const improvement& step : improvements_) {
                 const double gap = step.best - record.final_best;
@@ -150,6 +159,12 @@ target_record target_recorder::finish() {
                     break;
                 }
                 const std::int32_t level = level_of(gap);
+                if (level > highest_trail_level) {
+                    continue;
+                }
+                if (level < lowest_trail_level) {
+                    break;
+                }
                 if (record.trail.empty() || level < record.trail.back().level) {
                     record.trail.push_back({level, step.evaluation});
                 }
@@ -159,6 +174,7 @@ target_record target_recorder::finish() {
         // Every value was above the largest double or not a number: no target is reached.
         record.final_evaluation = evaluations_;
     }
+    record.trail.shrink_to_fit();
     record_ = target_record{};
     improvements_.clear();
     next_target_ = 0;

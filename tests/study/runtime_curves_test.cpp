@@ -114,12 +114,25 @@ TEST(TargetRecorder, TrailOfHandMadeTrajectory) {
     const target_record record = record_of({200, 50, 0.5, 1e-9}, std::nullopt, false);
     EXPECT_EQ(record.final_best, 1e-9);
     EXPECT_EQ(record.final_evaluation, 4U);
-    // Gaps 200, 50 and 0.5 above the final best: levels 12, 9 and -1 (10^(level / 5) above).
-    EXPECT_EQ(record.trail, (std::vector<trail_point>{{12, 1}, {9, 2}, {-1, 3}}));
+    // Gaps 50 and 0.5 above the final best: levels 9 and -1 (10^(level / 5) at or above); the
+    // gap 200 lies beyond the farthest target and is not kept.
+    EXPECT_EQ(record.trail, (std::vector<trail_point>{{9, 2}, {-1, 3}}));
     // f_opt is the run's own final best: each target is the first point within its gap.
     const auto hits = first_hits_of(record, 1e-9);
     EXPECT_EQ(hits[0], 2U);   // gap 100
     EXPECT_EQ(hits[12], 4U);  // gap 10^-0.4: below the trail's last level
+}
+
+TEST(TargetRecorder, ATrailKeepsAtMostTheLevelsOfTheTargets) {
+    std::vector<double> values;
+    for (double v = 1e6; v > 1e-30; v /= 1.5) {
+        values.push_back(v);
+    }
+    const target_record record = record_of(values, std::nullopt, false);
+    ASSERT_FALSE(record.trail.empty());
+    EXPECT_LE(record.trail.size(), 61U);
+    EXPECT_EQ(record.trail.front().level, 10);
+    EXPECT_GE(record.trail.back().level, -50);
 }
 
 study_run run_with(std::uint64_t index, const std::vector<double>& values) {
