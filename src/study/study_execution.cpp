@@ -215,10 +215,12 @@ std::uint64_t study_memory_per_run(std::size_t n) {
         return most;
     }
     const std::uint64_t point = std::uint64_t{n} * sizeof(double) + block_overhead;
-    // The record of the targets: a first hit per target (a trail is about as long) and the
-    // best at each budget.
-    const std::uint64_t record = target_count * sizeof(std::uint64_t) + block_overhead +
-                                 fixed_budgets.size() * sizeof(double) + block_overhead;
+    // The record of the targets: a first hit per target or a trail of at most 61 points, the
+    // larger, and the best at each budget.
+    constexpr std::uint64_t longest_trail = 61;
+    const std::uint64_t record =
+        std::max(target_count * sizeof(std::uint64_t), longest_trail * sizeof(trail_point)) +
+        block_overhead + fixed_budgets.size() * sizeof(double) + block_overhead;
     return sizeof(study_run) + 2 * point + record + sizeof(std::uint8_t) + sizeof(std::uint64_t) +
            sizeof(std::uint32_t);
 }
