@@ -150,8 +150,8 @@ target_record target_recorder::finish() {
     } else if (!improvements_.empty()) {
         record.final_best = improvements_.back().best;
         record.final_evaluation = improvements_.back().evaluation;
-        record.trail.reserve(
-            static_cast<std::size_t>(highest_trail_level - lowest_trail_level + 1));
+        constexpr std::size_t longest_trail = highest_trail_level - lowest_trail_level + 1;
+        record.trail.reserve(longest_trail);
         if (std::isfinite(record.final_best)) {
             for (const improvement& step : improvements_) {
                 const double gap = step.best - record.final_best;
