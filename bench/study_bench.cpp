@@ -56,4 +56,34 @@ BENCHMARK(BM_study_watched)
     ->UseRealTime()
     ->Iterations(1);
 
+// The study of BM_study with every run recording what it reaches of the 51 targets: range(1)
+// 0 with f_opt known before the runs (one counter per target), 1 with the study's best (each
+// run's improvements kept and thinned to its trail). The goal: at most 5 % fewer runs per
+// second than BM_study on the same threads.
+void BM_study_recorded(benchmark::State& state) {
+    lumora::study_plan plan;
+    plan.settings.function_index = 2;
+    plan.start_count = 400;
+    plan.seed = 1;
+    plan.targets.record = true;
+    if (state.range(1) == 0) {
+        plan.targets.f_opt = -1.4;
+    }
+    lumora::study_controls controls;
+    controls.threads = static_cast<unsigned>(state.range(0));
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(lumora::run_study(plan, controls));
+    }
+    state.counters["runs_per_s"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_study_recorded)
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Args({static_cast<std::int64_t>(std::max(1U, std::thread::hardware_concurrency())), 0})
+    ->Args({static_cast<std::int64_t>(std::max(1U, std::thread::hardware_concurrency())), 1})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 }  // namespace

@@ -1,11 +1,13 @@
 #include "cli/study_cli.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <ctime>
 #include <functional>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <optional>
@@ -29,7 +31,9 @@
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
+#include "study/curves_csv.h"
 #include "study/study_execution.h"
+#include "study/study_reference.h"
 #include "study/study_report.h"
 #include "study/study_starts.h"
 
@@ -39,6 +43,37 @@ namespace {
 
 bool to_standard_output(const std::optional<std::string>& path) {
     return path && *path == "-";
+}
+
+// The study's f_opt: --target, else the known minimum of a gallery example, else (none here)
+// the best value of the study. Success and the runtime targets are measured from it alike.
+study_judging judging_of(const cli_options& options, const Function_Method& settings) {
+    study_judging judging;
+    judging.tolerance = options.study.tolerance;
+    judging.target = options.study.target;
+    if (!judging.target) {
+        judging.target = known_minimum_of(settings);
+        judging.target_is_known_minimum = judging.target.has_value();
+    }
+    judging.cluster_radius = options.study.cluster_radius;
+    return judging;
+}
+
+// A number as the report writes it.
+std::string number_text(double x) {
+    std::ostringstream text;
+    text.imbue(std::locale::classic());
+    text << x;
+    return text.str();
+}
+
+// What the runs record of the targets, and the header of their file says.
+target_header targets_of(const study_judging& judging) {
+    if (!judging.target) {
+        return {target_source::study_best, std::nullopt};
+    }
+    return {judging.target_is_known_minimum ? target_source::known_minimum : target_source::target,
+            judging.target};
 }
 
 // The outputs of a study; a study's own run file is written as it goes (run_file_writer), apart
@@ -53,6 +88,9 @@ std::vector<named_output> study_output_files(const cli_options& options, bool wi
     }
     if (options.image_path) {
         outputs.push_back({"--image", *options.image_path});
+    }
+    if (options.study.curves_path) {
+        outputs.push_back({"--curves", *options.study.curves_path});
     }
     return outputs;
 }
@@ -155,12 +193,16 @@ study_outcome run_planned_study(const study_identity& study, const cli_options& 
     if (options.max_evaluations) {
         request.max_evaluations = evaluation_budget(study.settings.cauchy_dialog.max_evaluations);
     }
-    const study_plan plan = make_study_plan(study.settings, request);
+    study_plan plan = make_study_plan(study.settings, request);
+    const study_judging judging = judging_of(options, study.settings);
+    plan.targets.record = true;
+    plan.targets.f_opt = judging.target;
 
     study_outcome outcome;
     outcome.planned = shard_start_count(plan) * plan.methods.size();
     if (runs_file != nullptr) {
-        runs_file->write(run_file_header(study, plan.shard_number, plan.shard_count));
+        runs_file->write(
+            run_file_header(study, plan.shard_number, plan.shard_count, targets_of(judging)));
     }
     run_monitor monitor(::isatty(STDERR_FILENO) == 1);
     study_controls controls;
@@ -222,6 +264,8 @@ void write_contents(std::ostream& stream, const std::string& option, const study
         write_runs(stream, results);
     } else if (option == "--json") {
         write_json(stream, results);
+    } else if (option == "--curves") {
+        stream << curves_csv(results.summary.curves);
     } else if (option == "--image") {
         // The picture shows the basins of the study's first method.
         const std::vector<method_kind> methods = methods_to_run(results.settings);
@@ -308,14 +352,6 @@ struct memory_ends {
     }
 };
 
-study_judging judging_of(const cli_options& options) {
-    study_judging judging;
-    judging.tolerance = options.study.tolerance;
-    judging.target = options.study.target;
-    judging.cluster_radius = options.study.cluster_radius;
-    return judging;
-}
-
 // The command line's settings, set up and committed as for a single run; an exit status when
 // they are refused.
 std::optional<int> set_up_study(Function_Method& settings, const cli_options& options,
@@ -366,6 +402,44 @@ std::vector<std::string> given_fields(const cli_options& options, bool opened) {
     return names;
 }
 
+// Whether every path names a regular file, which can be read twice.
+bool all_regular_files(const std::vector<std::string>& paths) {
+    return std::all_of(paths.begin(), paths.end(), [](const std::string& path) {
+        struct stat status {};
+        return path != "-" && ::stat(path.c_str(), &status) == 0 && S_ISREG(status.st_mode);
+    });
+}
+
+// The best value of the study whose run files these are, read once before the merge, when its
+// runs' targets are measured from it: the merge then tallies the curves as the runs come
+// instead of keeping every run's trail. None when the files cannot be read twice, or say
+// another f_opt.
+std::optional<double> study_best_beforehand(const cli_options& options, std::size_t n) {
+    const std::vector<std::string>& paths = *options.study.summarize_paths;
+    if (options.study.target || !all_regular_files(paths)) {
+        return std::nullopt;
+    }
+    bool maximize = false;
+    double best = std::numeric_limits<double>::quiet_NaN();
+    const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
+        const std::optional<read_header>& header = headers.header;
+        if (!header || !header->targets || header->targets->source != target_source::study_best) {
+            return "another f_opt";
+        }
+        maximize = header->study.settings.extremum_kind == 0;
+        return std::nullopt;
+    };
+    const merge_outcome merged = merge_run_files(paths, n, ready, [&](const study_run& run) {
+        if (better_study_value(run.value, best, maximize)) {
+            best = run.value;
+        }
+    });
+    if (merged.refusal || first_signal_received() != 0) {
+        return std::nullopt;
+    }
+    return best;
+}
+
 // --summarize: the whole study's outputs from its shards' run files.
 int run_merge(const cli_options& options, const problem_document* opened, std::ostream& out,
               std::ostream& err) {
@@ -401,6 +475,8 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
         runs_stream->imbue(std::locale::classic());
     }
     const bool keep_runs = options.image_path.has_value();
+    const std::optional<double> study_best =
+        study_best_beforehand(options, asked_settings.second_corner.size());
 
     const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
         if (headers.header) {
@@ -415,11 +491,27 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
                        std::to_string(settings.second_corner.size()) + ".";
             }
             if (runs_stream != nullptr) {
-                *runs_stream << run_file_header(headers.header->study, 1, 1);
+                *runs_stream << run_file_header(headers.header->study, 1, 1,
+                                                headers.header->targets);
             }
         }
+        study_judging judging = judging_of(options, settings);
+        if (headers.header && headers.header->targets) {
+            // The runs recorded their targets from the header's f_opt: the merge judges by it.
+            const target_header& recorded = *headers.header->targets;
+            if (options.study.target && recorded.f_opt != options.study.target) {
+                return "--summarize: the runs of \"" + headers.header_path +
+                       "\" recorded their targets from " +
+                       (recorded.f_opt ? "f_opt " + number_text(*recorded.f_opt)
+                                       : std::string("the best value of the study")) +
+                       "; --target " + number_text(*options.study.target) + " differs.";
+            }
+            judging.target = recorded.f_opt;
+            judging.target_is_known_minimum = recorded.source == target_source::known_minimum;
+        }
+        judging.study_best_hint = study_best;
         summarizer.emplace(settings.extremum_kind == 0, settings.first_corner,
-                           settings.second_corner, judging_of(options), keep_runs);
+                           settings.second_corner, judging, keep_runs);
         return std::nullopt;
     };
     const std::function<void(const study_run&)> take = [&](const study_run& run) {
@@ -469,6 +561,16 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
     }
 
     const study_summary summary = summarizer->finish();
+    if (summary.curves.hint_missed) {
+        err << "lumora-cli: --summarize: the run files changed while they were read; nothing "
+               "written.\n";
+        return exit_input_refused;
+    }
+    if (const std::uint64_t without = summary.curves.runs_without_record; without > 0) {
+        err << "lumora-cli: warning: " << without << (without == 1 ? " run has" : " runs have")
+            << " no record of the targets (an older lumora-cli wrote them): the runtime curves "
+               "leave them out.\n";
+    }
     const int status = finish_study(settings, outcome, summary, outputs,
                                     runs_for_standard_output.str(), options, out, err);
     return ends.status(status, err);
@@ -526,7 +628,7 @@ int run_study_cli(const cli_options& options, const problem_document* opened, st
 
     const study_summary summary =
         summarize_study(outcome.runs, settings.extremum_kind == 0, settings.first_corner,
-                        settings.second_corner, judging_of(options));
+                        settings.second_corner, judging_of(options, settings));
     memory_ends ends;
     for (const study_run& run : outcome.runs) {
         ends.count(run);

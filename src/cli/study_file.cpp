@@ -231,6 +231,19 @@ std::string library_reason(const std::exception& error) {
     return std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2));
 }
 
+std::string targets_text(const std::optional<target_header>& targets) {
+    if (!targets) {
+        return "none";
+    }
+    std::string text(target_source_identifier(targets->source));
+    if (targets->f_opt) {
+        json number;
+        put_number(number, "f", *targets->f_opt);
+        text += " " + number["f"].dump();
+    }
+    return text;
+}
+
 std::string method_list(const std::vector<study_method>& methods) {
     std::string text;
     for (const study_method method : methods) {
@@ -256,13 +269,22 @@ std::uint64_t study_identity::run_count() const {
 }
 
 std::string run_file_header(const study_identity& study, std::uint64_t shard_number,
-                            std::uint64_t shard_count) {
+                            std::uint64_t shard_count,
+                            const std::optional<target_header>& targets) {
     const json fields = study_object(study);
     json object;
     object[header_key] = format_version;
     object["study"] = fields;
     object["fingerprint"] = fingerprint_of(fields.dump());
     object["shard"] = std::to_string(shard_number) + "/" + std::to_string(shard_count);
+    if (targets) {
+        json t;
+        t["source"] = target_source_identifier(targets->source);
+        if (targets->f_opt) {
+            put_number(t, "f_opt", *targets->f_opt);
+        }
+        object["targets"] = std::move(t);
+    }
     return object.dump() + "\n";
 }
 
@@ -310,6 +332,19 @@ header_reading parse_run_file_header(std::string_view line) {
         }
         header.shard_number = number;
         header.shard_count = count;
+        if (const auto targets = object.find("targets"); targets != object.end()) {
+            const std::optional<target_source> source =
+                target_source_from(targets->at("source").get<std::string>());
+            if (!source) {
+                return {std::nullopt,
+                        "targets with a source of \"known_minimum\", \"target\" or "
+                        "\"study_best\""};
+            }
+            header.targets = target_header{*source, std::nullopt};
+            if (*source != target_source::study_best) {
+                header.targets->f_opt = number_field(*targets, "f_opt");
+            }
+        }
         return {std::move(header), {}};
     } catch (const json::exception& error) {
         return {std::nullopt, library_reason(error)};
@@ -340,6 +375,9 @@ std::optional<std::string> first_difference(const read_header& a, const read_hea
     }
     if (a.fingerprint != b.fingerprint) {
         return "fingerprint " + a.fingerprint + " and " + b.fingerprint;
+    }
+    if (a.targets != b.targets) {
+        return "targets " + targets_text(a.targets) + " and " + targets_text(b.targets);
     }
     return std::nullopt;
 }

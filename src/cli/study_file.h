@@ -8,6 +8,7 @@
 
 #include "problem/function_method.h"
 #include "study/study_run.h"
+#include "study/study_targets.h"
 
 namespace lumora {
 
@@ -26,10 +27,20 @@ struct study_identity {
     [[nodiscard]] std::uint64_t run_count() const;
 };
 
+// Where the runs' targets are measured from: f_opt's source and, known before the runs, f_opt.
+struct target_header {
+    target_source source = target_source::study_best;
+    std::optional<double> f_opt;
+    friend bool operator==(const target_header&, const target_header&) = default;
+};
+
 // The first line of a run file: the study as readable fields and their fingerprint (a hash of
-// the fields as written), and which shard of it the file holds. Ends with a line feed.
+// the fields as written), which shard of it the file holds, and, when the runs record their
+// targets, where those are measured from ("targets": {"source", "f_opt"}, beside the study's
+// fields so that files of an older lumora-cli keep their fingerprint). Ends with a line feed.
 std::string run_file_header(const study_identity& study, std::uint64_t shard_number,
-                            std::uint64_t shard_count);
+                            std::uint64_t shard_count,
+                            const std::optional<target_header>& targets = std::nullopt);
 
 // The last line of a complete run file, with the number of its runs. Ends with a line feed.
 std::string run_file_end(std::uint64_t runs);
@@ -42,6 +53,8 @@ struct read_header {
     std::vector<std::pair<std::string, std::string>> fields;
     std::uint64_t shard_number = 1;
     std::uint64_t shard_count = 1;
+    // None in a file of an older lumora-cli, whose runs record no targets.
+    std::optional<target_header> targets;
 };
 
 // What one line of a run file is.

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -112,12 +113,15 @@ class run_line_scanner {
             }
             run.seed = static_cast<std::uint32_t>(seed);
         }
+        if (literal(",\"max_evaluations\":") && !count(run.max_evaluations)) {
+            return std::nullopt;
+        }
         std::string_view reason;
         if (!literal(",\"point\":") || !vector(run.point) || !literal(",\"value\":") ||
             !number(run.value) || !literal(",\"step_count\":") || !count(run.step_count) ||
             !literal(",\"evaluation_count\":") || !count(run.evaluation_count) ||
-            !literal(",\"end_reason\":\"") || !identifier(reason) || !literal("}") ||
-            !rest_.empty()) {
+            !literal(",\"end_reason\":\"") || !identifier(reason) || !record(run.record) ||
+            !literal("}") || !rest_.empty()) {
             return std::nullopt;
         }
         const std::optional<run_end> end = run_end_from(reason);
@@ -129,6 +133,70 @@ class run_line_scanner {
     }
 
   private:
+    // The record's fields, when the line has them; a value that is not finite is left to the
+    // JSON reader.
+    bool record(target_record& r) {
+        if (literal(",\"hits\":[")) {
+            if (!literal("]")) {
+                do {
+                    std::uint64_t hit = 0;
+                    if (!count(hit) || hit == 0) {
+                        return false;
+                    }
+                    r.first_hits.push_back(hit);
+                } while (literal(","));
+                if (!literal("]")) {
+                    return false;
+                }
+            }
+            if (r.first_hits.size() > target_count) {
+                return false;
+            }
+            r.first_hits.resize(target_count, 0);
+            if (!literal(",\"final_best\":") || !number(r.final_best)) {
+                return false;
+            }
+        } else if (literal(",\"trail\":[")) {
+            while (literal("[")) {
+                trail_point point;
+                std::int64_t level = 0;
+                if (!signed_count(level) || !literal(",") || !count(point.evaluation) ||
+                    !literal("]") || level < std::numeric_limits<std::int32_t>::min() ||
+                    level > std::numeric_limits<std::int32_t>::max()) {
+                    return false;
+                }
+                point.level = static_cast<std::int32_t>(level);
+                r.trail.push_back(point);
+                if (!literal(",")) {
+                    break;
+                }
+            }
+            if (!literal("]") || !literal(",\"final_best\":") || !number(r.final_best) ||
+                !literal(",\"final_evaluation\":") || !count(r.final_evaluation)) {
+                return false;
+            }
+        } else {
+            return true;
+        }
+        if (literal(",\"budget_best\":")) {
+            RealVector values;
+            if (!vector(values) || values.size() > fixed_budgets.size()) {
+                return false;
+            }
+            r.budget_best.assign(values.begin(), values.end());
+        }
+        return true;
+    }
+
+    bool signed_count(std::int64_t& value) {
+        const auto [end, error] = std::from_chars(rest_.data(), rest_.data() + rest_.size(), value);
+        if (error != std::errc() || end == rest_.data()) {
+            return false;
+        }
+        rest_.remove_prefix(static_cast<std::size_t>(end - rest_.data()));
+        return true;
+    }
+
     bool literal(std::string_view text) {
         if (!rest_.starts_with(text)) {
             return false;
@@ -187,6 +255,123 @@ class run_line_scanner {
     std::string_view rest_;
 };
 
+// A run's record: "hits" (the evaluation of the first hit of each target, 0 for never) or
+// "trail" ([level, evaluation] pairs) with "final_evaluation"; then "final_best" and
+// "budget_best", values as the minimum is sought. Nothing for a run without a record.
+void put_record(json& object, const target_record& record) {
+    if (record.empty()) {
+        return;
+    }
+    if (!record.first_hits.empty()) {
+        // The targets reached are the first ones: the never reached ones (0) are left out.
+        json hits = json::array();
+        for (const std::uint64_t hit : record.first_hits) {
+            if (hit == 0) {
+                break;
+            }
+            hits.push_back(hit);
+        }
+        object["hits"] = std::move(hits);
+    } else {
+        json trail = json::array();
+        for (const trail_point& point : record.trail) {
+            trail.push_back(json::array({point.level, point.evaluation}));
+        }
+        object["trail"] = std::move(trail);
+    }
+    put_number(object, "final_best", record.final_best);
+    if (record.first_hits.empty()) {
+        object["final_evaluation"] = record.final_evaluation;
+    }
+    if (!record.budget_best.empty()) {
+        put_vector(object, "budget_best", record.budget_best);
+    }
+}
+
+// The record put_record writes; none when the line has none (an older lumora-cli's).
+target_record get_record(const json& object) {
+    target_record record;
+    if (object.contains("hits")) {
+        record.first_hits = object.at("hits").get<std::vector<std::uint64_t>>();
+        if (record.first_hits.size() > target_count ||
+            std::find(record.first_hits.begin(), record.first_hits.end(), 0) !=
+                record.first_hits.end()) {
+            throw std::invalid_argument("hits as a list of at most 51 whole numbers above 0");
+        }
+        record.first_hits.resize(target_count, 0);
+    } else if (object.contains("trail")) {
+        for (const json& point : object.at("trail")) {
+            if (!point.is_array() || point.size() != 2 || !point[0].is_number_integer()) {
+                throw std::invalid_argument("trail as a list of [level, evaluation] pairs");
+            }
+            const auto level = point[0].get<std::int64_t>();
+            if (level < std::numeric_limits<std::int32_t>::min() ||
+                level > std::numeric_limits<std::int32_t>::max() ||
+                !point[1].is_number_unsigned()) {
+                throw std::invalid_argument("trail as a list of [level, evaluation] pairs");
+            }
+            record.trail.push_back(
+                {static_cast<std::int32_t>(level), point[1].get<std::uint64_t>()});
+        }
+        record.final_evaluation = get_count(object, "final_evaluation");
+    } else {
+        return record;
+    }
+    record.final_best = get_number(object, "final_best");
+    if (object.contains("budget_best")) {
+        const RealVector values = get_vector(object, "budget_best");
+        record.budget_best.assign(values.begin(), values.end());
+        if (record.budget_best.size() > fixed_budgets.size()) {
+            throw std::invalid_argument("budget_best of at most 8 values");
+        }
+    }
+    return record;
+}
+
+json optional_number(const std::optional<double>& x) {
+    return x ? json(*x) : json(nullptr);
+}
+
+// The runtime curves: f_opt, the targets' distances, and per method the ECDF's steps, the
+// average runtime and the runs' successes per target, and the fixed-budget counts.
+json curves_json(const runtime_curves& curves) {
+    json c;
+    put_number(c, "f_opt", curves.f_opt);
+    json deltas = json::array();
+    for (std::size_t k = 0; k < target_count; ++k) {
+        deltas.push_back(target_delta(k));
+    }
+    c["target_deltas"] = std::move(deltas);
+    c["budgets"] = fixed_budgets;
+    c["runs_without_record"] = curves.runs_without_record;
+    json methods = json::array();
+    for (const method_curves& method : curves.methods) {
+        json m;
+        m["method"] = study_method_identifier(method.method);
+        m["runs"] = method.runs;
+        m["max_evaluations"] = method.max_evaluations;
+        json ecdf = json::array();
+        for (const curve_step& step : ecdf_steps(method)) {
+            ecdf.push_back(json::array({step.evaluations, step.fraction}));
+        }
+        m["ecdf"] = std::move(ecdf);
+        json art = json::array();
+        for (std::size_t k = 0; k < target_count; ++k) {
+            art.push_back(optional_number(method.average_runtime(k)));
+        }
+        m["art"] = std::move(art);
+        m["successes"] = method.successes;
+        json at_budget = json::array();
+        for (const auto& counts : method.at_budget) {
+            at_budget.push_back(counts);
+        }
+        m["reached_at_budget"] = std::move(at_budget);
+        methods.push_back(std::move(m));
+    }
+    c["methods"] = std::move(methods);
+    return c;
+}
+
 }  // namespace
 
 std::string run_line(const study_run& run) {
@@ -203,6 +388,7 @@ std::string run_line(const study_run& run) {
     object["step_count"] = run.step_count;
     object["evaluation_count"] = run.evaluation_count;
     object["end_reason"] = run_end_identifier(run.end_reason);
+    put_record(object, run.record);
     return object.dump() + "\n";
 }
 
@@ -242,6 +428,7 @@ read_run_line parse_run_line(std::string_view line) {
             return {std::nullopt, "end_reason is not one of the known reasons"};
         }
         run.end_reason = *reason;
+        run.record = get_record(object);
         return {std::move(run), {}};
     } catch (const json::exception& error) {
         return {std::nullopt, library_reason(error)};
@@ -294,7 +481,11 @@ std::string study_summary_json(const study_summary& summary, const study_json_in
         object["partial"] = *inputs.partial;
     }
     put_number(object, "reference_value", summary.reference);
+    object["target_source"] = target_source_identifier(summary.source());
     object["methods"] = std::move(methods);
+    if (!summary.curves.methods.empty()) {
+        object["curves"] = curves_json(summary.curves);
+    }
     return object.dump(2) + "\n";
 }
 

@@ -17,6 +17,12 @@ namespace lumora {
 // are written in the shortest form that reads back as the same double, so the start given to
 // --initial (its numbers separated by blanks) is the same point bit for bit. A value that is not
 // finite is written as in the JSON summary of a run: null, and a sibling "<name>_nonfinite".
+// A run that recorded its targets adds them: "hits", the evaluation at which each target was
+// first reached, of the targets reached (f_opt known during the run), or "trail", its
+// [level, evaluation] pairs, and "final_evaluation" (f_opt the study's best); then
+// "final_best", its best value, and "budget_best", its best value at 1, 10, ..., 10^7
+// evaluations as far as it went, both as the minimum is sought (negated for a maximum).
+// A line without them (an older lumora-cli's) reads as a run without a record.
 std::string run_line(const study_run& run);
 
 // The run a line of run_line's form describes, or the message that says what is wrong with it.

@@ -157,10 +157,16 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
     tolerance.imbue(std::locale::classic());
     tolerance << study_judging{}.tolerance;
     add("--tolerance", "X", texts.tolerance,
-        "a run succeeds when its value lies within X of the best value of the study, or of "
-        "--target (default " +
+        "a run succeeds when its value lies within X of --target, the known minimum of a "
+        "gallery example or else the best value of the study (default " +
             tolerance.str() + ")");
-    add("--target", "V", texts.target, "judge success against V instead of the best value");
+    add("--target", "V", texts.target,
+        "measure success and the runtime targets from V instead of the known minimum of a "
+        "gallery example or the best value of the study");
+    add("--curves", "FILE", texts.curves_path,
+        "write the runtime curves of the study's runs as CSV: the runtime ECDF, the average "
+        "runtime per target and the fixed-budget view of each method, over the 51 targets "
+        "f_opt + 10^2 ... 10^-8 (see the README)");
     add("--cluster-radius", "R", texts.cluster_radius,
         "end points closer than R are one optimum (default 1e-3 times the rectangle's "
         "diagonal)");
@@ -194,6 +200,7 @@ std::optional<std::string> finish_study_options(cli_options& options,
     study.threads = threads.value_or(0);
     study.tolerance = tolerance.value_or(study.tolerance);
     study.runs_path = texts.runs_path;
+    study.curves_path = texts.curves_path;
     if (texts.summarize) {
         study.summarize_paths = texts.summarize_paths;
     }
@@ -224,7 +231,8 @@ std::optional<std::string> finish_study_options(cli_options& options,
             {texts.threads.has_value(), "--threads"},
             {texts.tolerance.has_value(), "--tolerance"},
             {texts.target.has_value(), "--target"},
-            {texts.cluster_radius.has_value(), "--cluster-radius"}};
+            {texts.cluster_radius.has_value(), "--cluster-radius"},
+            {texts.curves_path.has_value(), "--curves"}};
         for (const auto& [given, name] : study_only) {
             if (given) {
                 return std::string(name) + " needs a study: --starts, --grid or --summarize.";

@@ -126,8 +126,9 @@ class study_workers {
         const std::uint64_t index = plan_.shard_number - 1 + (job / methods) * plan_.shard_count;
         const study_method method = plan_.methods[job % methods];
         controls.max_evaluations = budgets_.at(static_cast<std::size_t>(method));
-        study_run run = run_from_start(plan_.settings, method, index, study_start(plan_, index),
-                                       lumora::run_seed(plan_.seed, index), controls);
+        study_run run =
+            run_from_start(plan_.settings, method, index, study_start(plan_, index),
+                           lumora::run_seed(plan_.seed, index), controls, plan_.targets);
         if (run.end_reason == run_end::stop_requested) {
             return;  // unfinished
         }
@@ -215,7 +216,13 @@ std::uint64_t study_memory_per_run(std::size_t n) {
         return most;
     }
     const std::uint64_t point = std::uint64_t{n} * sizeof(double) + block_overhead;
-    return sizeof(study_run) + 2 * point + sizeof(std::uint8_t) + sizeof(std::uint64_t) +
+    // The record of the targets: a first hit per target or a trail of at most 61 points, the
+    // larger, and the best at each budget.
+    constexpr std::uint64_t longest_trail = 61;
+    const std::uint64_t record =
+        std::max(target_count * sizeof(std::uint64_t), longest_trail * sizeof(trail_point)) +
+        block_overhead + fixed_budgets.size() * sizeof(double) + block_overhead;
+    return sizeof(study_run) + 2 * point + record + sizeof(std::uint8_t) + sizeof(std::uint64_t) +
            sizeof(std::uint32_t);
 }
 

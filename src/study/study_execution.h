@@ -38,6 +38,8 @@ struct study_plan {
     // The evaluation budget of every run (0 for none). Without it, each method's runs have the
     // budget of its property dialog, or default_study_max_evaluations where that is 0.
     std::optional<std::uint64_t> max_evaluations;
+    // Whether the runs record what they reach of the targets, and from which f_opt.
+    target_recording targets;
 };
 
 // What a study of the settings is asked for beyond them.
@@ -73,8 +75,9 @@ std::uint64_t shard_start_count(std::uint64_t start_count, std::uint64_t shard_n
                                 std::uint64_t shard_count);
 
 // The memory a study keeps for each run of n variables until its outputs are written: the run's
-// record with its start and end points (each a block of its own), its mark of being finished,
-// and what the summary notes of it (its evaluations and its optimum).
+// record with its start and end points (each a block of its own) and what it reached of the
+// targets, its mark of being finished, and what the summary notes of it (its evaluations and its
+// optimum).
 std::uint64_t study_memory_per_run(std::size_t n);
 
 // The most runs of n variables whose records fit in memory bytes.

@@ -1,6 +1,8 @@
 #include "study/study_report.h"
 
+#include <limits>
 #include <locale>
+#include <optional>
 #include <sstream>
 
 namespace lumora {
@@ -69,6 +71,45 @@ void add_method_lines(std::vector<std::string>& lines, const method_summary& met
     }
 }
 
+// Where the runtime targets lie, and how exactly they are judged.
+void add_targets_line(std::vector<std::string>& lines, const study_summary& summary) {
+    std::ostringstream line = report_stream();
+    line << "Targets: f_opt " << (summary.maximize ? "- " : "+ ") << "10^2 ... 10^-8 (51), f_opt "
+         << summary.curves.f_opt;
+    switch (summary.curves.source) {
+        case target_source::known_minimum:
+            line << ", the known minimum";
+            break;
+        case target_source::target:
+            line << ", the target";
+            break;
+        case target_source::study_best:
+            line << ", the best value of the study (each run judged from its trail, to within a "
+                    "fifth of a decade)";
+            break;
+    }
+    lines.push_back(line.str());
+    if (summary.curves.runs_without_record > 0) {
+        lines.push_back("  " + runs_text(summary.curves.runs_without_record) +
+                        " without a record of the targets, left out of the curves");
+    }
+}
+
+// The share of (run, target) pairs reached, and the average runtime of the target 10^-2 away.
+void add_curves_line(std::vector<std::string>& lines, const method_curves& curves) {
+    constexpr std::size_t one_hundredth = 20;  // target_delta(20) = 10^-2
+    std::ostringstream line = report_stream();
+    line << "  Targets reached: "
+         << curves.reached_share(std::numeric_limits<std::uint64_t>::max()) * 100.0
+         << "% of (run, target) pairs; average runtime to 1e-2 of f_opt: ";
+    if (const std::optional<double> art = curves.average_runtime(one_hundredth)) {
+        line << *art << " evaluations";
+    } else {
+        line << "none reached it";
+    }
+    lines.push_back(line.str());
+}
+
 }  // namespace
 
 std::string_view study_method_name(study_method method) {
@@ -109,8 +150,16 @@ std::vector<std::string> study_report_lines(const study_summary& summary,
     }
     line << "Success: within " << summary.tolerance << reference << summary.reference;
     lines.push_back(line.str());
+    if (!summary.curves.methods.empty()) {
+        add_targets_line(lines, summary);
+    }
     for (const method_summary& method : summary.methods) {
         add_method_lines(lines, method);
+        for (const method_curves& curves : summary.curves.methods) {
+            if (curves.method == method.method) {
+                add_curves_line(lines, curves);
+            }
+        }
     }
     return lines;
 }

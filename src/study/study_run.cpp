@@ -22,19 +22,33 @@ bool runs_in_order(const study_run& a, const study_run& b) {
 }
 
 study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
-                         const RealVector& start, std::uint32_t seed,
-                         const run_controls& controls) {
+                         const RealVector& start, std::uint32_t seed, const run_controls& controls,
+                         const target_recording& recording) {
     const RealVector& c0 = settings.first_corner;
     const RealVector& c1 = settings.second_corner;
     const auto dimension = static_cast<std::int32_t>(
         std::min<std::size_t>(c1.size(), std::numeric_limits<std::int32_t>::max()));
 
+    constexpr std::int32_t seeks_maximum = 0;
+    target_recorder recorder(recording.f_opt, settings.extremum_kind == seeks_maximum);
+    std::unique_ptr<function> objective =
+        make_objective(settings.function_index, settings.function_text, dimension);
+    recording_function* watched = nullptr;
+    if (recording.record) {
+        auto wrapped = std::make_unique<recording_function>(std::move(objective), recorder);
+        watched = wrapped.get();
+        objective = std::move(wrapped);
+    }
     random_source source(seed);
     const std::unique_ptr<optimization> optimizer =
-        make_optimizer(settings, method,
-                       make_objective(settings.function_index, settings.function_text, dimension),
-                       c0, c1, start, source);
+        make_optimizer(settings, method, std::move(objective), c0, c1, start, source);
+    if (watched != nullptr) {
+        watched->set_armed(true);
+    }
     (void)optimizer->run(controls);
+    if (watched != nullptr) {
+        watched->set_armed(false);
+    }
     const run_summary& summary = optimizer->summary();
 
     study_run run;
@@ -50,6 +64,9 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     run.evaluation_count = summary.evaluations;
     run.max_evaluations = controls.max_evaluations;
     run.end_reason = summary.reason;
+    if (recording.record) {
+        run.record = recorder.finish();
+    }
     return run;
 }
 

@@ -8,6 +8,7 @@
 #include "optimization/method_kind.h"
 #include "optimization/run_control.h"
 #include "problem/function_method.h"
+#include "study/study_targets.h"
 
 namespace lumora {
 
@@ -32,6 +33,15 @@ struct study_run {
     std::optional<std::uint32_t> seed;
     study_method method = study_method::cauchy;
     run_end end_reason = run_end::method_finished;
+    // What the run reached of the study's targets, and when; empty when not recorded.
+    target_record record;
+};
+
+// Whether a study's runs record what they reach of the targets, and the f_opt they are
+// measured from: none when it is the study's best, known only once every run has ended.
+struct target_recording {
+    bool record = false;
+    std::optional<double> f_opt;
 };
 
 // The order of the runs of a study: by start, then in the order of method_kind.
@@ -40,8 +50,10 @@ bool runs_in_order(const study_run& a, const study_run& b);
 // One run of the committed settings by method from start, drawing from a random source of its
 // own seeded with seed, exactly as a single run with that initial point and that seed would go.
 // start must lie in the closed rectangle. The run has the controls' evaluation budget; only its
-// summary is kept, and its path is freed (a study's controls keep no more than its end).
+// summary is kept, and its path is freed (a study's controls keep no more than its end). With
+// recording.record, every objective evaluation of the run is watched and the run's record made.
 study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
-                         const RealVector& start, std::uint32_t seed, const run_controls& controls);
+                         const RealVector& start, std::uint32_t seed, const run_controls& controls,
+                         const target_recording& recording = {});
 
 }  // namespace lumora

@@ -100,7 +100,12 @@ study_summarizer::study_summarizer(bool maximize, const RealVector& c0, const Re
       judging_(judging),
       radius_(judging.cluster_radius.value_or(default_cluster_radius(c0, c1))),
       keep_optimum_of_run_(keep_optimum_of_run),
-      best_(judging.target.value_or(not_a_number)) {}
+      best_(judging.target.value_or(not_a_number)),
+      curves_(maximize,
+              !judging.target                   ? target_source::study_best
+              : judging.target_is_known_minimum ? target_source::known_minimum
+                                                : target_source::target,
+              judging.target, judging.study_best_hint) {}
 
 study_summarizer::~study_summarizer() = default;
 study_summarizer::study_summarizer(study_summarizer&&) noexcept = default;
@@ -134,6 +139,7 @@ void study_summarizer::add(const study_run& run) {
         summary.optimum_of_run.push_back(optimum);
     }
     judge(state, run.value);
+    curves_.add(run);
 }
 
 // With a target, a run's success is known at once. Without one the reference is the best value
@@ -178,6 +184,7 @@ study_summary study_summarizer::finish() {
         }
     }
     methods_.clear();
+    summary.curves = curves_.finish(best_);
     return summary;
 }
 
@@ -213,6 +220,10 @@ method_summary study_summarizer::finish_method(method_state& state) const {
         k = position[k];
     }
     return summary;
+}
+
+bool better_study_value(double a, double b, bool maximize) {
+    return better_value(a, b, maximize);
 }
 
 double default_cluster_radius(const RealVector& c0, const RealVector& c1) {

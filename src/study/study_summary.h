@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "numeric/real_vector.h"
+#include "study/runtime_curves.h"
 #include "study/study_run.h"
 
 namespace lumora {
@@ -22,7 +23,16 @@ struct study_judging {
     // End points closer than this are one optimum; by default 1e-3 times the rectangle's
     // diagonal.
     std::optional<double> cluster_radius;
+    // Without a target: the study's best value when it is known before the runs are handed
+    // over (a merge that read its files once before), so that the runtime curves are tallied
+    // as the runs come instead of keeping their records. The summary's curves say whether the
+    // runs' best turned out to be this value.
+    std::optional<double> study_best_hint;
 };
+
+// Whether a is a better value than b, as a study's best is found: a value that is not a number
+// is never better, and every number is better than one that is not.
+bool better_study_value(double a, double b, bool maximize);
 
 // The default cluster radius of a rectangle: 1e-3 times its diagonal.
 double default_cluster_radius(const RealVector& c0, const RealVector& c1);
@@ -67,6 +77,15 @@ struct study_summary {
     double cluster_radius = 0.0;
     // One per method that has runs, in the order of study_method.
     std::vector<method_summary> methods;
+    // The runtime curves of the runs' records, measured from the reference.
+    runtime_curves curves;
+
+    [[nodiscard]] target_source source() const {
+        if (reference_is_known_minimum) {
+            return target_source::known_minimum;
+        }
+        return reference_is_target ? target_source::target : target_source::study_best;
+    }
 };
 
 // The summary of a study's runs handed over one at a time, in the order of runs_in_order: what
@@ -98,7 +117,8 @@ class study_summarizer {
     study_judging judging_;
     double radius_;
     bool keep_optimum_of_run_;
-    double best_;                                         // the target, or the best value so far
+    double best_;  // the target, or the best value so far
+    curves_builder curves_;
     std::vector<std::unique_ptr<method_state>> methods_;  // by study_method
 };
 

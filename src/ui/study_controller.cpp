@@ -130,6 +130,9 @@ void study_controller::run_study_of(const study_request& request,
     choices.seed = seed.value_or(static_cast<std::uint64_t>(
         document_seed_().value_or(static_cast<std::int64_t>(std::time(nullptr)))));
     plan_ = make_study_plan(settings, choices);
+    // The runs record what they reach of the targets, as lumora-cli's do: the same report.
+    plan_.targets.record = true;
+    plan_.targets.f_opt = request.target ? request.target : known_minimum_of(settings);
     runs_planned_ = shard_start_count(plan_) * plan_.methods.size();
     runs_done_.store(0, std::memory_order_relaxed);
     discarding_ = false;

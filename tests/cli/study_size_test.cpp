@@ -57,7 +57,7 @@ TEST(StudySize, TheMessagesSayWhatTheStudyCannotHold) {
     EXPECT_EQ(study_size_problem({held + 1, 1, 1, 1, 2}, memory, "--grid 3000"),
               "--grid 3000: " + grouped_count(held + 1) +
                   " runs are more than memory holds: a study keeps about " +
-                  std::to_string(study_memory_per_run(2)) +
+                  grouped_count(study_memory_per_run(2)) +
                   " bytes for each run of 2 variables and takes at most half the machine's "
                   "memory, 1,536 MiB, room for " +
                   grouped_count(held) + " runs; --shard K/N runs a part of it.");

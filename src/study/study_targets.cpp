@@ -1,0 +1,209 @@
+#include "study/study_targets.h"
+
+#include <cmath>
+#include <utility>
+#include <vector>
+
+#include "support/checked_conversion.h"
+
+namespace lumora {
+
+namespace {
+
+constexpr std::array<std::string_view, 3> source_identifiers{"known_minimum", "target",
+                                                             "study_best"};
+
+// The levels a trail keeps: gaps from 10^2, the farthest target's distance, down to 10^-10,
+// below the nearest one's. So a trail has at most 61 points; a target whose gap above the run's
+// final best lies outside (the run's best so far went below the study's best of end values, or
+// ended just short of the target) is judged later, never earlier, than it was reached.
+constexpr std::int32_t highest_trail_level = 10;
+constexpr std::int32_t lowest_trail_level = -50;
+
+double level_width(std::int32_t level) {
+    // The levels of ordinary gaps, 10^-100 to 10^100, from a table made once.
+    constexpr std::int32_t table_end = 500;
+    static const std::vector<double> widths = [] {
+        std::vector<double> w;
+        for (std::int32_t l = -table_end; l <= table_end; ++l) {
+            w.push_back(std::pow(10.0, static_cast<double>(l) / 5.0));
+        }
+        return w;
+    }();
+    if (-table_end <= level && level <= table_end) {
+        return widths[static_cast<std::size_t>(std::int64_t{level} + table_end)];
+    }
+    return std::pow(10.0, static_cast<double>(level) / 5.0);
+}
+
+// The smallest level whose width 10^(level / 5) is not below gap (> 0).
+std::int32_t level_of(double gap) {
+    std::int32_t level = truncate_to_int32(std::ceil(5.0 * std::log10(gap)));
+    if (level < std::numeric_limits<std::int32_t>::max() && level_width(level) < gap) {
+        ++level;
+    }
+    if (level > std::numeric_limits<std::int32_t>::min() && level_width(level - 1) >= gap) {
+        --level;
+    }
+    return level;
+}
+
+}  // namespace
+
+std::string_view target_source_identifier(target_source source) {
+    return source_identifiers.at(static_cast<std::size_t>(source));
+}
+
+std::optional<target_source> target_source_from(std::string_view identifier) {
+    for (std::size_t k = 0; k < source_identifiers.size(); ++k) {
+        if (source_identifiers[k] == identifier) {
+            return static_cast<target_source>(k);
+        }
+    }
+    return std::nullopt;
+}
+
+double target_delta(std::size_t k) {
+    // Computed once: the curves of a million runs ask for them hundreds of times per run.
+    static const std::array<double, target_count> deltas = [] {
+        std::array<double, target_count> d{};
+        for (std::size_t i = 0; i < target_count; ++i) {
+            d[i] = std::pow(10.0, (10.0 - static_cast<double>(i)) / 5.0);
+        }
+        return d;
+    }();
+    return deltas.at(k);
+}
+
+std::array<std::uint64_t, target_count> first_hits_of(const target_record& record,
+                                                      double f_opt_sought) {
+    std::array<std::uint64_t, target_count> hits{};
+    if (!record.first_hits.empty()) {
+        for (std::size_t k = 0; k < target_count && k < record.first_hits.size(); ++k) {
+            hits[k] = record.first_hits[k];
+        }
+        return hits;
+    }
+    if (record.final_evaluation == 0) {
+        return hits;
+    }
+    for (std::size_t k = 0; k < target_count; ++k) {
+        const double target = f_opt_sought + target_delta(k);
+        if (!(record.final_best <= target)) {
+            continue;  // never reached
+        }
+        const double gap = target - record.final_best;
+        hits[k] = record.final_evaluation;
+        if (!std::isfinite(record.final_best)) {
+            continue;
+        }
+        // The first trail point whose gap is surely within the target's.
+        for (const trail_point& point : record.trail) {
+            if (level_width(point.level) <= gap) {
+                hits[k] = point.evaluation;
+                break;
+            }
+        }
+    }
+    return hits;
+}
+
+double best_at_budget(const target_record& record, std::size_t budget_index) {
+    if (budget_index < record.budget_best.size()) {
+        return record.budget_best[budget_index];
+    }
+    return record.final_best;
+}
+
+target_recorder::target_recorder(std::optional<double> f_opt, bool maximize) : maximize_(maximize) {
+    if (f_opt) {
+        f_opt_sought_ = maximize ? -*f_opt : *f_opt;
+        for (std::size_t k = 0; k < target_count; ++k) {
+            targets_[k] = *f_opt_sought_ + target_delta(k);
+        }
+    }
+}
+
+void target_recorder::improve(double sought) {
+    best_ = sought;
+    if (f_opt_sought_) {
+        while (next_target_ < target_count && best_ <= targets_[next_target_]) {
+            ++next_target_;
+            record_.first_hits.resize(next_target_, evaluations_);
+        }
+    } else {
+        improvements_.push_back({evaluations_, best_});
+    }
+}
+
+void target_recorder::record_budget() {
+    record_.budget_best.push_back(best_);
+    ++next_budget_;
+    next_budget_at_ = next_budget_ < fixed_budgets.size() ? fixed_budgets[next_budget_] : 0;
+}
+
+target_record target_recorder::finish() {
+    target_record record = std::move(record_);
+    if (f_opt_sought_) {
+        record.first_hits.resize(target_count, 0);
+        record.final_best = best_;
+    } else if (!improvements_.empty()) {
+        record.final_best = improvements_.back().best;
+        record.final_evaluation = improvements_.back().evaluation;
+        constexpr std::size_t longest_trail = highest_trail_level - lowest_trail_level + 1;
+        record.trail.reserve(longest_trail);
+        if (std::isfinite(record.final_best)) {
+            for (const improvement& step : improvements_) {
+                const double gap = step.best - record.final_best;
+                if (!(gap > 0.0)) {
+                    break;
+                }
+                const std::int32_t level = level_of(gap);
+                if (level > highest_trail_level) {
+                    continue;
+                }
+                if (level < lowest_trail_level) {
+                    break;
+                }
+                if (record.trail.empty() || level < record.trail.back().level) {
+                    record.trail.push_back({level, step.evaluation});
+                }
+            }
+        }
+    } else if (evaluations_ > 0) {
+        // Every value was above the largest double or not a number: no target is reached.
+        record.final_evaluation = evaluations_;
+    }
+    record.trail.shrink_to_fit();
+    record_ = target_record{};
+    improvements_.clear();
+    next_target_ = 0;
+    next_budget_ = 0;
+    next_budget_at_ = fixed_budgets[0];
+    evaluations_ = 0;
+    best_ = std::numeric_limits<double>::infinity();
+    return record;
+}
+
+recording_function::recording_function(std::unique_ptr<function> inner, target_recorder& recorder)
+    : function(inner->dimension), inner_(std::move(inner)), recorder_(&recorder) {
+    name = inner_->name;
+}
+
+double recording_function::value(const RealVector& x) const {
+    const double v = inner_->value(x);
+    if (armed_) {
+        recorder_->observe(v);
+    }
+    return v;
+}
+
+double recording_function::value_at(std::span<const double> x) const {
+    const double v = inner_->value_at(x);
+    if (armed_) {
+        recorder_->observe(v);
+    }
+    return v;
+}
+
+}  // namespace lumora

@@ -1,0 +1,132 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "numeric/objective_functions.h"
+
+namespace lumora {
+
+// Where a study's f_opt, the value its targets and its success are measured from, comes from:
+// the known minimum of a gallery example, the value given with --target, or the best value of
+// the study's runs (known only once every run, of every shard, has ended).
+enum class target_source { known_minimum, target, study_best };
+
+// "known_minimum", "target" or "study_best".
+std::string_view target_source_identifier(target_source source);
+std::optional<target_source> target_source_from(std::string_view identifier);
+
+// The targets: f_opt + 10^k for the minimum (f_opt - 10^k for the maximum), k = 2, 1.8, ...,
+// -8, as the benchmarking field's runtime curves use them.
+inline constexpr std::size_t target_count = 51;
+
+// 10^(2 - k / 5), the distance of target k from f_opt.
+double target_delta(std::size_t k);
+
+// The budgets of the fixed-budget view: 10^0, 10^1, ..., 10^7 evaluations, and the run's end.
+inline constexpr std::array<std::uint64_t, 8> fixed_budgets{1,      10,      100,       1'000,
+                                                            10'000, 100'000, 1'000'000, 10'000'000};
+
+// A step of the run's best value so far, kept where f_opt is not known during the run: the
+// first evaluation at which the gap between the best so far and the run's own final best fell
+// to or below 10^(level / 5).
+struct trail_point {
+    std::int32_t level = 0;
+    std::uint64_t evaluation = 0;
+    friend bool operator==(const trail_point&, const trail_point&) = default;
+};
+
+// What a run reached, and when, counting every objective evaluation it made, the first being 1.
+// Values are held as the minimum is sought (the negated values of a maximum). A run without a
+// record (a run line of an older lumora-cli) has none of these.
+struct target_record {
+    // With f_opt known during the run: for each target, the evaluation at which the best value
+    // so far first reached it, 0 for never (target_count entries).
+    std::vector<std::uint64_t> first_hits;
+    // Without: the points of the run's trail, level falling, then the final best and the
+    // evaluation that first reached it. A target is then judged from the trail: to within a
+    // fifth of a decade of its gap above the run's final best, and never too early.
+    std::vector<trail_point> trail;
+    double final_best = std::numeric_limits<double>::infinity();
+    std::uint64_t final_evaluation = 0;
+    // The best value so far at each of fixed_budgets the run reached, in order.
+    std::vector<double> budget_best;
+
+    [[nodiscard]] bool empty() const { return first_hits.empty() && final_evaluation == 0; }
+    friend bool operator==(const target_record&, const target_record&) = default;
+};
+
+// For each target, the evaluation at which the run first reached it (0 for never), f_opt held
+// as the minimum is sought (negated for a maximum). Exact for a record of first hits; from the
+// trail otherwise.
+std::array<std::uint64_t, target_count> first_hits_of(const target_record& record,
+                                                      double f_opt_sought);
+
+// The best value so far at budget (as the minimum is sought): the value at the largest of
+// fixed_budgets not above it the run reached, or its final best once the run had ended.
+double best_at_budget(const target_record& record, std::size_t budget_index);
+
+// Watches every objective evaluation of one run and makes its record, in memory that does not
+// grow with the run when f_opt is known; without it, the run's improvements are kept until it
+// ends (16 bytes each) and thinned then to the trail.
+class target_recorder {
+  public:
+    // f_opt as the study seeks it (not negated); none when it is the study's best.
+    target_recorder(std::optional<double> f_opt, bool maximize);
+
+    // Told of each evaluation's value; kept to a few compares unless the best improves or a
+    // budget is reached, since it runs at every evaluation.
+    void observe(double value) {
+        ++evaluations_;
+        const double sought = maximize_ ? -value : value;
+        if (sought < best_) {
+            improve(sought);
+        }
+        if (evaluations_ == next_budget_at_) {
+            record_budget();
+        }
+    }
+    // The record of the evaluations observed; the recorder starts again empty.
+    target_record finish();
+
+  private:
+    void improve(double sought);
+    void record_budget();
+
+    bool maximize_;
+    std::optional<double> f_opt_sought_;
+    std::array<double, target_count> targets_{};
+    std::size_t next_target_ = 0;  // the first target not yet reached
+    std::uint64_t evaluations_ = 0;
+    double best_ = std::numeric_limits<double>::infinity();
+    std::size_t next_budget_ = 0;
+    std::uint64_t next_budget_at_ = fixed_budgets[0];
+    target_record record_;
+    struct improvement {
+        std::uint64_t evaluation;
+        double best;
+    };
+    std::vector<improvement> improvements_;
+};
+
+// The objective seen through a recorder, which is told of every evaluation while armed.
+class recording_function final : public function {
+  public:
+    recording_function(std::unique_ptr<function> inner, target_recorder& recorder);
+    [[nodiscard]] double value(const RealVector& x) const final;
+    [[nodiscard]] double value_at(std::span<const double> x) const final;
+    void set_armed(bool armed) { armed_ = armed; }
+
+  private:
+    std::unique_ptr<function> inner_;
+    target_recorder* recorder_;
+    bool armed_ = false;
+};
+
+}  // namespace lumora
