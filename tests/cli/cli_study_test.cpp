@@ -677,7 +677,12 @@ TEST(CliStudyKilled, AKilledShardKeepsItsRunsAndTheMergeSaysItIsIncomplete) {
                             "--seed",     "3", "--runs",   "runs.jsonl",
                             "--threads",  "2", "--report", "/dev/null"};
     const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+    // Killed once some runs are in the file (however slow the build), and well before all.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (run_lines_of(read_file(cli.file("runs.jsonl"))).size() < 3 &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
     process->send_signal(SIGKILL);
     const cli_run killed = process->wait();
     EXPECT_EQ(killed.signal, SIGKILL);
