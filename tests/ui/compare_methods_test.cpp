@@ -89,8 +89,7 @@ void compare_methods_test::keys_check_two_methods_and_run_them_from_one_start() 
     std::vector<method_kind> after_space;
     QString focused_by_alt_m;
     when_shown<compare_methods_dialog>([&](compare_methods_dialog& dialog) {
-        dialog.activateWindow();
-        (void)QTest::qWaitForWindowActive(&dialog);
+        QVERIFY(testing::ready_for_keys(dialog));
         // Cauchy's box is checked, as the settings' one method; Alt+B checks BFGS.
         at_first = dialog.checked_methods();
         // A mnemonic clicks its button as a mouse would, in an animated click of 100 ms.

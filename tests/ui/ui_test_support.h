@@ -128,6 +128,19 @@ inline QAbstractButton* button_with_text(const QWidget& parent, const QString& t
 }
 
 // Picks path in a file dialog and confirms it (the dialog's own accept, through its base).
+// Waits until window is the active window and holds the keyboard focus: only then does a
+// mnemonic or a shortcut typed into it reach it. False after five seconds without.
+inline bool ready_for_keys(QWidget& window) {
+    window.activateWindow();
+    return QTest::qWaitFor(
+        [&window] {
+            QWidget* focused = QApplication::focusWidget();
+            return QApplication::activeWindow() == &window && focused != nullptr &&
+                   (focused == &window || window.isAncestorOf(focused));
+        },
+        5000);
+}
+
 inline void choose_file(QFileDialog& chooser, const QString& path) {
     chooser.selectFile(path);
     // selectFile leaves the name box alone once it has the focus, which the shown dialog gives
