@@ -324,6 +324,8 @@ void compare_methods_test::the_chart_menu_charts_against_evaluations() {
     QTest::mouseDClick(&view, Qt::LeftButton, {},
                        QPoint(area.left + (area.right - area.left) / 3, area.top + 40));
     QVERIFY(testing::wait_for_run_end(*frame_));
+    // The view takes its new extent in the events after the run's end, as after a menu choice.
+    QTest::qWait(100);
     QCOMPARE(view.shown_chart_x(), chart_x::evaluations);
     (void)view.chart_image();
     chart = view.shown_chart();
