@@ -74,7 +74,8 @@ QColor compared_line_colour(std::size_t k) {
 }  // namespace
 
 void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart,
-                            chart_scale scale, const std::vector<compared_chart>& compared) {
+                            chart_scale scale, const std::vector<compared_chart>& compared,
+                            std::optional<std::uint64_t> cursor) {
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -185,6 +186,11 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
     for (std::size_t k = 0; k < compared.size(); ++k) {
         draw_series(painter, frame, compared[k].chart->values().samples(), compared_plots[k].values,
                     QPen(compared_line_colour(k + 1), 1));
+    }
+    if (cursor) {
+        const int column = frame.column(std::min(*cursor, frame.last_step));
+        painter.setPen(QPen(chart_cursor_colour, 1));
+        painter.drawLine(column, frame.top, column, frame.top + frame.height - 1);
     }
 
     painter.setPen(Qt::black);
