@@ -160,5 +160,5 @@ void replay_test::a_new_run_shows_its_whole_result_again() {
 
 }  // namespace lumora
 
-QTEST_MAIN(lumora::replay_test)
+LUMORA_QTEST_MAIN(lumora::replay_test)
 #include "replay_test.moc"
