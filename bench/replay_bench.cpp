@@ -42,7 +42,8 @@ void BM_replay_frame(benchmark::State& state) {
     const lumora::Cauchy_optimization& run = recorded_run();
     lumora::colour_cache cache;
     lumora::plot_options options;
-    options.step = (run.approximations.size() - 1) * static_cast<std::size_t>(state.range(0)) / 1000;
+    options.step =
+        (run.approximations.size() - 1) * static_cast<std::size_t>(state.range(0)) / 1000;
     static_cast<void>(lumora::compose_plot(lumora::view_plot_area, cache, run, options));
     for (auto _ : state) {
         const lumora::raster_surface plot =
@@ -61,7 +62,8 @@ void BM_replay_whole_plot(benchmark::State& state) {
     lumora::colour_cache cache;
     static_cast<void>(lumora::compose_plot(lumora::view_plot_area, cache, run));
     for (auto _ : state) {
-        const lumora::raster_surface plot = lumora::compose_plot(lumora::view_plot_area, cache, run);
+        const lumora::raster_surface plot =
+            lumora::compose_plot(lumora::view_plot_area, cache, run);
         benchmark::DoNotOptimize(plot.data());
     }
 }

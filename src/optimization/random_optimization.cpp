@@ -83,8 +83,7 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         }
     }
     publish();
-    if (log != nullptr &&
-        static_cast<std::size_t>(iteration_count) >= step_records::most_trials) {
+    if (log != nullptr && static_cast<std::size_t>(iteration_count) >= step_records::most_trials) {
         // The point the step returns, its last trial, is kept however many came before it.
         log->add_point(candidate.components());
     }

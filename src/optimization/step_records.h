@@ -31,8 +31,8 @@ class step_records {
 
     struct step {
         step_look look = step_look::none;
-        std::size_t first_point = 0;  // index of the step's first point in points()
-        std::size_t first_end = 0;    // index of its first end in ends(); 0 or 2 ends a step
+        std::size_t first_point = 0;    // index of the step's first point in points()
+        std::size_t first_end = 0;      // index of its first end in ends(); 0 or 2 ends a step
         std::uint64_t evaluations = 0;  // objective evaluations of the run by the step's end
         double value = 0.0;             // the objective at the step's approximation
         double gradient_norm = 0.0;     // at the approximation; NaN for a method without one

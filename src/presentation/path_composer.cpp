@@ -129,11 +129,11 @@ void path_composer::draw_up_to(raster_surface& surface, const path_store& path, 
         const std::int32_t right = std::max(from.column, to.column);
         const std::int32_t top = std::min(from.row, to.row);
         const std::int32_t bottom = std::max(from.row, to.row);
-        for (const pixel p : uncovered) {
+        return std::ranges::any_of(uncovered, [&](pixel p) {
             // Outside the box of the two ends widened by 3, no nearer test is needed.
             if (std::int64_t{p.column} + 3 < left || std::int64_t{p.column} - 3 > right ||
                 std::int64_t{p.row} + 3 < top || std::int64_t{p.row} - 3 > bottom) {
-                continue;
+                return false;
             }
             const auto px = static_cast<double>(std::int64_t{p.column} - from.column);
             const auto py = static_cast<double>(std::int64_t{p.row} - from.row);
@@ -142,11 +142,8 @@ void path_composer::draw_up_to(raster_surface& surface, const path_store& path, 
                                      : 0.0;
             const double ex = px - along * dx;
             const double ey = py - along * dy;
-            if (!(ex * ex + ey * ey > 9.0)) {
-                return true;
-            }
-        }
-        return false;
+            return !(ex * ex + ey * ey > 9.0);
+        });
     };
     // The listed pixels that still have another colour than the path's.
     const auto drop_covered = [&] {

@@ -76,8 +76,8 @@ constexpr std::array<named_colour, 7> compared_colours = {{
 // The ring around a compared run's end: as large as the path ends' marks.
 constexpr std::int32_t end_ring_radius = 6;
 
-void ring_end(raster_surface& surface, const optimization& run, const plot_area& area,
-              rgb32 colour, std::optional<std::size_t> step) {
+void ring_end(raster_surface& surface, const optimization& run, const plot_area& area, rgb32 colour,
+              std::optional<std::size_t> step) {
     if (run.approximations.empty() || run.approximations.dimension() < 2) {
         return;
     }

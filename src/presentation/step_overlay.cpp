@@ -53,9 +53,7 @@ void draw_step_overlay(raster_surface& surface, const step_records& steps, std::
     if (k >= steps.size() || n < 2 || point.size() < 2) {
         return;
     }
-    const auto pixel_at = [&](std::span<const double> p) {
-        return point_to_pixel(area, p, shown);
-    };
+    const auto pixel_at = [&](std::span<const double> p) { return point_to_pixel(area, p, shown); };
     surface.set_pen(step_overlay_colour);
     const step_records::step& step = steps.at(k);
     const std::span<const double> points = steps.points(k);

@@ -1,5 +1,5 @@
-#include "ui/step_bar.h"
 #include "ui/main_frame.h"
+#include "ui/step_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -110,11 +110,10 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     // however large the fonts or the scale; the window stands in the middle of it, so that the
     // dialogs centred on the window are on the screen too.
     // The step control, hidden until then, shows below the view with the result.
-    const QSize for_result = sizeHint() +
-                             (view_->result_size_hint() - view_->sizeHint()).expandedTo({0, 0}) +
-                             QSize(0, steps->sizeHint().height() +
-                                          style()->pixelMetric(
-                                              QStyle::PM_DockWidgetSeparatorExtent, nullptr, this));
+    const QSize for_result =
+        sizeHint() + (view_->result_size_hint() - view_->sizeHint()).expandedTo({0, 0}) +
+        QSize(0, steps->sizeHint().height() +
+                     style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this));
     const QRect available = screen()->availableGeometry();
     setGeometry(centred_in(first_window_size(for_result, available.size()), available));
 }

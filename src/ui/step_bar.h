@@ -1,7 +1,7 @@
 #pragma once
 
-#include <QTimer>
 #include <QDockWidget>
+#include <QTimer>
 
 class QLabel;
 class QSlider;
@@ -11,11 +11,11 @@ namespace lumora {
 
 class ClumoraView;
 
-// The replay's step control under the picture (a fixed strip docked below the view): a slider over the steps of the view's result,
-// Home, Previous, Play/Pause, Next and End, and what the first run did at the step shown. It is
-// shown only while the view has a finished result to replay, at its last step after each run.
-// Playing goes through the steps at 30 a second, in strides that take a long path through in
-// about ten seconds, and pauses at the end.
+// The replay's step control under the picture (a fixed strip docked below the view): a slider over
+// the steps of the view's result, Home, Previous, Play/Pause, Next and End, and what the first run
+// did at the step shown. It is shown only while the view has a finished result to replay, at its
+// last step after each run. Playing goes through the steps at 30 a second, in strides that take a
+// long path through in about ten seconds, and pauses at the end.
 class step_bar final : public QDockWidget {
     Q_OBJECT
 

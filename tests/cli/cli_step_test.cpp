@@ -18,8 +18,8 @@ using testing::read_file;
 // A random search from Rosenbrock's minimiser with every trial drawn from the whole rectangle:
 // no trial is better, so the one step draws its 300 trials all over the map.
 const std::vector<std::string> scattered_trials = {
-    "--example", "rosenbrock",         "--method",  "random", "--mixture", "1",
-    "--initial", "1 1",                "--seed",    "1",      "--max-unsuccessful", "300"};
+    "--example", "rosenbrock", "--method", "random", "--mixture",          "1",
+    "--initial", "1 1",        "--seed",   "1",      "--max-unsuccessful", "300"};
 
 std::vector<std::string> with(std::vector<std::string> args, std::vector<std::string> more) {
     args.insert(args.end(), more.begin(), more.end());
