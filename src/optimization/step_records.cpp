@@ -24,11 +24,17 @@ void step_records::clear() {
 }
 
 void step_records::add_point(std::span<const double> point) {
+    if (points_.size() + point.size() > most_coordinates) {
+        return;
+    }
     points_.insert(points_.end(), point.begin(), point.end());
 }
 
 void step_records::set_ends(std::span<const double> first, std::span<const double> second) {
     ends_.resize(pending_ends_);
+    if (ends_.size() + first.size() + second.size() > most_coordinates) {
+        return;
+    }
     ends_.insert(ends_.end(), first.begin(), first.end());
     ends_.insert(ends_.end(), second.begin(), second.end());
 }

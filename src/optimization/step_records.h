@@ -28,6 +28,10 @@ class step_records {
   public:
     // The most trial points a step keeps: the first most_trials - 1 and the one it returns.
     static constexpr std::size_t most_trials = 256;
+    // The most coordinates the points and the ends of a run's steps keep (64 MiB each): a long
+    // run of many trials per step would otherwise outgrow its own path many times. Points past
+    // it are not kept, so the later steps of such a run show none.
+    static constexpr std::size_t most_coordinates = std::size_t{8} << 20U;
 
     struct step {
         step_look look = step_look::none;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "method_test_support.h"
 #include "optimization/method_catalog.h"
@@ -137,6 +138,22 @@ TEST(StepRecords, ARandomStepOfManyTrialsKeepsTheFirstAndTheOneItReturns) {
     const std::span<const double> returned = recorded.method->approximations[0];
     EXPECT_EQ(kept_last[0], returned[0]);
     EXPECT_EQ(kept_last[1], returned[1]);
+}
+
+TEST(StepRecords, KeepsNoPointsBeyondItsLimit) {
+    step_records steps;
+    steps.start(2);
+    const std::vector<double> point{0.5, 0.25};
+    const std::size_t fitting = step_records::most_coordinates / 2;
+    for (std::size_t i = 0; i <= fitting; ++i) {
+        steps.add_point(point);
+    }
+    steps.set_ends(point, point);
+    steps.end_step(7);
+    ASSERT_EQ(steps.size(), 2U);
+    EXPECT_EQ(steps.point_count(1), fitting);
+    EXPECT_EQ(steps.ends(1).size(), 4U);
+    EXPECT_EQ(steps.at(1).evaluations, 7U);
 }
 
 }  // namespace
