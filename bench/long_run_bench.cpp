@@ -120,6 +120,22 @@ void BM_compose_long_path_synthetic(benchmark::State& state) {
 }
 BENCHMARK(BM_compose_long_path_synthetic)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
+// The paths over a surface of another colour than the path's, as over a colour map: the
+// jumping path (2) is the one to draw in at most 50 ms.
+void BM_compose_long_path_over_map(benchmark::State& state) {
+    const lumora::path_store& path = synthetic_path(static_cast<int>(state.range(0)));
+    lumora::raster_surface surface(500, 500);
+    for (auto _ : state) {
+        surface.fill_solid_rect(0, 0, 500, 500, lumora::make_rgb32(0, 255, 0));
+        lumora::path_composer composer(lumora::view_plot_area, rectangle);
+        composer.draw_up_to(surface, path, path.size());
+        benchmark::DoNotOptimize(surface.data());
+        benchmark::ClobberMemory();
+    }
+    state.counters["elements"] = static_cast<double>(path.size());
+}
+BENCHMARK(BM_compose_long_path_over_map)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // Baseline: drawing every element in full, as before steps were skipped.
 void BM_compose_long_path_every_element(benchmark::State& state) {
     const lumora::path_store& path = cauchy_path();

@@ -71,6 +71,7 @@ struct raw_values {
     std::vector<std::string> restarts;
     std::optional<std::string> view;
     std::optional<std::string> chart_x;
+    std::optional<std::string> step;
 };
 
 // An option whose text is kept as typed, to be read later by the settings' own rules.
@@ -318,6 +319,14 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                          "View > Logarithmic Colours does; only for a two-variable problem"))
         ->needs(image)
         ->option_text(" ");
+    add_text_option(app, "--step", "K", raw.step,
+                    "--image shows the run at step K (0 is the start): the path drawn up to "
+                    "step K, the point of step K ringed and what step K looked at drawn over it "
+                    "in white (the line search's points and interval, the simplex, the trial "
+                    "points, the search direction); with several methods each path up to its "
+                    "own last step at most. Only for a two-variable problem; a K beyond the "
+                    "last step is refused after the run, with exit status 2 and nothing written")
+        ->needs(image);
     add_text_option(app, "--save", "PATH", options.save_path,
                     "the problem as given (after --open and every other option) as a problem "
                     "document, with the final run's result under \"last_result\"; it keeps the "
@@ -417,6 +426,14 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
                    in_quotes(*raw.memory_limit);
         }
         options.memory_limit = memory_limit_from_mib(*mib);
+    }
+    if (raw.step) {
+        options.step = whole_number<std::uint64_t>(*raw.step);
+        if (!options.step) {
+            return "--step: expected a whole number from 0 to " +
+                   std::to_string(std::numeric_limits<std::uint64_t>::max()) + ", got " +
+                   in_quotes(*raw.step);
+        }
     }
     if (raw.seed) {
         options.seed = whole_number<std::int64_t>(*raw.seed);

@@ -95,6 +95,7 @@ struct cli_options {
     bool contours = false;               // --contours: contour lines in --image
     bool log_colours = false;            // --log-colours: logarithmic colours in --image
     std::optional<view_rectangle> view;  // --view: the rectangle the plot shows
+    std::optional<std::uint64_t> step;   // --step: the step of the run that --image shows
     std::optional<std::string> json_path;  // "-" for standard output
 
     std::size_t memory_limit = default_memory_limit;  // bytes the stored path may hold

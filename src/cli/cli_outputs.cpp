@@ -89,7 +89,8 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
     } else if (option == "--image") {
         const std::optional<std::vector<unsigned char>> png = plot_png(
             doc, options.markers,
-            {.scaling = options.log_colours ? colour_scaling::logarithmic : colour_scaling::linear,
+            {.step = options.step,
+             .scaling = options.log_colours ? colour_scaling::logarithmic : colour_scaling::linear,
              .contours = options.contours,
              .view = options.view});
         if (png) {

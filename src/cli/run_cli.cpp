@@ -55,7 +55,8 @@ std::optional<std::string> check_before_run(const Function_Method& settings,
     const std::pair<bool, const char*> map_options[] = {{options.markers, "--markers"},
                                                         {options.contours, "--contours"},
                                                         {options.log_colours, "--log-colours"},
-                                                        {options.view.has_value(), "--view"}};
+                                                        {options.view.has_value(), "--view"},
+                                                        {options.step.has_value(), "--step"}};
     for (const auto& [given, name] : map_options) {
         if (given && n != 2) {
             return std::string(name) + " needs a problem of two variables; this one has " +
@@ -111,6 +112,22 @@ std::vector<run_summary> run_problem(ClumoraDoc& document, const cli_options& op
         }
     }
     return {summary};
+}
+
+// Whether the step --step asks for is one of the runs': at most the last step of the longest.
+std::optional<std::string> check_step(const ClumoraDoc& document, const cli_options& options) {
+    if (!options.step) {
+        return std::nullopt;
+    }
+    std::uint64_t last = 0;
+    for (const optimization* run : document.runs()) {
+        last = std::max<std::uint64_t>(last, run->approximations.size() - 1);
+    }
+    if (*options.step <= last) {
+        return std::nullopt;
+    }
+    return "--step " + std::to_string(*options.step) + " is beyond the run's last step, " +
+           std::to_string(last) + "; nothing was written";
 }
 
 // The end of the sequence of runs: the last one made.
@@ -177,7 +194,13 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
                     }
                 };
         }
+        // The picture of a step draws what the step looked at, which only a record keeps.
+        controls.record_steps = options.step.has_value();
         record.summaries = run_problem(document, options, controls);
+    }
+    if (const std::optional<std::string> problem = check_step(document, options)) {
+        err << "lumora-cli: " << *problem << "\n";
+        return exit_input_refused;
     }
     if (!outputs.write(document, options, record, out, err)) {
         return exit_output_failed;

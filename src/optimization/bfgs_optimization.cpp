@@ -48,6 +48,10 @@ RealVector bfgs_optimization::search_line(const RealVector& x, const RealVector&
     const double slope_0 = dot(g, p);
     const double extent = ray_extent(x, p, box);
     const auto point = [&](double alpha) { return ray_point(x, p, alpha, box); };
+    if (step_records* const log = step_log()) {
+        log->set_look(step_look::direction);
+        log->set_ends(x.components(), (x + p).components());
+    }
     const auto phi = [&](double alpha) { return sign * evaluated().value(point(alpha)); };
     const auto slope = [&](double alpha) {
         return dot(gradient_.at(evaluated(), point(alpha)) * sign, p);

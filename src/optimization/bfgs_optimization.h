@@ -27,6 +27,7 @@ class bfgs_optimization final : public optimization {
 
     [[nodiscard]] RealVector next_approximation(const RealVector& x) override;
     [[nodiscard]] bool should_continue() override;
+    [[nodiscard]] bool follows_gradient() const override { return true; }
 
     bfgs_parameters parameters;
 

@@ -121,6 +121,16 @@ line_crossings slab_crossings(const RealVector& x, const RealVector& d, const Re
     return c;
 }
 
+// x + d s, component by component as a step computes its line's points.
+RealVector line_point(const RealVector& x, const RealVector& d, double s) {
+    RealVector point;
+    point.reserve(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        point.push_back(x[i] + d[i] * s);
+    }
+    return point;
+}
+
 }  // namespace
 
 line_crossings find_line_crossings(const RealVector& x, const RealVector& d, const RealVector& lo,
@@ -246,10 +256,19 @@ RealVector Cauchy_optimization::next_approximation(const RealVector& x) {
     // one buffer that every evaluation of the search reuses. The lambda captures two pointers,
     // which the search's std::function keeps in its own storage instead of on the heap.
     step_.on_line.assign(x.components());
-    const auto line_value = [this, &x](double s) {
+    step_records* const log = step_log();
+    if (log != nullptr) {
+        log->set_look(step_look::line_search);
+        log->set_ends(line_point(x, d, interval.a).components(),
+                      line_point(x, d, interval.b).components());
+    }
+    const auto line_value = [this, &x, log](double s) {
         RealVector& on_line = step_.on_line;
         for (std::size_t i = 0; i < on_line.size(); ++i) {
             on_line[i] = x[i] + step_.direction[i] * s;
+        }
+        if (log != nullptr) {
+            log->add_point(on_line.components());
         }
         return evaluated().value_at(on_line.components());
     };

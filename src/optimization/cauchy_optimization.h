@@ -21,6 +21,7 @@ class Cauchy_optimization final : public optimization {
 
     [[nodiscard]] RealVector next_approximation(const RealVector& x) override;
     [[nodiscard]] bool should_continue() override;
+    [[nodiscard]] bool follows_gradient() const override { return true; }
     [[nodiscard]] method_kind kind() const override { return method_kind::cauchy; }
 
     Cauchy_parameters parameters;

@@ -19,6 +19,10 @@ RealVector gradient_optimization::next_approximation(const RealVector& x) {
     const RealVector g = gradient_.at(evaluated(), probe) * sign;
     const RealVector velocity = velocity_ * parameters.momentum - g * parameters.learning_rate;
     RealVector next = clamped(x + velocity, box);
+    if (step_records* const log = step_log()) {
+        log->set_look(step_look::direction);
+        log->set_ends(x.components(), (x + velocity).components());
+    }
     if (!all_finite(next)) {
         // A gradient, rate or momentum that is not a number gives no move: the point stays,
         // and the run ends.

@@ -21,6 +21,7 @@ class gradient_optimization final : public optimization {
 
     [[nodiscard]] RealVector next_approximation(const RealVector& x) override;
     [[nodiscard]] bool should_continue() override;
+    [[nodiscard]] bool follows_gradient() const override { return true; }
 
     gradient_parameters parameters;
 

@@ -192,6 +192,12 @@ RealVector nelder_mead_optimization::next_approximation(const RealVector& x) {
     }
     ++iterations_;
     sort_simplex();
+    if (step_records* const log = step_log()) {
+        log->set_look(step_look::simplex);
+        for (const RealVector& vertex : simplex_) {
+            log->add_point(vertex.components());
+        }
+    }
     return simplex_.front();
 }
 

@@ -125,7 +125,12 @@ RealVector newton_optimization::next_approximation(const RealVector& x) {
     }
 
     // Backtracking from the full step along p, each trial point cut back into the rectangle.
+    step_records* const log = step_log();
     const auto backtrack = [&](const RealVector& p) -> std::optional<RealVector> {
+        if (log != nullptr) {
+            log->set_look(step_look::direction);
+            log->set_ends(x.components(), (x + p).components());
+        }
         double alpha = 1.0;
         for (int halving = 0; halving <= most_halvings; ++halving, alpha *= 0.5) {
             RealVector y = clamped(x + p * alpha, box);

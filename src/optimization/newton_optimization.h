@@ -26,6 +26,7 @@ class newton_optimization final : public optimization {
 
     [[nodiscard]] RealVector next_approximation(const RealVector& x) override;
     [[nodiscard]] bool should_continue() override;
+    [[nodiscard]] bool follows_gradient() const override { return true; }
 
     newton_parameters parameters;
 

@@ -99,6 +99,12 @@ RealVector optimization::run(const run_controls& controls) {
                                  ? 0
                                  : std::max(controls.kept_approximations, approximations_read()));
     approximations.push_back(start_point);
+    recorded_steps.clear();
+    recording_ = nullptr;
+    if (controls.record_steps) {
+        recorded_steps.start(start_point.size());
+        recording_ = &recorded_steps;
+    }
     RealVector result = start_point;
     run_end reason = run_end::stop_requested;
     // The first step is taken without asking should_continue; iteration_count counts every
@@ -135,6 +141,10 @@ RealVector optimization::run(const run_controls& controls) {
     summary_.reason = reason;
     summary_.evaluations = counter.evaluations();
     summary_.elapsed = std::chrono::steady_clock::now() - started;
+    if (recording_ != nullptr) {
+        recorded_steps.finish(approximations, *objective, follows_gradient());
+        recording_ = nullptr;
+    }
     return result;
 }
 
@@ -142,7 +152,13 @@ bool optimization::take_step(RealVector& result, const counting_function& counte
                              const run_controls& controls) {
     RealVector next = next_approximation(result);
     if (step_abandoned_) {
+        if (recording_ != nullptr) {
+            recording_->drop_step();
+        }
         return false;
+    }
+    if (recording_ != nullptr) {
+        recording_->end_step(counter.evaluations());
     }
     approximations.push_back(next);
     result = std::move(next);

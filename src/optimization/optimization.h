@@ -13,6 +13,7 @@
 #include "optimization/method_kind.h"
 #include "optimization/path_store.h"
 #include "optimization/run_control.h"
+#include "optimization/step_records.h"
 
 namespace lumora {
 
@@ -71,6 +72,9 @@ class optimization {
     // on (see published_trials); 0 for a method that publishes none.
     [[nodiscard]] virtual std::uint64_t trial_limit() const { return 0; }
 
+    // Whether the method follows a gradient, so that a record of its steps has gradient norms.
+    [[nodiscard]] virtual bool follows_gradient() const { return false; }
+
     const extremum sought;
     // greater when the maximum is sought, not_greater when the minimum is.
     const comparison is_better;
@@ -78,6 +82,9 @@ class optimization {
     std::array<RealVector, 2> rectangle;
     RealVector start_point;
     path_store approximations;
+    // What each step of the last run looked at, when its controls asked for it (record_steps);
+    // empty otherwise.
+    step_records recorded_steps;
     std::unique_ptr<function> objective;
 
   protected:
@@ -118,6 +125,10 @@ class optimization {
         return controls_ != nullptr ? controls_->trials : nullptr;
     }
 
+    // During a run whose controls ask for a record of its steps: the record, to which a step
+    // hands copies of what it looked at; none otherwise.
+    [[nodiscard]] step_records* step_log() const { return recording_; }
+
   private:
     class counting_function;
     bool take_step(RealVector& result, const counting_function& counter,
@@ -135,6 +146,7 @@ class optimization {
     const counting_function* counted_ = nullptr;  // during a run only
     const std::uint64_t* evaluations_ = nullptr;  // the run's count, during a run only
     std::optional<run_end> step_abandoned_;       // why the step under way was abandoned
+    step_records* recording_ = nullptr;           // &recorded_steps during a recorded run
 };
 
 // Adds one to a counter, staying at the largest value instead of overflowing.

@@ -36,6 +36,10 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
     const std::span<const std::uint32_t> powers = step_.powers;
     const function& f = evaluated();
     RealVector& candidate = step_.candidate;
+    step_records* const log = step_log();
+    if (log != nullptr) {
+        log->set_look(step_look::trials);
+    }
     while (true) {
         // A stop, or the evaluation budget, is honoured between trials.
         if (step_must_end()) {
@@ -56,6 +60,10 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
                                         });
         }
         iteration_count = saturating_increment(iteration_count);
+        if (log != nullptr &&
+            static_cast<std::size_t>(iteration_count) < step_records::most_trials) {
+            log->add_point(candidate.components());
+        }
         if (published != nullptr && iteration_count % trial_counts::publication_interval == 0) {
             publish();
         }
@@ -75,6 +83,10 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         }
     }
     publish();
+    if (log != nullptr && static_cast<std::size_t>(iteration_count) >= step_records::most_trials) {
+        // The point the step returns, its last trial, is kept however many came before it.
+        log->add_point(candidate.components());
+    }
     return candidate;
 }
 

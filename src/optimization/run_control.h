@@ -132,6 +132,9 @@ struct run_controls {
     // only its end (a study's) keeps the few its method reads, so its memory does not grow
     // with its length. The method's own need (at least two) always wins over a smaller number.
     std::size_t kept_approximations = 0;
+    // Whether the run keeps a record of what each step looked at (optimization::recorded_steps),
+    // for a replay of the run. The record holds copies only: the run goes exactly as without.
+    bool record_steps = false;
 };
 
 // A limit given in MiB as bytes, saturating at the largest size.

@@ -39,9 +39,23 @@ RealVector steepest_optimization::next_approximation(const RealVector& x) {
     }
     const RealVector d = descent / length;
     const double extent = ray_extent(x, d, box);
-    const auto phi = [&](double t) { return sign * evaluated().value(ray_point(x, d, t, box)); };
+    step_records* const log = step_log();
+    if (log != nullptr) {
+        log->set_look(step_look::line_search);
+    }
+    const auto phi = [&](double t) {
+        const RealVector point = ray_point(x, d, t, box);
+        if (log != nullptr) {
+            log->add_point(point.components());
+        }
+        return sign * evaluated().value(point);
+    };
     const double first = last_step_ > 0.0 ? last_step_ : 1e-3 * mean_side(box);
     const ray_bracket bracket = bracket_first_minimum(phi, first, extent);
+    if (log != nullptr) {
+        log->set_ends(ray_point(x, d, bracket.a, box).components(),
+                      ray_point(x, d, bracket.c, box).components());
+    }
     double t = golden_section_search(phi, {bracket.a, bracket.c}, parameters.min_distance, smaller);
     // Where the value still fell at the face, the face itself may be the best point of the ray.
     if (bracket.at_face && !(phi(t) < bracket.face_value)) {

@@ -6,6 +6,7 @@
 #include "presentation/contour_lines.h"
 #include "presentation/known_minima_marks.h"
 #include "presentation/path_composer.h"
+#include "presentation/step_overlay.h"
 #include "problem/clumora_doc.h"
 #include "support/checked_conversion.h"
 #include "support/parallel_blocks.h"
@@ -13,10 +14,21 @@
 namespace lumora {
 namespace {
 
+// The elements of run's path up to step, all of them without one.
+std::size_t elements_up_to(const optimization& run, std::optional<std::size_t> step) {
+    const std::size_t size = run.approximations.size();
+    return step && *step < size ? *step + 1 : size;
+}
+
 void draw_path(raster_surface& surface, const optimization& optimizer, const plot_area& area,
-               const std::array<RealVector, 2>& shown) {
+               const std::array<RealVector, 2>& shown, std::optional<std::size_t> step) {
     path_composer composer(area, shown);
-    composer.draw_up_to(surface, optimizer.approximations, optimizer.approximations.size());
+    const std::size_t count = elements_up_to(optimizer, step);
+    composer.draw_up_to(surface, optimizer.approximations, count);
+    if (step && count > 0) {
+        draw_step_overlay(surface, optimizer.recorded_steps, count - 1,
+                          optimizer.approximations[count - 1], area, shown);
+    }
 }
 
 }  // namespace
@@ -39,7 +51,7 @@ raster_surface compose_plot(const plot_area& area, colour_cache& cache,
         draw_contour_lines(surface, cache);
     }
     draw_known_minima(surface, optimizer, area, shown);
-    draw_path(surface, optimizer, area, shown);
+    draw_path(surface, optimizer, area, shown, options.step);
     return surface;
 }
 
@@ -64,13 +76,13 @@ constexpr std::array<named_colour, 7> compared_colours = {{
 // The ring around a compared run's end: as large as the path ends' marks.
 constexpr std::int32_t end_ring_radius = 6;
 
-void ring_end(raster_surface& surface, const optimization& run, const plot_area& area,
-              rgb32 colour) {
+void ring_end(raster_surface& surface, const optimization& run, const plot_area& area, rgb32 colour,
+              std::optional<std::size_t> step) {
     if (run.approximations.empty() || run.approximations.dimension() < 2) {
         return;
     }
     const pixel end =
-        point_to_pixel(area, run.approximations[run.approximations.size() - 1], run.rectangle);
+        point_to_pixel(area, run.approximations[elements_up_to(run, step) - 1], run.rectangle);
     surface.draw_ring(end.column, end.row, end_ring_radius, colour);
     surface.draw_ring(end.column, end.row, end_ring_radius + 1, colour);
 }
@@ -86,16 +98,17 @@ std::string_view compared_path_colour_name(std::size_t k) {
 }
 
 void draw_compared_paths(raster_surface& surface, const optimization& first,
-                         const std::vector<const optimization*>& further, const plot_area& area) {
+                         const std::vector<const optimization*>& further, const plot_area& area,
+                         std::optional<std::size_t> step) {
     for (std::size_t k = 0; k < further.size(); ++k) {
         const optimization& run = *further[k];
         const rgb32 colour = compared_path_colour(k + 1);
         path_composer composer(area, run.rectangle, colour);
-        composer.draw_up_to(surface, run.approximations, run.approximations.size());
-        ring_end(surface, run, area, colour);
+        composer.draw_up_to(surface, run.approximations, elements_up_to(run, step));
+        ring_end(surface, run, area, colour, step);
     }
     if (!further.empty()) {
-        ring_end(surface, first, area, compared_path_colour(0));
+        ring_end(surface, first, area, compared_path_colour(0), step);
     }
 }
 
@@ -124,7 +137,7 @@ std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map&
         for (const std::unique_ptr<optimization>& run : doc.compared_runs) {
             further.push_back(run.get());
         }
-        draw_compared_paths(plot, *doc.optimizer, further, area);
+        draw_compared_paths(plot, *doc.optimizer, further, area, options.step);
     }
     return plot;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -26,6 +27,10 @@ void draw_approximations(raster_surface& surface, const optimization& optimizer,
 // What the plot of a two-variable result shows besides the map and the path: both off at first,
 // where the plot is the plain one.
 struct plot_options {
+    // The step of a replay, when the plot shows one: each path is drawn up to its own
+    // min(step, last step), and over it what the first run's step looked at, when its steps
+    // were recorded. None draws the whole paths and nothing more.
+    std::optional<std::size_t> step = std::nullopt;
     colour_scaling scaling = colour_scaling::linear;  // how the map spreads its colour levels
     bool contours = false;  // lines at the borders of the colour levels, under the path
     // The rectangle the plot shows, when it is not the problem's: the map is sampled over it
@@ -57,8 +62,10 @@ std::string_view compared_path_colour_name(std::size_t k);
 // The further runs of a comparison over a plot composed for the first: each path in its colour
 // (compared_path_colour from 1 on), ringed at its end in that colour, and then the first run's
 // end ringed in black, so that every run's end is marked where paths cross.
+// With step, each path is drawn up to its own min(step, last step).
 void draw_compared_paths(raster_surface& surface, const optimization& first,
-                         const std::vector<const optimization*>& further, const plot_area& area);
+                         const std::vector<const optimization*>& further, const plot_area& area,
+                         std::optional<std::size_t> step = {});
 
 // The colour map's cache with the settings' map revision it was made for. The settings count
 // the commits that change the map's inputs; the view keeps this note instead of clearing

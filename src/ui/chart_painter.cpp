@@ -76,7 +76,7 @@ QColor compared_line_colour(std::size_t k) {
 
 void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart,
                             chart_scale scale, const std::vector<compared_chart>& compared,
-                            chart_x x_axis) {
+                            chart_x x_axis, std::optional<std::uint64_t> cursor) {
     painter.save();
     painter.setClipRect(area);
     painter.setRenderHint(QPainter::Antialiasing, false);
@@ -189,6 +189,15 @@ void draw_convergence_chart(QPainter& painter, const QRect& area, const converge
     for (std::size_t k = 0; k < compared.size(); ++k) {
         draw_series(painter, frame, compared[k].chart->positions(x_axis), compared_plots[k].values,
                     QPen(compared_line_colour(k + 1), 1));
+    }
+    if (cursor) {
+        // The cursor stands at its step, or at the evaluations made by the end of that step.
+        const evaluation_counts* counts = chart.evaluations();
+        const std::uint64_t at =
+            x_axis == chart_x::evaluations && counts != nullptr ? counts->at(*cursor) : *cursor;
+        const int column = frame.column(std::min(at, frame.last_step));
+        painter.setPen(QPen(chart_cursor_colour, 1));
+        painter.drawLine(column, frame.top, column, frame.top + frame.height - 1);
     }
 
     painter.setPen(Qt::black);

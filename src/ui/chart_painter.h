@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QColor>
 #include <QRect>
 #include <QString>
+#include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "presentation/convergence_chart.h"
@@ -29,9 +32,13 @@ struct compared_chart {
     const convergence_chart* chart = nullptr;
     QString name;
 };
+//
+// With a cursor, a vertical line in chart_cursor_colour marks that step, over the series.
+inline const QColor chart_cursor_colour{160, 0, 200};
 void draw_convergence_chart(QPainter& painter, const QRect& area, const convergence_chart& chart,
                             chart_scale scale = chart_scale::value,
                             const std::vector<compared_chart>& compared = {},
-                            chart_x x_axis = chart_x::steps);
+                            chart_x x_axis = chart_x::steps,
+                            std::optional<std::uint64_t> cursor = std::nullopt);
 
 }  // namespace lumora

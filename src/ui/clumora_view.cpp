@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QImage>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -19,12 +20,17 @@
 #include <utility>
 
 #include "presentation/live_run.h"
+#include "presentation/step_details.h"
+#include "problem/clumora_doc.h"
 #include "ui/slice_dialog.h"
 #include "ui/view_exports.h"
 
 namespace lumora {
 
-ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent) : QWidget(parent), drawing_(doc) {
+ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent)
+    : QWidget(parent), drawing_(doc), doc_(doc) {
+    // The replay's keys reach the view once it has focus, by a click or by Tab.
+    setFocusPolicy(Qt::StrongFocus);
     // The erased background: the window colour of the desktop theme.
     setBackgroundRole(QPalette::Base);
     setAutoFillBackground(true);
@@ -135,6 +141,7 @@ void ClumoraView::drawing_changed() {
 void ClumoraView::result_changed() {
     drawing_.result_changed(fontMetrics());
     drawing_changed();
+    emit replay_changed();
 }
 
 std::optional<raster_surface> ClumoraView::map_for_run(const optimization& optimizer) {
@@ -146,12 +153,63 @@ void ClumoraView::begin_run(const live_run& run) {
     // The readout is off while the run changes the result.
     set_readout_enabled(false);
     drawing_changed();
+    emit replay_changed();
 }
 
 void ClumoraView::end_run(finished_run run) {
     set_readout_enabled(true);
     drawing_.end_run(std::move(run), fontMetrics());
     drawing_changed();
+    emit replay_changed();
+}
+
+std::size_t ClumoraView::replay_position() const {
+    return drawing_.replay_step().value_or(replay_last_step().value_or(0));
+}
+
+void ClumoraView::show_replay_step(std::size_t step) {
+    const std::optional<std::size_t> last = replay_last_step();
+    if (!last) {
+        return;
+    }
+    drawing_.set_replay_step(std::min(step, *last));
+    update();
+    emit replay_changed();
+}
+
+QString ClumoraView::replay_details() const {
+    if (!replay_last_step() || !doc_.optimizer) {
+        return {};
+    }
+    return QString::fromStdString(step_details_line(*doc_.optimizer, replay_position()));
+}
+
+void ClumoraView::keyPressEvent(QKeyEvent* event) {
+    const std::optional<std::size_t> last = replay_last_step();
+    if (!last || event->modifiers() != Qt::NoModifier) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const std::size_t at = replay_position();
+    switch (event->key()) {
+        case Qt::Key_Left:
+            show_replay_step(at == 0 ? 0 : at - 1);
+            break;
+        case Qt::Key_Right:
+            show_replay_step(at + 1);
+            break;
+        case Qt::Key_Home:
+            show_replay_step(0);
+            break;
+        case Qt::Key_End:
+            show_replay_step(*last);
+            break;
+        case Qt::Key_Space:
+            emit replay_play_requested();
+            break;
+        default:
+            QWidget::keyPressEvent(event);
+    }
 }
 
 void ClumoraView::show_study(study_display study) {

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -163,7 +164,24 @@ class ClumoraView : public QWidget {
     // report and the run details; none while there is no result or a run goes on.
     [[nodiscard]] std::optional<std::string> results_text() { return drawing_.results_text(); }
 
+    // The replay of the document's result: the last step of its longest run, none while there
+    // is no result, during a run and while a study is shown.
+    [[nodiscard]] std::optional<std::size_t> replay_last_step() const {
+        return drawing_.replay_last_step();
+    }
+    // The step shown: the one chosen, else (the whole result) the last.
+    [[nodiscard]] std::size_t replay_position() const;
+    // Shows the result at step (at most the last): every path up to it, what the first run's
+    // step looked at, a cursor on the chart.
+    void show_replay_step(std::size_t step);
+    // What the first run did at the step shown, for the step control; empty without a result.
+    [[nodiscard]] QString replay_details() const;
+
   signals:
+    // The replay's steps or the step shown changed (a run began or ended, a step was chosen).
+    void replay_changed();
+    // Space asked to play or pause the replay.
+    void replay_play_requested();
     // A left-button double-click at (x, y) in the view's client coordinates.
     void restart_requested(int x, int y);
     // The text to show for the point under the pointer; empty when there is none.
@@ -175,6 +193,8 @@ class ClumoraView : public QWidget {
 
   protected:
     void paintEvent(QPaintEvent* event) override;
+    // Left and Right step the replay, Home and End go to its ends, Space plays or pauses it.
+    void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -189,6 +209,7 @@ class ClumoraView : public QWidget {
     void show_readout(const QString& text);
 
     view_drawing drawing_;
+    const ClumoraDoc& doc_;
     // The rubber band of a Shift+drag over the map, from where the drag began; none otherwise.
     QRubberBand* band_ = nullptr;
     QPoint band_origin_;

@@ -1,4 +1,5 @@
 #include "ui/main_frame.h"
+#include "ui/step_bar.h"
 
 #include <QAction>
 #include <QApplication>
@@ -97,6 +98,9 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     create_actions();
     create_menus();
     create_toolbar();
+    // The replay's step control, under the picture once a run has ended.
+    auto* steps = new step_bar(*view_, this);
+    addDockWidget(Qt::BottomDockWidgetArea, steps);
     create_status_bar();
 
     setAcceptDrops(true);
@@ -110,8 +114,11 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     // its axes and legend, the results, the chart and the run details. It fits the screen,
     // however large the fonts or the scale; the window stands in the middle of it, so that the
     // dialogs centred on the window are on the screen too.
+    // The step control, hidden until then, shows below the view with the result.
     const QSize for_result =
-        sizeHint() + (view_->result_size_hint() - view_->sizeHint()).expandedTo({0, 0});
+        sizeHint() + (view_->result_size_hint() - view_->sizeHint()).expandedTo({0, 0}) +
+        QSize(0, steps->sizeHint().height() +
+                     style()->pixelMetric(QStyle::PM_DockWidgetSeparatorExtent, nullptr, this));
     const QRect available = screen()->availableGeometry();
     setGeometry(centred_in(first_window_size(for_result, available.size()), available));
 }

@@ -158,6 +158,8 @@ void run_controller::start(run_kind kind) {
         run_controls controls;
         controls.stop = std::move(stop);
         controls.trials = &trials_;
+        // The window replays a finished run step by step, with what each step looked at.
+        controls.record_steps = true;
         controls.observer = [this](const run_progress& progress) {
             steps_done_.store(progress.steps, std::memory_order_relaxed);
             // Each run of the sequence counts its steps from 1 again.

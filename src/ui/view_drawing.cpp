@@ -229,7 +229,28 @@ plot_options view_drawing::result_options() const {
     if (shown_view() == nullptr) {
         options.view.reset();
     }
+    options.step = replay_step_;
     return options;
+}
+
+void view_drawing::set_replay_step(std::optional<std::size_t> step) {
+    if (step != replay_step_) {
+        replay_step_ = step;
+        composed_.reset();
+    }
+}
+
+std::optional<std::size_t> view_drawing::replay_last_step() const {
+    if (!doc_.optimizer || run_ != nullptr || study_) {
+        return std::nullopt;
+    }
+    std::size_t last = 0;
+    for (const optimization* run : doc_.runs()) {
+        if (!run->approximations.empty()) {
+            last = std::max(last, run->approximations.size() - 1);
+        }
+    }
+    return last;
 }
 
 const view_rectangle* view_drawing::shown_view() const {
@@ -317,6 +338,7 @@ std::optional<picture_frame> view_drawing::result_frame() {
 
 void view_drawing::result_changed(const QFontMetrics& metrics) {
     study_.reset();
+    replay_step_.reset();
     chart_.reset();
     comparison_lines_.reset();
     compared_values_.reset();
@@ -376,6 +398,7 @@ void view_drawing::begin_run(const live_run& run, const QFontMetrics& metrics) {
     // A new run replaces a study's picture at once.
     study_.reset();
     composed_.reset();
+    replay_step_.reset();
     run_ = &run;
     // The view takes in the run's plot and chart, so that it scrolls to all of them.
     extent_ = extent_.expandedTo(run_extent(metrics));
@@ -459,7 +482,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
     draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_,
-                           compared_charts(), chart_x_);
+                           compared_charts(), chart_x_, replay_step_);
     write_results_file(*doc_.optimizer);
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
         text_out(painter, line.x, line.y, line.text);

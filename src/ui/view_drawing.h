@@ -184,6 +184,15 @@ class view_drawing {
     [[nodiscard]] std::optional<view_rectangle> problem_rectangle() const;
     [[nodiscard]] std::optional<RealVector> path_end() const;
 
+    // The step the document's result is replayed at: the map draws every path up to it and
+    // what the step looked at, the chart a cursor there. None shows the whole result; a run
+    // or a new result shows it whole again.
+    void set_replay_step(std::optional<std::size_t> step);
+    [[nodiscard]] std::optional<std::size_t> replay_step() const { return replay_step_; }
+    // The last step of the longest of the result's runs; none without a result or during a
+    // run or a study.
+    [[nodiscard]] std::optional<std::size_t> replay_last_step() const;
+
   private:
     // The chart of the document's result, computed when the result is new.
     const convergence_chart& current_chart();
@@ -256,6 +265,7 @@ class view_drawing {
     // Its view is the one set, for the map revision view_revision_.
     plot_options plot_options_;
     std::uint64_t view_revision_ = 0;
+    std::optional<std::size_t> replay_step_;
     // The options the result's picture is drawn with: the view only while it holds.
     [[nodiscard]] plot_options result_options() const;
 };

@@ -112,6 +112,25 @@ TEST(PathComposer, DrawsWhatDrawingEveryElementDraws) {
     }
 }
 
+// A long path that jumps across the whole plot covers it: once few pixels keep another colour
+// the composer only draws the steps that may reach them, and once none does it stops. Its
+// picture stays the one of drawing every element, through the covering and after it.
+TEST(PathComposer, ALongJumpingPathCoveringThePlotDrawsWhatEveryElementDraws) {
+    std::mt19937_64 random(11);
+    for (const std::size_t count : {std::size_t{60000}, std::size_t{300000}}) {
+        path_store path;
+        fill_random_path(path, random, count, 2);
+        raster_surface expected = background(view_plot_area);
+        draw_every_element(expected, path, view_plot_area);
+
+        raster_surface composed = background(view_plot_area);
+        path_composer composer(view_plot_area, rectangle);
+        composer.draw_up_to(composed, path, path.size());
+        EXPECT_TRUE(same_pixels(composed, expected)) << count << " elements";
+        EXPECT_EQ(composer.drawn(), path.size());
+    }
+}
+
 TEST(PathComposer, DrawingInPiecesDrawsTheSame) {
     std::mt19937_64 random(7);
     for (int kind = 0; kind < 4; ++kind) {
