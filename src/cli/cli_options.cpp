@@ -289,11 +289,10 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                    "the view handles it (a refused click changes nothing); repeatable, applied "
                    "in order; the outputs show the final run")
         ->allow_extra_args(false);
-    add_text_option(
-        app, "--image", "PATH", options.image_path,
-        "the 500 x 500 plot as a PNG, pixel for pixel what the window shows there: the "
-        "colour map with the path for two variables, the graph of the function for "
-        "one, the slice through the result along x_1 and x_2 for more");
+    add_text_option(app, "--image", "PATH", options.image_path,
+                    "the 500 x 500 plot as a PNG, pixel for pixel what the window shows there: the "
+                    "colour map with the path for two variables, the graph of the function for "
+                    "one, the slice through the result along x_1 and x_2 for more");
     add_text_option(app, "--figure", "PATH", options.figure_path,
                     "the figure for slides, as the window's Save Figure As writes it: the "
                     "picture of --image with its axes, the legend of its colours, the key of "
@@ -301,10 +300,12 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                     "extension (.png or .svg), the SVG holding the picture as an embedded PNG");
     // The blank option text keeps CLI11 from listing the need, which the description says;
     // the need (--image or --figure) is checked after parsing.
-    app.add_flag("--markers", options.markers,
-                 wrapped("--image and --figure also mark the start of the path with a white ring and its end "
-                         "with a black one, as the window's View > Mark Start and End does; only "
-                         "for a two-variable problem"))
+    app.add_flag(
+           "--markers", options.markers,
+           wrapped(
+               "--image and --figure also mark the start of the path with a white ring and its end "
+               "with a black one, as the window's View > Mark Start and End does; only "
+               "for a two-variable problem"))
         ->option_text(" ");
     add_text_option(app, "--view", "X0,Y0,X1,Y1", raw.view,
                     "the plot shows the rectangle of corners (X0, Y0) and (X1, Y1) instead of the "
@@ -312,15 +313,18 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                     "resolution, the path cut at its edges; --restart clicks map through it (a "
                     "click outside the problem's rectangle is refused); only for a two-variable "
                     "problem. The problem itself does not change");
-    app.add_flag("--contours", options.contours,
-                 wrapped("--image and --figure also draw white contour lines where the map's colours change, "
-                         "at the legend's values, as the window's View > Contour Lines does; "
-                         "only for a two-variable problem"))
+    app.add_flag(
+           "--contours", options.contours,
+           wrapped(
+               "--image and --figure also draw white contour lines where the map's colours change, "
+               "at the legend's values, as the window's View > Contour Lines does; "
+               "only for a two-variable problem"))
         ->option_text(" ");
-    app.add_flag("--log-colours", options.log_colours,
-                 wrapped("--image and --figure spread the map's colours over log(1 + (f - f_min) / d), d "
-                         "being 2^-20 times the range of the map's values, as the window's "
-                         "View > Logarithmic Colours does; only for a two-variable problem"))
+    app.add_flag(
+           "--log-colours", options.log_colours,
+           wrapped("--image and --figure spread the map's colours over log(1 + (f - f_min) / d), d "
+                   "being 2^-20 times the range of the map's values, as the window's "
+                   "View > Logarithmic Colours does; only for a two-variable problem"))
         ->option_text(" ");
     add_text_option(app, "--save", "PATH", options.save_path,
                     "the problem as given (after --open and every other option) as a problem "

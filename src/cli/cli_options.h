@@ -96,7 +96,7 @@ struct cli_options {
     bool markers = false;      // --markers: rings at the path's start and end in the picture
     bool contours = false;     // --contours: contour lines in the picture
     bool log_colours = false;  // --log-colours: logarithmic colours in the picture
-    std::optional<view_rectangle> view;  // --view: the rectangle the plot shows
+    std::optional<view_rectangle> view;    // --view: the rectangle the plot shows
     std::optional<std::string> json_path;  // "-" for standard output
 
     std::size_t memory_limit = default_memory_limit;  // bytes the stored path may hold

@@ -100,8 +100,7 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
         }
     } else if (option == "--figure") {
         const std::optional<std::string> figure = figure_file(
-            doc, chart_format_of(*options.figure_path).value_or(chart_format::png),
-            options.markers,
+            doc, chart_format_of(*options.figure_path).value_or(chart_format::png), options.markers,
             {.scaling = options.log_colours ? colour_scaling::logarithmic : colour_scaling::linear,
              .contours = options.contours,
              .view = options.view});

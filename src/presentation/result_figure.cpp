@@ -121,9 +121,8 @@ void add_axes(figure_layout& layout, const picture_frame& frame) {
         add_line(items, {column, bottom}, {column, bottom + tick_length}, black_rgb32);
         // Centred on the tick, kept from reaching right of the picture's last column.
         const std::int32_t label_width = text_width(tick.label);
-        const std::int32_t start =
-            std::min(column + anchor_offset(label_width, text_anchor::middle),
-                     left + width - label_width);
+        const std::int32_t start = std::min(
+            column + anchor_offset(label_width, text_anchor::middle), left + width - label_width);
         add_text(items, {start, labels_baseline}, tick.label, text_anchor::start);
     }
     add_text(items, {left + width / 2, labels_baseline + line_height}, across.name,
@@ -174,7 +173,8 @@ std::int32_t add_legend(figure_layout& layout, const colour_legend& legend, std:
         if (i % 2 == 0) {
             add_line(items, {bar_left + bar_width, row}, {bar_left + bar_width + border_mark, row},
                      frame_colour);
-            add_text(items, {right_labels_left, row + digit_middle}, borders[i], text_anchor::start);
+            add_text(items, {right_labels_left, row + digit_middle}, borders[i],
+                     text_anchor::start);
         } else {
             add_line(items, {bar_left - 1 - border_mark, row}, {bar_left - 1, row}, frame_colour);
             add_text(items, {bar_left - border_mark - gap / 2, row + digit_middle}, borders[i],

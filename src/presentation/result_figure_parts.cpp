@@ -25,8 +25,8 @@ std::optional<figure_parts> result_figure_parts(const ClumoraDoc& doc, kept_pict
                                options.shown(result.rectangle));
             }
             // The cache the map was just composed from.
-            parts.legend = legend_of(kept.map.for_revision(doc.settings.map_revision,
-                                                           options.scaling, options.view));
+            parts.legend = legend_of(
+                kept.map.for_revision(doc.settings.map_revision, options.scaling, options.view));
             parts.key = run_key(doc.runs());
             break;
         case picture_kind::slice:

@@ -138,13 +138,12 @@ void svg_document::add_rect(double x, double y, double width, double height, rgb
 void svg_document::add_image(double x, double y, double width, double height,
                              std::string_view href) {
     // The xlink namespace on the element itself, for readers of SVG 1.1; href for SVG 2.
-    body_ += "<image" + attribute("xmlns:xlink", "http://www.w3.org/1999/xlink") +
-             number_attribute("x", x) + number_attribute("y", y) +
-             number_attribute("width", width) + number_attribute("height", height) +
-             attribute("image-rendering", "optimizeSpeed") +
-             attribute("style", "image-rendering:pixelated") +
-             attribute("preserveAspectRatio", "none") + attribute("xlink:href", href) +
-             attribute("href", href) + "/>\n";
+    body_ +=
+        "<image" + attribute("xmlns:xlink", "http://www.w3.org/1999/xlink") +
+        number_attribute("x", x) + number_attribute("y", y) + number_attribute("width", width) +
+        number_attribute("height", height) + attribute("image-rendering", "optimizeSpeed") +
+        attribute("style", "image-rendering:pixelated") + attribute("preserveAspectRatio", "none") +
+        attribute("xlink:href", href) + attribute("href", href) + "/>\n";
 }
 
 void svg_document::add_circle(svg_point centre, double radius, rgb32 fill) {

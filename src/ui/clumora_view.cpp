@@ -379,9 +379,8 @@ QImage ClumoraView::figure_image() {
         return {};
     }
     const raster_surface surface = draw_figure(*figure);
-    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(),
-                  surface.height(), static_cast<qsizetype>(surface.bytes_per_line()),
-                  QImage::Format_RGB32)
+    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+                  static_cast<qsizetype>(surface.bytes_per_line()), QImage::Format_RGB32)
         .copy();
 }
 

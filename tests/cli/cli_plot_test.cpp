@@ -246,7 +246,7 @@ TEST(CliPlot, FigureOfOneOrOfThreeVariablesIsTheLaidOutPicture) {
 // the key of the runs; as SVG it holds the same picture embedded, and the texts.
 TEST(CliPlot, FigureOfAComparisonHoldsThePictureAndTheKey) {
     const testing::cli_workspace cli;
-    const std::vector<std::string> common = {"--function", "2", "--method",  "cauchy,newton",
+    const std::vector<std::string> common = {"--function", "2",       "--method", "cauchy,newton",
                                              "--contours", "--image", "plot.png"};
     std::vector<std::string> png_run = common;
     png_run.insert(png_run.end(), {"--figure", "figure.PNG"});

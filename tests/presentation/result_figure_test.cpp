@@ -48,12 +48,8 @@ std::vector<std::string> texts_of(const figure_layout& layout) {
 }
 
 bool has_text(const figure_layout& layout, const std::string& wanted) {
-    for (const std::string& text : texts_of(layout)) {
-        if (text == wanted) {
-            return true;
-        }
-    }
-    return false;
+    return std::ranges::any_of(texts_of(layout),
+                               [&wanted](const std::string& text) { return text == wanted; });
 }
 
 TEST(ResultFigure, LaysOutThePictureTheTicksTheLegendAndTheKey) {
@@ -179,9 +175,14 @@ TEST(ResultFigure, Base64FollowsTheStandardsExamples) {
         std::string bytes;
         std::string text;
     };
-    const Case cases[] = {{"", ""},         {"f", "Zg=="},         {"fo", "Zm8="},
-                          {"foo", "Zm9v"},  {"foob", "Zm9vYg=="},  {"fooba", "Zm9vYmE="},
-                          {"foobar", "Zm9vYmFy"}, {"\xff\xfe", "//4="}};
+    const Case cases[] = {{"", ""},
+                          {"f", "Zg=="},
+                          {"fo", "Zm8="},
+                          {"foo", "Zm9v"},
+                          {"foob", "Zm9vYg=="},
+                          {"fooba", "Zm9vYmE="},
+                          {"foobar", "Zm9vYmFy"},
+                          {"\xff\xfe", "//4="}};
     for (const Case& c : cases) {
         const std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
         EXPECT_EQ(base64_of(bytes), c.text) << c.bytes;

@@ -358,9 +358,9 @@ void plot_guides_test::save_figure_writes_the_picture_with_its_guides() {
     const std::optional<figure_layout> layout = view.figure();
     QVERIFY(layout.has_value());
     QCOMPARE(saved.size(), QSize(layout->width, layout->height));
-    QCOMPARE(differing_pixels(saved.copy(layout->picture_left, layout->picture_top, 500, 500),
-                              false),
-             0);
+    QCOMPARE(
+        differing_pixels(saved.copy(layout->picture_left, layout->picture_top, 500, 500), false),
+        0);
 
     const QString svg = directory_->file("figure.svg");
     when_shown<QFileDialog>([&svg](QFileDialog& chooser) { testing::choose_file(chooser, svg); });
