@@ -10,6 +10,7 @@
 #include <string_view>
 #include <system_error>
 
+#include "cli/chart_file.h"
 #include "cli/study_options.h"
 #include "cli/whole_number.h"
 #include "optimization/method_catalog.h"
@@ -289,17 +290,23 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                    "the view handles it (a refused click changes nothing); repeatable, applied "
                    "in order; the outputs show the final run")
         ->allow_extra_args(false);
-    CLI::Option* image = add_text_option(
-        app, "--image", "PATH", options.image_path,
-        "the 500 x 500 plot as a PNG, pixel for pixel what the window shows there: the "
-        "colour map with the path for two variables, the graph of the function for "
-        "one, the slice through the result along x_1 and x_2 for more");
-    // The blank option text keeps CLI11 from listing the need, which the description says.
-    app.add_flag("--markers", options.markers,
-                 wrapped("--image also marks the start of the path with a white ring and its end "
-                         "with a black one, as the window's View > Mark Start and End does; only "
-                         "for a two-variable problem"))
-        ->needs(image)
+    add_text_option(app, "--image", "PATH", options.image_path,
+                    "the 500 x 500 plot as a PNG, pixel for pixel what the window shows there: the "
+                    "colour map with the path for two variables, the graph of the function for "
+                    "one, the slice through the result along x_1 and x_2 for more");
+    add_text_option(app, "--figure", "PATH", options.figure_path,
+                    "the figure for slides, as the window's Save Figure As writes it: the "
+                    "picture of --image with its axes, the legend of its colours, the key of "
+                    "the compared methods and the slice's title; PNG or SVG by the name's "
+                    "extension (.png or .svg), the SVG holding the picture as an embedded PNG");
+    // The blank option text keeps CLI11 from listing the need, which the description says;
+    // the need (--image or --figure) is checked after parsing.
+    app.add_flag(
+           "--markers", options.markers,
+           wrapped(
+               "--image and --figure also mark the start of the path with a white ring and its end "
+               "with a black one, as the window's View > Mark Start and End does; only "
+               "for a two-variable problem"))
         ->option_text(" ");
     add_text_option(app, "--view", "X0,Y0,X1,Y1", raw.view,
                     "the plot shows the rectangle of corners (X0, Y0) and (X1, Y1) instead of the "
@@ -307,26 +314,27 @@ void add_output_options(CLI::App& app, cli_options& options, raw_values& raw) {
                     "resolution, the path cut at its edges; --restart clicks map through it (a "
                     "click outside the problem's rectangle is refused); only for a two-variable "
                     "problem. The problem itself does not change");
-    app.add_flag("--contours", options.contours,
-                 wrapped("--image also draws white contour lines where the map's colours change, "
-                         "at the legend's values, as the window's View > Contour Lines does; "
-                         "only for a two-variable problem"))
-        ->needs(image)
+    app.add_flag(
+           "--contours", options.contours,
+           wrapped(
+               "--image and --figure also draw white contour lines where the map's colours change, "
+               "at the legend's values, as the window's View > Contour Lines does; "
+               "only for a two-variable problem"))
         ->option_text(" ");
-    app.add_flag("--log-colours", options.log_colours,
-                 wrapped("--image spreads the map's colours over log(1 + (f - f_min) / d), d "
-                         "being 2^-20 times the range of the map's values, as the window's "
-                         "View > Logarithmic Colours does; only for a two-variable problem"))
-        ->needs(image)
+    app.add_flag(
+           "--log-colours", options.log_colours,
+           wrapped("--image and --figure spread the map's colours over log(1 + (f - f_min) / d), d "
+                   "being 2^-20 times the range of the map's values, as the window's "
+                   "View > Logarithmic Colours does; only for a two-variable problem"))
         ->option_text(" ");
-    add_text_option(app, "--step", "K", raw.step,
-                    "--image shows the run at step K (0 is the start): the path drawn up to "
-                    "step K, the point of step K ringed and what step K looked at drawn over it "
-                    "in white (the line search's points and interval, the simplex, the trial "
-                    "points, the search direction); with several methods each path up to its "
-                    "own last step at most. Only for a two-variable problem; a K beyond the "
-                    "last step is refused after the run, with exit status 2 and nothing written")
-        ->needs(image);
+    add_text_option(
+        app, "--step", "K", raw.step,
+        "--image and --figure show the run at step K (0 is the start): the path drawn up to "
+        "step K, the point of step K ringed and what step K looked at drawn over it "
+        "in white (the line search's points and interval, the simplex, the trial "
+        "points, the search direction); with several methods each path up to its "
+        "own last step at most. Only for a two-variable problem; a K beyond the "
+        "last step is refused after the run, with exit status 2 and nothing written");
     add_text_option(app, "--save", "PATH", options.save_path,
                     "the problem as given (after --open and every other option) as a problem "
                     "document, with the final run's result under \"last_result\"; it keeps the "
@@ -468,6 +476,20 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
             options.values_x = chart_x::evaluations;
         } else {
             return "--chart-x: expected steps or evaluations, got " + in_quotes(*raw.chart_x);
+        }
+    }
+    const std::pair<bool, const char*> picture_flags[] = {{options.markers, "--markers"},
+                                                          {options.contours, "--contours"},
+                                                          {options.log_colours, "--log-colours"},
+                                                          {options.step.has_value(), "--step"}};
+    for (const auto& [given, name] : picture_flags) {
+        if (given && !options.image_path && !options.figure_path) {
+            return std::string(name) + " requires --image or --figure";
+        }
+    }
+    if (options.figure_path) {
+        if (std::optional<std::string> problem = chart_name_problem(*options.figure_path)) {
+            return "--figure " + in_quotes(*options.figure_path) + ": " + *problem + ".";
         }
     }
     if (raw.view) {

@@ -91,11 +91,13 @@ struct cli_options {
     // Double-clicks on the view after the run, in order.
     std::vector<client_point> restarts;
     std::optional<std::string> image_path;
-    bool markers = false;                // --markers: rings at the path's start and end in --image
-    bool contours = false;               // --contours: contour lines in --image
-    bool log_colours = false;            // --log-colours: logarithmic colours in --image
-    std::optional<view_rectangle> view;  // --view: the rectangle the plot shows
-    std::optional<std::uint64_t> step;   // --step: the step of the run that --image shows
+    // --figure: the picture with its axes, legend, key and title, as PNG or SVG by the name.
+    std::optional<std::string> figure_path;
+    bool markers = false;      // --markers: rings at the path's start and end in the picture
+    bool contours = false;     // --contours: contour lines in the picture
+    bool log_colours = false;  // --log-colours: logarithmic colours in the picture
+    std::optional<view_rectangle> view;    // --view: the rectangle the plot shows
+    std::optional<std::uint64_t> step;     // --step: the step of the run that the picture shows
     std::optional<std::string> json_path;  // "-" for standard output
 
     std::size_t memory_limit = default_memory_limit;  // bytes the stored path may hold

@@ -99,6 +99,18 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
         } else {
             stream.setstate(std::ios::badbit);
         }
+    } else if (option == "--figure") {
+        const std::optional<std::string> figure = figure_file(
+            doc, chart_format_of(*options.figure_path).value_or(chart_format::png), options.markers,
+            {.step = options.step,
+             .scaling = options.log_colours ? colour_scaling::logarithmic : colour_scaling::linear,
+             .contours = options.contours,
+             .view = options.view});
+        if (figure) {
+            stream << *figure;
+        } else {
+            stream.setstate(std::ios::badbit);
+        }
     } else if (option == "--json") {
         stream << json_summary(doc, {doc.settings.function_index, options.seed}, record.summaries,
                                compares(doc));
@@ -152,6 +164,9 @@ std::vector<run_output> run_outputs(const cli_options& options,
     per_method("--trace", options.trace_path);
     if (options.image_path) {
         outputs.push_back({{"--image", *options.image_path}});
+    }
+    if (options.figure_path) {
+        outputs.push_back({{"--figure", *options.figure_path}});
     }
     per_method("--values", options.values_path);
     per_method("--steps", options.steps_path);

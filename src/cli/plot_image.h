@@ -1,7 +1,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <vector>
+
+#include "cli/chart_file.h"
 
 #include "presentation/plot_composition.h"
 
@@ -18,5 +21,11 @@ class ClumoraDoc;
 // options (logarithmic colours, contour lines) hold for the map of two variables.
 std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers = false,
                                                    const plot_options& options = {});
+
+// The figure of the document's result (its picture as plot_png draws it, with its axes, legend,
+// key and title) as the bytes of a PNG file or the text of an SVG document. Nothing when the
+// document holds no result; std::bad_alloc when the memory for it runs out.
+std::optional<std::string> figure_file(ClumoraDoc& doc, chart_format format, bool markers = false,
+                                       const plot_options& options = {});
 
 }  // namespace lumora

@@ -241,9 +241,13 @@ std::optional<std::string> finish_study_options(cli_options& options,
         return std::nullopt;
     }
     const std::pair<bool, const char*> single_run_only[] = {
-        {options.trace_path.has_value(), "--trace"}, {options.values_path.has_value(), "--values"},
-        {options.steps_path.has_value(), "--steps"}, {!options.restarts.empty(), "--restart"},
-        {options.save_path.has_value(), "--save"},   {options.markers, "--markers"},
+        {options.trace_path.has_value(), "--trace"},
+        {options.values_path.has_value(), "--values"},
+        {options.steps_path.has_value(), "--steps"},
+        {!options.restarts.empty(), "--restart"},
+        {options.save_path.has_value(), "--save"},
+        {options.markers, "--markers"},
+        {options.figure_path.has_value(), "--figure"},
         {options.step.has_value(), "--step"}};
     for (const auto& [given, name] : single_run_only) {
         if (given) {

@@ -136,12 +136,16 @@ class chart_painter {
 
 }  // namespace
 
-raster_surface draw_line_chart(const line_chart_layout& layout) {
-    raster_surface surface(layout.width, layout.height);
+void draw_chart_items(raster_surface& surface, std::span<const chart_item> items) {
     chart_painter painter(surface);
-    for (const chart_item& item : layout.items) {
+    for (const chart_item& item : items) {
         std::visit(painter, item);
     }
+}
+
+raster_surface draw_line_chart(const line_chart_layout& layout) {
+    raster_surface surface(layout.width, layout.height);
+    draw_chart_items(surface, layout.items);
     return surface;
 }
 

@@ -70,12 +70,16 @@ class chart_writer {
 
 }  // namespace
 
-std::string line_chart_svg(const line_chart_layout& layout) {
-    svg_document document(layout.width, layout.height);
+void write_chart_items(svg_document& document, std::span<const chart_item> items) {
     chart_writer writer(document);
-    for (const chart_item& item : layout.items) {
+    for (const chart_item& item : items) {
         std::visit(writer, item);
     }
+}
+
+std::string line_chart_svg(const line_chart_layout& layout) {
+    svg_document document(layout.width, layout.height);
+    write_chart_items(document, layout.items);
     return document.text();
 }
 

@@ -135,6 +135,17 @@ void svg_document::add_rect(double x, double y, double width, double height, rgb
     body_ += "/>\n";
 }
 
+void svg_document::add_image(double x, double y, double width, double height,
+                             std::string_view href) {
+    // The xlink namespace on the element itself, for readers of SVG 1.1; href for SVG 2.
+    body_ +=
+        "<image" + attribute("xmlns:xlink", "http://www.w3.org/1999/xlink") +
+        number_attribute("x", x) + number_attribute("y", y) + number_attribute("width", width) +
+        number_attribute("height", height) + attribute("image-rendering", "optimizeSpeed") +
+        attribute("style", "image-rendering:pixelated") + attribute("preserveAspectRatio", "none") +
+        attribute("xlink:href", href) + attribute("href", href) + "/>\n";
+}
+
 void svg_document::add_circle(svg_point centre, double radius, rgb32 fill) {
     body_ += "<circle" + number_attribute("cx", centre.x) + number_attribute("cy", centre.y) +
              number_attribute("r", radius) + attribute("fill", svg_colour(fill)) + "/>\n";

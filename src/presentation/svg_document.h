@@ -49,6 +49,9 @@ class svg_document {
                   double opacity = 1.0);
     void add_circle(svg_point centre, double radius, rgb32 fill);
     void add_text(svg_point at, std::string_view text, const svg_text_style& style);
+    // A picture of width x height units with its top-left corner at (x, y), from href (a data:
+    // URI, say), its pixels shown as squares rather than smoothed.
+    void add_image(double x, double y, double width, double height, std::string_view href);
 
     // The elements added until the matching end_group() are composed as one, with this
     // opacity, over what lies below.

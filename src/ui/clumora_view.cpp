@@ -4,14 +4,13 @@
 #include <QActionGroup>
 #include <QContextMenuEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRubberBand>
-#include <QSvgGenerator>
+#include <QSaveFile>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -22,6 +21,7 @@
 #include "presentation/live_run.h"
 #include "presentation/step_details.h"
 #include "problem/clumora_doc.h"
+#include "presentation/result_figure_files.h"
 #include "ui/slice_dialog.h"
 #include "ui/view_exports.h"
 
@@ -432,38 +432,42 @@ void ClumoraView::save_figure_as() {
 }
 
 QImage ClumoraView::figure_image() {
-    const std::optional<QRect> rect = drawing_.figure_rect(fontMetrics());
-    if (!rect) {
+    const std::optional<figure_layout> figure = drawing_.figure();
+    if (!figure) {
         return {};
     }
-    QImage image(rect->size(), QImage::Format_RGB32);
-    image.fill(palette().color(QPalette::Base));
-    QPainter painter(&image);
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::Text));
-    drawing_.draw_figure(painter);
-    return image;
+    const raster_surface surface = draw_figure(*figure);
+    return QImage(reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+                  static_cast<qsizetype>(surface.bytes_per_line()), QImage::Format_RGB32)
+        .copy();
 }
 
-bool ClumoraView::write_figure_svg(const QString& path) {
-    const std::optional<QRect> rect = drawing_.figure_rect(fontMetrics());
-    if (!rect) {
+bool ClumoraView::write_figure(const QString& path, bool svg) {
+    const std::optional<figure_layout> figure = drawing_.figure();
+    if (!figure) {
         return false;
     }
-    QSvgGenerator svg;
-    svg.setFileName(path);
-    svg.setSize(rect->size());
-    svg.setViewBox(QRect(QPoint(0, 0), rect->size()));
-    svg.setTitle(QStringLiteral("lumora figure"));
-    QPainter painter;
-    if (!painter.begin(&svg)) {
+    // The program's own encoder and SVG writer: the bytes lumora-cli --figure writes.
+    std::string contents;
+    if (svg) {
+        std::optional<std::string> text = figure_svg(*figure);
+        if (!text) {
+            return false;
+        }
+        contents = std::move(*text);
+    } else {
+        const std::optional<std::vector<std::uint8_t>> png = figure_png(*figure);
+        if (!png) {
+            return false;
+        }
+        contents.assign(png->begin(), png->end());
+    }
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
         return false;
     }
-    painter.fillRect(QRect(QPoint(0, 0), rect->size()), palette().color(QPalette::Base));
-    painter.setFont(font());
-    painter.setPen(palette().color(QPalette::Text));
-    drawing_.draw_figure(painter);
-    return painter.end() && QFileInfo(path).size() > 0;
+    const auto size = static_cast<qint64>(contents.size());
+    return file.write(contents.data(), size) == size && file.commit();
 }
 
 void ClumoraView::copy_results() {

@@ -113,13 +113,15 @@ class ClumoraView : public QWidget {
     // The actions of the context menu: the plot's picture, the results and the chart.
     void copy_picture();
     void save_picture_as();
-    // Save Figure As…: the whole figure (picture, corner labels, axes, legend, title) as PNG
-    // or SVG, in the view's font on its background.
+    // Save Figure As…: the whole figure (picture, axes, legend, key, title) as PNG or SVG,
+    // laid out and drawn as lumora-cli --figure draws it.
     void save_figure_as();
+    // The figure laid out as save_figure_as writes it; none while there is no result.
+    [[nodiscard]] std::optional<figure_layout> figure() { return drawing_.figure(); }
     // The figure as save_figure_as writes it as PNG; a null image while there is no result.
     [[nodiscard]] QImage figure_image();
-    // The figure written as SVG to path; false when it could not be written.
-    bool write_figure_svg(const QString& path);
+    // The figure written to path as SVG, or else PNG; false when it could not be written.
+    bool write_figure(const QString& path, bool svg);
     [[nodiscard]] QAction* save_figure_action() const { return save_figure_action_; }
     void copy_results();
     void copy_chart();

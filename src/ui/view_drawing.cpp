@@ -21,6 +21,7 @@
 #include "presentation/path_markers.h"
 #include "presentation/plot_axes.h"
 #include "presentation/restart.h"
+#include "presentation/result_figure_parts.h"
 #include "presentation/run_details.h"
 #include "problem/clumora_doc.h"
 #include "support/checked_conversion.h"
@@ -654,40 +655,27 @@ void view_drawing::set_log_colours(bool logarithmic, const QFontMetrics& metrics
     }
 }
 
-std::optional<QRect> view_drawing::figure_rect(const QFontMetrics& metrics) {
+std::optional<figure_layout> view_drawing::figure() {
     if (!shows_result()) {
         return std::nullopt;
     }
-    QRect rect = plot_extent(metrics, plot_area_, label_corners());
-    if (const std::optional<plot_guides> shown = guides(metrics)) {
-        rect |= plot_guides_extent(metrics, *shown);
-    }
-    for (const results_block_line& line : picture_title(metrics)) {
-        rect |= text_extent(metrics, line.x, line.y, line.text);
-    }
-    return rect;
-}
-
-void view_drawing::draw_figure(QPainter& painter) {
-    const std::optional<QRect> rect = figure_rect(QFontMetrics(painter.font()));
-    if (!rect) {
-        return;
-    }
-    painter.save();
-    painter.translate(-rect->topLeft());
-    // What draw shows of the result left of the chart and the results, in the same order.
     if (study_ && study_->picture && doc_.two_dimensional != 0) {
-        draw_plot(painter, *study_->picture, doc_.optimizer->rectangle);
-    } else {
-        draw_plot(painter, composed_picture().image, label_corners());
+        // A study's basins over the map of the problem's rectangle.
+        figure_parts parts{
+            .picture = *study_->picture,
+            .frame = {doc_.optimizer->rectangle, coordinate_name(0), coordinate_name(1)},
+            .legend = legend_,
+            .key = {},
+            .title = {}};
+        return lay_out_figure(std::move(parts));
     }
-    draw_guides(painter);
-    if (!study_) {
-        for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
-            text_out(painter, line.x, line.y, line.text);
-        }
+    // Composed afresh from the kept colour maps: the picture shown, pixel for pixel.
+    std::optional<figure_parts> parts = result_figure_parts(
+        doc_, pictures_, plot_area_, shown_slice_axes(), result_options(), path_ends_marked_);
+    if (!parts) {
+        return std::nullopt;
     }
-    painter.restore();
+    return lay_out_figure(std::move(*parts));
 }
 
 std::optional<raster_surface> view_drawing::result_plot() {

@@ -19,6 +19,7 @@
 #include "presentation/plot_mapping.h"
 #include "presentation/plot_view.h"
 #include "presentation/raster_surface.h"
+#include "presentation/result_figure.h"
 #include "presentation/result_picture.h"
 #include "presentation/results_report.h"
 #include "ui/chart_painter.h"
@@ -124,12 +125,10 @@ class view_drawing {
     // in the table, written in metrics.
     void show_study(study_display study, const QFontMetrics& metrics);
 
-    // The whole figure of the document's result: the picture with its corner labels, its axes
-    // and legend where it has them, and its title; where it stands in the view (it reaches left
-    // of the client area where the vertical axis does), none while there is no result and
-    // during a run. draw_figure paints it with the figure's top-left corner at the origin.
-    [[nodiscard]] std::optional<QRect> figure_rect(const QFontMetrics& metrics);
-    void draw_figure(QPainter& painter);
+    // The whole figure of the document's result laid out, as lumora-cli --figure lays it out:
+    // the picture shown (a study's too) with its axes, the legend of its colours, the key of a
+    // comparison and the slice's title; none while there is no result and during a run.
+    [[nodiscard]] std::optional<figure_layout> figure();
 
     // The picture of the document's result as painted (map and path or a study's picture, the
     // graph, the slice); none while there is no result and during a run.

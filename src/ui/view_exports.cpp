@@ -98,8 +98,7 @@ void save_figure_to_file(ClumoraView& view) {
                                     .toStdString());
         return;
     }
-    const bool saved = suffix == QStringLiteral("svg") ? view.write_figure_svg(path)
-                                                       : view.figure_image().save(path, "PNG");
+    const bool saved = view.write_figure(path, suffix == QStringLiteral("svg"));
     if (!saved) {
         warn_cannot_save(&view, path);
     }

@@ -100,7 +100,10 @@ TEST_F(Cli, RejectedInputsWriteNothing) {
         {{"--view", "-1e308,0,1e308,1"},
          "lumora-cli: --view \"-1e308,0,1e308,1\": the view's corners must be finite, and its "
          "width and height too."},
-        {{"--contours"}, "lumora-cli: --contours requires --image"},
+        {{"--contours"}, "lumora-cli: --contours requires --image or --figure"},
+        {{"--figure", "f.jpg"},
+         "lumora-cli: --figure \"f.jpg\": a chart is written as PNG or SVG: the name must end "
+         "in .png or .svg."},
         {{"--chart-x", "evaluations"}, "lumora-cli: --chart-x requires --values"},
         {{"--values", "v.txt", "--chart-x", "step"},
          "lumora-cli: --chart-x: expected steps or evaluations, got \"step\""},

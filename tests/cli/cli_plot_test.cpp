@@ -15,6 +15,8 @@
 #include "presentation/png_export.h"
 #include "presentation/png_reading.h"
 #include "presentation/restart.h"
+#include "presentation/result_figure.h"
+#include "presentation/result_figure_parts.h"
 #include "presentation/result_picture.h"
 #include "problem/clumora_doc.h"
 
@@ -200,6 +202,98 @@ TEST(CliPlot, ImageOfOneOrOfThreeVariablesIsTheGraphOrTheSliceTheViewShows) {
         EXPECT_EQ(shown->kind, c.kind) << c.label;
         EXPECT_TRUE(testing::same_pixels(*image, shown->image)) << c.label;
         EXPECT_EQ(cli.files(), (std::vector<std::string>{"plot.png", "results.txt"})) << c.label;
+    }
+}
+
+// The figure of the graph and of the slice is the layout of their picture, frame, legend and
+// title, drawn: the one the window's Save Figure As draws of the same result.
+TEST(CliPlot, FigureOfOneOrOfThreeVariablesIsTheLaidOutPicture) {
+    const struct {
+        const char* label;
+        const char* first;
+        const char* second;
+        const char* initial;
+        const char* formula;
+        bool legend;
+    } cases[] = {
+        {"one variable", "-2", "3", "-1", "x^3-2*x", false},
+        {"three variables", "-2 -2 -2", "2 2 2", "-1 -1 -1", "x_1*x_2-x_3^2", true},
+    };
+    for (const auto& c : cases) {
+        const testing::cli_workspace cli;
+        const testing::cli_run result =
+            cli.run({"--seed", "1", "--first-corner", c.first, "--second-corner", c.second,
+                     "--initial", c.initial, "--formula", c.formula, "--figure", "figure.png"});
+        ASSERT_EQ(result.status, 0) << c.label << result.err;
+        const std::optional<raster_surface> image = testing::read_png(cli.file("figure.png"));
+        ASSERT_TRUE(image.has_value()) << c.label;
+
+        ClumoraDoc doc;
+        doc.settings.commit_settings(c.first, c.second, c.initial, c.formula);
+        doc.run_committed_settings();
+        kept_pictures kept;
+        std::optional<figure_parts> parts = result_figure_parts(doc, kept, view_plot_area);
+        ASSERT_TRUE(parts.has_value()) << c.label;
+        EXPECT_EQ(parts->legend.has_value(), c.legend) << c.label;
+        EXPECT_EQ(!parts->title.empty(), c.legend) << c.label;
+        const figure_layout layout = lay_out_figure(std::move(*parts));
+        EXPECT_TRUE(testing::same_pixels(*image, draw_figure(layout))) << c.label;
+        EXPECT_EQ(cli.files(), (std::vector<std::string>{"figure.png", "results.txt"})) << c.label;
+    }
+}
+
+// The figure of a comparison with contours holds the picture of --image, pixel for pixel, with
+// the key of the runs; as SVG it holds the same picture embedded, and the texts.
+TEST(CliPlot, FigureOfAComparisonHoldsThePictureAndTheKey) {
+    const testing::cli_workspace cli;
+    const std::vector<std::string> common = {"--function", "2",       "--method", "cauchy,newton",
+                                             "--contours", "--image", "plot.png"};
+    std::vector<std::string> png_run = common;
+    png_run.insert(png_run.end(), {"--figure", "figure.PNG"});
+    const testing::cli_run result = cli.run(png_run);
+    ASSERT_EQ(result.status, 0) << result.err;
+    const std::optional<raster_surface> picture = testing::read_png(cli.file("plot.png"));
+    const std::optional<raster_surface> figure = testing::read_png(cli.file("figure.PNG"));
+    ASSERT_TRUE(picture.has_value() && figure.has_value());
+    ASSERT_GT(figure->width(), 600);
+    // The picture's top-left pixel is where its first row is found whole.
+    std::optional<std::pair<std::int32_t, std::int32_t>> at;
+    for (std::int32_t top = 0; top + 500 <= figure->height() && !at; ++top) {
+        for (std::int32_t left = 0; left + 500 <= figure->width() && !at; ++left) {
+            bool row = true;
+            for (std::int32_t x = 0; x < 500 && row; ++x) {
+                row = figure->pixel_at(left + x, top) == picture->pixel_at(x, 0);
+            }
+            if (row) {
+                at = {left, top};
+            }
+        }
+    }
+    ASSERT_TRUE(at.has_value());
+    raster_surface placed(500, 500);
+    for (std::int32_t y = 0; y < 500; ++y) {
+        for (std::int32_t x = 0; x < 500; ++x) {
+            placed.set_pixel(x, y, figure->pixel_at(at->first + x, at->second + y));
+        }
+    }
+    EXPECT_TRUE(testing::same_pixels(placed, *picture));
+    // The key's swatch of the second run, blue, right of the picture.
+    bool blue = false;
+    for (std::int32_t y = 0; y < figure->height() && !blue; ++y) {
+        for (std::int32_t x = at->first + 500; x < figure->width() && !blue; ++x) {
+            blue = figure->pixel_at(x, y) == compared_path_colour(1);
+        }
+    }
+    EXPECT_TRUE(blue);
+
+    std::vector<std::string> svg_run = common;
+    svg_run.insert(svg_run.end(), {"--figure", "figure.svg"});
+    ASSERT_EQ(cli.run(svg_run).status, 0);
+    const std::string svg = testing::read_file(cli.file("figure.svg"));
+    EXPECT_NE(svg.find("<image"), std::string::npos);
+    EXPECT_NE(svg.find("data:image/png;base64,"), std::string::npos);
+    for (const char* text : {"cauchy: ", "newton: ", "Colours: values from", ">x_1<", ">x_2<"}) {
+        EXPECT_NE(svg.find(text), std::string::npos) << text;
     }
 }
 

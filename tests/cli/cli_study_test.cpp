@@ -259,6 +259,7 @@ TEST(CliStudy, RefusedCommandLinesWriteNothing) {
         {{"--starts", "5", "--trace", "t.txt"}, "--trace is for a single run, not a study."},
         {{"--starts", "5", "--restart", "10,10"}, "--restart is for a single run"},
         {{"--grid", "2", "--save", "p.lumora"}, "--save is for a single run, not a study."},
+        {{"--starts", "5", "--figure", "f.png"}, "--figure is for a single run, not a study."},
         {{"--starts", "5", "--image", "p.png", "--markers"}, "--markers is for a single run"},
         {{"--starts", "5", "--shard", "3/2", "--seed", "1"}, "--shard: expected K/N"},
         {{"--starts", "5", "--shard", "1/2"}, "--shard needs --seed"},

@@ -386,6 +386,23 @@ void compare_methods_test::the_picture_of_a_comparison_is_lumora_clis() {
     QCOMPARE(from_window.size(), from_cli.size());
     QCOMPARE(differing_pixels(from_window, from_cli), 0);
 
+    // The figure, with the key of the runs, is lumora-cli's pixel for pixel.
+    const QString window_figure = directory_->file("window_figure.png");
+    QVERIFY(frame_->view().write_figure(window_figure, false));
+    const testing::cli_outcome figure_cli = testing::run_cli(
+        directory_->path(), {"--example", "rosenbrock", "--method", methods, "--seed", "1",
+                             "--figure", "cli_figure.png", "--report", "r.txt"});
+    QVERIFY2(figure_cli.succeeded, figure_cli.errors.constData());
+    const QImage window_image(window_figure);
+    const QImage cli_image(directory_->file("cli_figure.png"));
+    QVERIFY(!cli_image.isNull());
+    QCOMPARE(window_image.size(), cli_image.size());
+    QCOMPARE(differing_pixels(window_image, cli_image), 0);
+    // Its key lists every run of a comparison: each one's swatch is in its colour.
+    const std::optional<figure_layout> layout = frame_->view().figure();
+    QVERIFY(layout.has_value());
+    QCOMPARE(layout->key.size(), kinds.size() > 1 ? kinds.size() : 0);
+
     // Each further run's colour is on the map.
     for (std::size_t k = 1; k < kinds.size(); ++k) {
         const QRgb colour = compared_path_colour(k) | 0xFF000000U;

@@ -250,6 +250,20 @@ void plot_guides_test::contours_and_log_colours_draw_what_the_cli_draws() {
     QVERIFY(!from_window.isEmpty());
     QCOMPARE(from_window, testing::file_bytes(directory_->file("cli.png")));
 
+    // The figure too, as PNG and as SVG, is lumora-cli's byte for byte.
+    for (const QString& name : {QStringLiteral("figure.png"), QStringLiteral("figure.svg")}) {
+        const QString figure = directory_->file(name);
+        when_shown<QFileDialog>(
+            [&figure](QFileDialog& chooser) { testing::choose_file(chooser, figure); });
+        frame_->view().save_figure_as();
+        const testing::cli_outcome figure_cli = testing::run_cli(
+            directory_->path(), QStringList(arguments) << "--figure" << ("cli_" + name));
+        QVERIFY2(figure_cli.succeeded, figure_cli.errors.constData());
+        const QByteArray window_figure = testing::file_bytes(figure);
+        QVERIFY(!window_figure.isEmpty());
+        QCOMPARE(window_figure, testing::file_bytes(directory_->file("cli_" + name)));
+    }
+
     // Off again, the plot is the map with the path.
     contour_lines->setChecked(false);
     logarithmic->setChecked(false);
@@ -340,22 +354,21 @@ void plot_guides_test::save_figure_writes_the_picture_with_its_guides() {
     view.save_figure_as();
     const QImage saved(png);
     QCOMPARE(saved.size(), figure.size());
-    // Somewhere in it stands the bare picture, pixel for pixel.
-    const QImage picture = painted_plot();
-    bool found = false;
-    for (int x = 0; x + 500 <= saved.width() && !found; ++x) {
-        found = saved.copy(x, 0, 500, 500).convertToFormat(QImage::Format_RGB32) ==
-                picture.convertToFormat(QImage::Format_RGB32);
-    }
-    QVERIFY(found);
+    // Where its layout says stands the bare picture, pixel for pixel.
+    const std::optional<figure_layout> layout = view.figure();
+    QVERIFY(layout.has_value());
+    QCOMPARE(saved.size(), QSize(layout->width, layout->height));
+    QCOMPARE(
+        differing_pixels(saved.copy(layout->picture_left, layout->picture_top, 500, 500), false),
+        0);
 
     const QString svg = directory_->file("figure.svg");
     when_shown<QFileDialog>([&svg](QFileDialog& chooser) { testing::choose_file(chooser, svg); });
     view.save_figure_as();
     const QByteArray text = testing::file_bytes(svg);
     QVERIFY(text.contains("<svg"));
-    QVERIFY(text.contains("lumora figure"));
-    QVERIFY(text.contains("x_1"));
+    QVERIFY(text.contains("data:image/png;base64,"));
+    QVERIFY(text.contains(">x_1<"));
 
     // Another extension is refused with a message, and nothing is written.
     const QString gif = directory_->file("figure.gif");

@@ -1,0 +1,49 @@
+#include "presentation/result_figure_parts.h"
+
+#include <utility>
+
+#include "presentation/colour_legend.h"
+#include "presentation/comparison_table.h"
+#include "presentation/path_markers.h"
+#include "problem/clumora_doc.h"
+
+namespace lumora {
+
+std::optional<figure_parts> result_figure_parts(const ClumoraDoc& doc, kept_pictures& kept,
+                                                const plot_area& area, slice_axes axes,
+                                                const plot_options& options, bool markers) {
+    std::optional<result_picture> picture = paint_result_picture(doc, kept, area, axes, options);
+    if (!picture) {
+        return std::nullopt;
+    }
+    const optimization& result = *doc.optimizer;
+    figure_parts parts;
+    switch (picture->kind) {
+        case picture_kind::map:
+            if (markers) {
+                draw_path_ends(picture->image, result.approximations, area,
+                               options.shown(result.rectangle));
+            }
+            // The cache the map was just composed from.
+            parts.legend = legend_of(
+                kept.map.for_revision(doc.settings.map_revision, options.scaling, options.view));
+            parts.key = run_key(doc.runs());
+            break;
+        case picture_kind::slice:
+            // The axes the slice was drawn along.
+            if (!valid_slice_axes(axes, result.rectangle[1].size())) {
+                axes = {};
+            }
+            parts.legend = legend_of(kept.slice.for_slice(doc.settings.map_revision,
+                                                          result.approximations.back(), axes));
+            parts.title = slice_title_pieces(result.approximations.back(), axes);
+            break;
+        case picture_kind::graph:
+            break;
+    }
+    parts.picture = std::move(picture->image);
+    parts.frame = std::move(picture->frame);
+    return parts;
+}
+
+}  // namespace lumora

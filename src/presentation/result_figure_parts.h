@@ -1,0 +1,24 @@
+#pragma once
+
+#include <optional>
+
+#include "presentation/function_slice.h"
+#include "presentation/plot_composition.h"
+#include "presentation/plot_mapping.h"
+#include "presentation/result_figure.h"
+#include "presentation/result_picture.h"
+
+namespace lumora {
+
+class ClumoraDoc;
+
+// The parts of the figure of the document's result in area: its picture as
+// paint_result_picture makes it (with the rings at the path's ends over a map when markers is
+// set), its frame, the legend of the map's or the slice's colours, the key of a comparison's
+// runs over a map, and the slice's title. Nothing while the document holds no result.
+std::optional<figure_parts> result_figure_parts(const ClumoraDoc& doc, kept_pictures& kept,
+                                                const plot_area& area, slice_axes axes = {},
+                                                const plot_options& options = {},
+                                                bool markers = false);
+
+}  // namespace lumora
