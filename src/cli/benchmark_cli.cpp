@@ -229,8 +229,7 @@ void write_report(std::ostream& stream, const benchmark_results& results) {
         if (problem.partial) {
             stream << "partial: " << *problem.partial << "\n";
         }
-        for (const std::string& line :
-             study_report_lines(problem.summary, problem.function_name)) {
+        for (const std::string& line : study_report_lines(problem.summary, problem.function_name)) {
             stream << line << "\n";
         }
     }
@@ -272,9 +271,9 @@ void write_json(std::ostream& stream, const benchmark_results& results) {
         p["name"] = problem.name;
         p["seed"] = problem.seed;
         p["study"] = json::parse(study_summary_json(
-            problem.summary, {problem.settings.function_index, problem.function_name,
-                              problem.settings.first_corner, problem.settings.second_corner,
-                              problem.partial}));
+            problem.summary,
+            {problem.settings.function_index, problem.function_name, problem.settings.first_corner,
+             problem.settings.second_corner, problem.partial}));
         problems.push_back(std::move(p));
     }
     json object;
@@ -369,9 +368,8 @@ std::optional<std::string> check_before(const cli_options& options, bool with_ru
         {output_files(options, with_runs), input_files(options), standard_output_option});
 }
 
-int write_outputs(const cli_options& options, const benchmark_results& results,
-                  output_set& outputs, const std::string& runs_text, std::ostream& out,
-                  std::ostream& err) {
+int write_outputs(const cli_options& options, const benchmark_results& results, output_set& outputs,
+                  const std::string& runs_text, std::ostream& out, std::ostream& err) {
     const bool written = outputs.write(
         [&](std::ostream& stream, const std::string& option) {
             write_contents(stream, option, options, results);
@@ -451,8 +449,7 @@ int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostrea
         request.shard_number = study.shard_number;
         request.shard_count = study.shard_count;
         if (options.max_evaluations) {
-            request.max_evaluations =
-                evaluation_budget(one.settings.cauchy_dialog.max_evaluations);
+            request.max_evaluations = evaluation_budget(one.settings.cauchy_dialog.max_evaluations);
         }
         study_plan plan = make_study_plan(one.settings, request);
         plan.targets.record = true;
@@ -490,8 +487,8 @@ int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostrea
             summarize_study(runs, one.settings.extremum_kind == 0, one.settings.first_corner,
                             one.settings.second_corner, one.judging);
         if (stopped) {
-            result.partial = std::to_string(runs.size()) + " of " + std::to_string(planned) +
-                             " runs";
+            result.partial =
+                std::to_string(runs.size()) + " of " + std::to_string(planned) + " runs";
             results.partial = true;
         }
         results.problems.push_back(std::move(result));
@@ -610,8 +607,9 @@ shards_check check_shards(const std::vector<std::string>& paths,
         }
         const auto [place, added] = shard_files.emplace(header.shard_number, paths[f]);
         if (!added) {
-            check.refusal = "--summarize: " + in_quotes(place->second) + " and " + in_quotes(paths[f]) +
-                            " both hold shard " + std::to_string(header.shard_number) + ".";
+            check.refusal = "--summarize: " + in_quotes(place->second) + " and " +
+                            in_quotes(paths[f]) + " both hold shard " +
+                            std::to_string(header.shard_number) + ".";
             return check;
         }
         if (!files[f].complete) {
@@ -749,8 +747,8 @@ int run_benchmark_merge(const cli_options& options, std::ostream& out, std::ostr
             check.missing.push_back("problem " + name + ": " + named(missing));
         }
         if (!merged.missing.empty()) {
-            result.partial = std::to_string(merged.runs) + " of " +
-                             std::to_string(merged.planned) + " runs";
+            result.partial =
+                std::to_string(merged.runs) + " of " + std::to_string(merged.planned) + " runs";
             results.partial = true;
         } else if (runs_stream != nullptr) {
             *runs_stream << run_file_end(merged.runs);

@@ -119,8 +119,9 @@ split_benchmark_file split_benchmark(const std::string& path, const std::filesys
         return refuse(*reader.problem());
     }
     if (!line || !is_benchmark_header(*line)) {
-        return refuse("not a benchmark's run file (it does not begin with a benchmark's header); "
-                      "give a study's files and a benchmark's files to separate merges.");
+        return refuse(
+            "not a benchmark's run file (it does not begin with a benchmark's header); "
+            "give a study's files and a benchmark's files to separate merges.");
     }
     benchmark_header_reading header = parse_benchmark_header(*line);
     if (!header.header) {

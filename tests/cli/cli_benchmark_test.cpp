@@ -18,10 +18,8 @@ using testing::lines_of;
 using testing::read_file;
 using testing::with;
 
-const std::vector<std::string> two_problems = {"--benchmark", "rastrigin,himmelblau",
-                                               "--method",    "both",
-                                               "--starts",    "12",
-                                               "--seed",      "5"};
+const std::vector<std::string> two_problems = {
+    "--benchmark", "rastrigin,himmelblau", "--method", "both", "--starts", "12", "--seed", "5"};
 
 TEST(CliBenchmark, OptionErrorsAreRefusedBeforeAnyRun) {
     struct Case {
@@ -114,9 +112,9 @@ TEST(CliBenchmark, AProblemsStudyIsTheStudyRunAlone) {
     for (std::size_t k = 0; k < names.size(); ++k) {
         const std::string seed = seed_of(report, names[k]);
         ASSERT_FALSE(seed.empty()) << report;
-        const cli_run study = cli.run({"--example", names[k], "--method", "both", "--starts",
-                                       "12", "--seed", seed, "--runs", "study.jsonl", "--report",
-                                       "study.txt"});
+        const cli_run study =
+            cli.run({"--example", names[k], "--method", "both", "--starts", "12", "--seed", seed,
+                     "--runs", "study.jsonl", "--report", "study.txt"});
         ASSERT_EQ(study.status, 0) << study.err;
         EXPECT_EQ(study_part(read_file(cli.file("bench.jsonl")), k),
                   read_file(cli.file("study.jsonl")))
@@ -129,8 +127,8 @@ TEST(CliBenchmark, AProblemsStudyIsTheStudyRunAlone) {
 // picture and run file byte for byte.
 TEST(CliBenchmark, ShardsMergedGiveTheOneProcessOutputs) {
     const testing::cli_workspace cli;
-    const std::vector<std::string> outputs{"--report", "one.txt",  "--json",  "one.json",
-                                           "--curves", "one.csv",  "--ecdf",  "one.svg",
+    const std::vector<std::string> outputs{"--report", "one.txt",  "--json", "one.json",
+                                           "--curves", "one.csv",  "--ecdf", "one.svg",
                                            "--runs",   "one.jsonl"};
     ASSERT_EQ(cli.run(with(two_problems, outputs)).status, 0);
     for (const char* shard : {"1/3", "2/3", "3/3"}) {
@@ -138,10 +136,9 @@ TEST(CliBenchmark, ShardsMergedGiveTheOneProcessOutputs) {
         const cli_run result = cli.run(with(two_problems, {"--shard", shard, "--runs", name}));
         ASSERT_EQ(result.status, 0) << result.err;
     }
-    const cli_run merged =
-        cli.run({"--summarize", "shard3.jsonl", "shard1.jsonl", "shard2.jsonl", "--report",
-                 "all.txt", "--json", "all.json", "--curves", "all.csv", "--ecdf", "all.svg",
-                 "--runs", "all.jsonl"});
+    const cli_run merged = cli.run({"--summarize", "shard3.jsonl", "shard1.jsonl", "shard2.jsonl",
+                                    "--report", "all.txt", "--json", "all.json", "--curves",
+                                    "all.csv", "--ecdf", "all.svg", "--runs", "all.jsonl"});
     ASSERT_EQ(merged.status, 0) << merged.err;
     for (const char* kind : {"txt", "json", "csv", "svg", "jsonl"}) {
         EXPECT_EQ(read_file(cli.file(std::string("all.") + kind)),
@@ -167,10 +164,10 @@ TEST(CliBenchmark, WrongMergesAreRefusedNamingTheFiles) {
     std::vector<std::string> other = two_problems;
     other.back() = "6";
     ASSERT_EQ(cli.run(with(other, {"--shard", "2/2", "--runs", "other.jsonl"})).status, 0);
-    ASSERT_EQ(cli.run({"--example", "booth", "--starts", "4", "--seed", "1", "--runs",
-                       "study.jsonl"})
-                  .status,
-              0);
+    ASSERT_EQ(
+        cli.run({"--example", "booth", "--starts", "4", "--seed", "1", "--runs", "study.jsonl"})
+            .status,
+        0);
     // A shard stopped in its second problem: the first problem's runs are whole.
     const std::vector<std::string> lines = lines_of(read_file(cli.file("shard2.jsonl")));
     std::string cut;

@@ -73,14 +73,15 @@ TEST(BenchmarkCurves, TheCsvLeadsEachProblemsRowsByItsNameAndEndsWithTheAggregat
     const std::string csv = benchmark_curves_csv(named, aggregate);
 
     std::string expected = "problem,method,kind,evaluations,delta_f,value\n";
-    for (const auto& [problem, curves] : {std::pair<std::string, const runtime_curves*>{"booth", &one},
-                                          {"rastrigin", &two},
-                                          {"all", &aggregate}}) {
+    for (const auto& [problem, curves] :
+         {std::pair<std::string, const runtime_curves*>{"booth", &one},
+          {"rastrigin", &two},
+          {"all", &aggregate}}) {
         std::istringstream rows(curves_csv(*curves));
         std::string row;
         std::getline(rows, row);  // its header
         while (std::getline(rows, row)) {
-            expected += problem + "," + row + "\n";
+            expected.append(problem).append(",").append(row).append("\n");
         }
     }
     EXPECT_EQ(csv, expected);
