@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cli/benchmark_file.h"
+#include "cli/benchmark_options.h"
 #include "cli/chart_file.h"
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
@@ -27,6 +28,7 @@
 #include "cli/study_file.h"
 #include "cli/study_json.h"
 #include "cli/study_merge.h"
+#include "cli/study_size.h"
 #include "problem/function_formula.h"
 #include "problem/method_properties.h"
 #include "study/benchmark_curves.h"
@@ -388,6 +390,33 @@ int write_outputs(const cli_options& options, const benchmark_results& results, 
     return written ? exit_done : exit_output_failed;
 }
 
+// How many runs ended for want of memory, at the limit or of the system's: the benchmark then
+// exits as such a study does, its outputs written.
+struct memory_ends {
+    std::uint64_t limited = 0;
+    std::uint64_t out_of_memory = 0;
+
+    void count(const study_run& run) {
+        limited += run.end_reason == run_end::memory_limit ? 1 : 0;
+        out_of_memory += run.end_reason == run_end::out_of_memory ? 1 : 0;
+    }
+
+    [[nodiscard]] int status(int status, std::ostream& err) const {
+        if (limited > 0) {
+            err << "lumora-cli: " << limited << (limited == 1 ? " run" : " runs")
+                << " reached the memory limit.\n";
+        }
+        if (out_of_memory > 0) {
+            err << "lumora-cli: " << out_of_memory << (out_of_memory == 1 ? " run" : " runs")
+                << " ran out of memory.\n";
+        }
+        if (status == exit_done && (limited > 0 || out_of_memory > 0)) {
+            return exit_out_of_memory;
+        }
+        return status;
+    }
+};
+
 std::vector<study_method> benchmark_methods(const std::vector<problem_study>& studies) {
     return studies.empty() ? std::vector<study_method>{} : studies.front().identity.methods;
 }
@@ -415,6 +444,17 @@ int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostrea
         if (!one) {
             return exit_input_refused;
         }
+        study_size size;
+        size.starts = study.starts.value_or(0);
+        size.shard_number = study.shard_number;
+        size.shard_count = study.shard_count;
+        size.method_count = one->identity.methods.size();
+        size.variables = one->settings.second_corner.size();
+        if (std::optional<std::string> problem = study_size_problem(
+                size, machine_memory(), "--starts " + std::to_string(size.starts))) {
+            err << "lumora-cli: problem " << name << ": " << *problem << "\n";
+            return exit_input_refused;
+        }
         studies.push_back(std::move(*one));
     }
     output_set outputs(output_files(options, false));
@@ -440,6 +480,7 @@ int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostrea
             benchmark_file_header(results.benchmark, study.shard_number, study.shard_count));
     }
     bool stopped = false;
+    memory_ends ends;
     std::uint64_t runs_done = 0;
     for (const problem_study& one : studies) {
         study_choices request;
@@ -475,6 +516,9 @@ int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostrea
         const std::vector<study_run> runs = run_study(plan, controls);
         stopped = run.stop.stop_requested();
         runs_done += runs.size();
+        for (const study_run& one_run : runs) {
+            ends.count(one_run);
+        }
         if (runs_file && !stopped) {
             runs_file->write(run_file_end(runs.size()));
         }
@@ -517,7 +561,7 @@ int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostrea
     if (status == exit_done && stopped) {
         return exit_interrupted;
     }
-    return status;
+    return ends.status(status, err);
 }
 
 namespace {
@@ -566,6 +610,15 @@ std::optional<std::string> contradiction_of(const cli_options& options,
     if (study.benchmark && *study.benchmark != held.problems) {
         return "--benchmark " + names(*study.benchmark) + " but " + in_quotes(path) +
                " holds the benchmark of " + names(held.problems) + ".";
+    }
+    if (options.method_given) {
+        std::vector<study_method> asked = options.methods;
+        std::sort(asked.begin(), asked.end());
+        asked.erase(std::unique(asked.begin(), asked.end()), asked.end());
+        if (asked != held.methods) {
+            return "--method asks for other methods than those of the benchmark " +
+                   in_quotes(path) + " holds.";
+        }
     }
     if (study.starts && *study.starts != held.starts) {
         return "--starts " + std::to_string(*study.starts) + " but " + in_quotes(path) +
@@ -628,6 +681,41 @@ shards_check check_shards(const std::vector<std::string>& paths,
 
 }  // namespace
 
+namespace {
+
+// The options a benchmark's merge takes from its files and so refuses: the problem's, the
+// methods' parameters (each problem's study header has them) and the budget.
+std::optional<std::string> merge_option_problem(const cli_options& options) {
+    std::optional<std::string> given = benchmark_problem_option(options);
+    const std::pair<bool, const char*> parameters[] = {
+        {options.gradient_tolerance.has_value(), "--gradient-tolerance"},
+        {options.min_distance.has_value(), "--min-distance"},
+        {options.max_iterations.has_value(), "--max-iterations"},
+        {options.mixture.has_value(), "--mixture"},
+        {options.max_unsuccessful.has_value(), "--max-unsuccessful"},
+        {options.radius.has_value(), "--radius"},
+        {options.learning_rate.has_value(), "--learning-rate"},
+        {options.momentum.has_value(), "--momentum"},
+        {options.nesterov, "--nesterov"},
+        {options.x_tolerance.has_value(), "--x-tolerance"},
+        {options.f_tolerance.has_value(), "--f-tolerance"},
+        {options.max_evaluations.has_value(), "--max-evaluations"},
+    };
+    for (const auto& [set, name] : parameters) {
+        if (!given && set) {
+            given = name;
+        }
+    }
+    if (!given) {
+        return std::nullopt;
+    }
+    return *given +
+           " cannot go with --summarize of a benchmark's run files: each problem's study "
+           "header says its problem and its methods' parameters.";
+}
+
+}  // namespace
+
 bool names_benchmark_files(const std::vector<std::string>& paths) {
     return std::any_of(paths.begin(), paths.end(), [](const std::string& path) {
         const std::optional<std::string> line = first_line_of(path);
@@ -636,6 +724,10 @@ bool names_benchmark_files(const std::vector<std::string>& paths) {
 }
 
 int run_benchmark_merge(const cli_options& options, std::ostream& out, std::ostream& err) {
+    if (const std::optional<std::string> given = merge_option_problem(options)) {
+        err << "lumora-cli: " << *given << "\n";
+        return exit_input_refused;
+    }
     if (const std::optional<std::string> problem = check_before(options, true)) {
         err << "lumora-cli: " << *problem << "\n";
         return exit_input_refused;
@@ -679,6 +771,7 @@ int run_benchmark_merge(const cli_options& options, std::ostream& out, std::ostr
         runs_stream->imbue(std::locale::classic());
         *runs_stream << benchmark_file_header(benchmark, 1, 1);
     }
+    memory_ends ends;
     benchmark_results results;
     results.benchmark = benchmark;
     results.tolerance = options.study.tolerance;
@@ -731,6 +824,7 @@ int run_benchmark_merge(const cli_options& options, std::ostream& out, std::ostr
         };
         const merge_outcome merged = merge_run_files(parts, 0, ready, [&](const study_run& run) {
             summarizer->add(run);
+            ends.count(run);
             if (runs_stream != nullptr) {
                 *runs_stream << run_line(run);
             }
@@ -772,7 +866,8 @@ int run_benchmark_merge(const cli_options& options, std::ostream& out, std::ostr
         *runs_stream << benchmark_file_end(benchmark.problems.size());
     }
     results.aggregate = aggregate_of(results.problems);
-    return write_outputs(options, results, outputs, runs_for_standard_output.str(), out, err);
+    return ends.status(
+        write_outputs(options, results, outputs, runs_for_standard_output.str(), out, err), err);
 }
 
 }  // namespace lumora

@@ -47,6 +47,27 @@ std::optional<std::string> read_problems(const std::string& list, std::vector<st
 
 }  // namespace
 
+std::optional<std::string> benchmark_problem_option(const cli_options& options) {
+    const std::pair<bool, const char*> problem_options[] = {
+        {options.example.has_value(), "--example"},
+        {options.function_given, "--function and --formula"},
+        {options.extremum_given, "--max and --min"},
+        {options.first_corner.has_value(), "--first-corner"},
+        {options.second_corner.has_value(), "--second-corner"},
+        {options.initial.has_value(), "--initial"},
+        {options.problem_file.has_value(), "--problem-file"},
+        {options.open_path.has_value(), "--open"},
+        {options.study.target.has_value(), "--target"},
+        {options.image_path.has_value(), "--image"},
+    };
+    for (const auto& [given, name] : problem_options) {
+        if (given) {
+            return std::string(name);
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> finish_benchmark_options(cli_options& options,
                                                     const std::optional<std::string>& list,
                                                     const std::optional<std::string>& ecdf_path) {
@@ -63,29 +84,13 @@ std::optional<std::string> finish_benchmark_options(cli_options& options,
         return problem;
     }
     study.benchmark = std::move(names);
-    const std::pair<bool, const char*> problem_options[] = {
-        {options.example.has_value(), "--example"},
-        {options.function_given, "--function and --formula"},
-        {options.extremum_given, "--max and --min"},
-        {options.first_corner.has_value(), "--first-corner"},
-        {options.second_corner.has_value(), "--second-corner"},
-        {options.initial.has_value(), "--initial"},
-        {options.problem_file.has_value(), "--problem-file"},
-        {options.open_path.has_value(), "--open"},
-        {study.target.has_value(), "--target"},
-    };
-    for (const auto& [given, name] : problem_options) {
-        if (given) {
-            return std::string(name) +
-                   " cannot go with --benchmark: each problem of a benchmark is the gallery's "
-                   "example, judged against its own known minimum.";
-        }
+    if (std::optional<std::string> given = benchmark_problem_option(options)) {
+        return *given +
+               " cannot go with --benchmark: each problem of a benchmark is the gallery's "
+               "example, judged against its own known minimum.";
     }
     if (study.grid) {
         return "--grid cannot go with --benchmark, which draws random starts (--starts N).";
-    }
-    if (options.image_path) {
-        return "--image cannot go with --benchmark; --ecdf draws its runtime ECDF.";
     }
     if (!study.starts && !study.summarize_paths) {
         return "--benchmark needs --starts N (or --summarize with its shards' run files).";

@@ -15,4 +15,8 @@ std::optional<std::string> finish_benchmark_options(cli_options& options,
                                                     const std::optional<std::string>& list,
                                                     const std::optional<std::string>& ecdf_path);
 
+// The first option given that sets a problem, its method parameters or a picture of one, which
+// a benchmark takes from the gallery, or from the files it merges; none when none is given.
+std::optional<std::string> benchmark_problem_option(const cli_options& options);
+
 }  // namespace lumora

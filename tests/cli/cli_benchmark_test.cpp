@@ -209,12 +209,23 @@ TEST(CliBenchmark, WrongMergesAreRefusedNamingTheFiles) {
     EXPECT_EQ(partial.status, 0) << partial.err;
     const std::string report = read_file(cli.file("p.txt"));
     EXPECT_NE(report.find("\npartial: "), std::string::npos) << report;
-    const cli_run contradicting =
-        cli.run({"--summarize", "shard1.jsonl", "shard2.jsonl", "--seed", "6"});
-    EXPECT_EQ(contradicting.status, 2);
-    EXPECT_NE(contradicting.err.find("--seed 6 but \"shard1.jsonl\" holds a benchmark of seed 5"),
-              std::string::npos)
-        << contradicting.err;
+    // Options beside the merge that the files contradict, or that the files say themselves.
+    const Case contradictions[] = {
+        {{"--seed", "6"}, 2, {"--seed 6 but \"shard1.jsonl\" holds a benchmark of seed 5"}},
+        {{"--starts", "13"}, 2, {"--starts 13 but \"shard1.jsonl\" holds a benchmark of 12"}},
+        {{"--benchmark", "rastrigin"}, 2, {"--benchmark rastrigin but \"shard1.jsonl\""}},
+        {{"--method", "all"}, 2, {"--method asks for other methods"}},
+        {{"--radius", "0.1"}, 2, {"--radius cannot go with --summarize of a benchmark"}},
+        {{"--target", "0"}, 2, {"--target cannot go with --summarize of a benchmark"}},
+        {{"--function", "1"}, 2, {"--function and --formula cannot go with --summarize"}},
+    };
+    for (const Case& c : contradictions) {
+        const cli_run result = cli.run(with(
+            {"--summarize", "shard1.jsonl", "shard2.jsonl", "--report", "merged.txt"}, c.files));
+        EXPECT_EQ(result.status, c.status) << c.files.front() << result.err;
+        EXPECT_NE(result.err.find(c.messages.front()), std::string::npos) << result.err;
+        EXPECT_FALSE(std::filesystem::exists(cli.file("merged.txt"))) << c.files.front();
+    }
 }
 
 }  // namespace
