@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
+#include <csignal>
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cli_harness.h"
@@ -226,6 +229,39 @@ TEST(CliBenchmark, WrongMergesAreRefusedNamingTheFiles) {
         EXPECT_NE(result.err.find(c.messages.front()), std::string::npos) << result.err;
         EXPECT_FALSE(std::filesystem::exists(cli.file("merged.txt"))) << c.files.front();
     }
+}
+
+// Ctrl-C stops the benchmark in the problem it is at: the outputs hold the runs finished so far
+// and say "partial", the run file lacks its end lines, and its merge is refused as incomplete.
+TEST(CliBenchmark, CtrlCWritesTheRunsSoFarAsPartial) {
+    const testing::cli_workspace cli;
+    testing::cli_invocation invocation;
+    invocation.arguments = {"--benchmark", "rastrigin,himmelblau",
+                            "--method",    "both",
+                            "--starts",    "2000000",
+                            "--seed",      "3",
+                            "--threads",   "2",
+                            "--runs",      "runs.jsonl",
+                            "--report",    "report.txt"};
+    const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+    // Once runs are in the file, the benchmark is under way with its signals handled.
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (lines_of(read_file(cli.file("runs.jsonl"))).size() < 3 &&
+           std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    process->send_signal(SIGINT);
+    const cli_run result = process->wait();
+    EXPECT_EQ(result.status, 130) << result.err;
+    EXPECT_NE(result.err.find("Stopped after "), std::string::npos) << result.err;
+    const std::string report = read_file(cli.file("report.txt"));
+    EXPECT_NE(report.find("\nProblem rastrigin, seed "), std::string::npos) << report;
+    EXPECT_NE(report.find("\npartial: "), std::string::npos) << report;
+    const std::string runs = read_file(cli.file("runs.jsonl"));
+    EXPECT_EQ(runs.find("lumora_benchmark_end"), std::string::npos);
+    const cli_run merged = cli.run({"--summarize", "runs.jsonl", "--report", "merged.txt"});
+    EXPECT_EQ(merged.status, 4) << merged.err;
+    EXPECT_NE(merged.err.find("\"runs.jsonl\" is incomplete"), std::string::npos) << merged.err;
 }
 
 }  // namespace
