@@ -212,6 +212,21 @@ TEST(CliBenchmark, WrongMergesAreRefusedNamingTheFiles) {
     EXPECT_EQ(partial.status, 0) << partial.err;
     const std::string report = read_file(cli.file("p.txt"));
     EXPECT_NE(report.find("\npartial: "), std::string::npos) << report;
+    // Standard input's kind is not looked at beforehand: --benchmark, or a file beside it that
+    // is a benchmark's, says it.
+    testing::cli_invocation from_input;
+    from_input.standard_input = cli.file("shard1.jsonl");
+    from_input.arguments = {"--summarize", "-", "--report", "merged.txt"};
+    const cli_run as_study = cli.run(from_input);
+    EXPECT_EQ(as_study.status, 2);
+    EXPECT_NE(as_study.err.find("a benchmark's run file, not a study's: give --benchmark"),
+              std::string::npos)
+        << as_study.err;
+    from_input.arguments = {"--summarize",          "-",        "shard2.jsonl", "--benchmark",
+                            "rastrigin,himmelblau", "--report", "merged.txt"};
+    const cli_run as_benchmark = cli.run(from_input);
+    EXPECT_EQ(as_benchmark.status, 0) << as_benchmark.err;
+    std::filesystem::remove(cli.file("merged.txt"));
     // Options beside the merge that the files contradict, or that the files say themselves.
     const Case contradictions[] = {
         {{"--seed", "6"}, 2, {"--seed 6 but \"shard1.jsonl\" holds a benchmark of seed 5"}},
