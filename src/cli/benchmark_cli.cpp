@@ -424,7 +424,7 @@ std::vector<study_method> benchmark_methods(const std::vector<problem_study>& st
 }  // namespace
 
 int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostream& err) {
-    if (const std::optional<std::string> problem = check_before(options, false)) {
+    if (const std::optional<std::string> problem = check_before(options, true)) {
         err << "lumora-cli: " << *problem << "\n";
         return exit_input_refused;
     }

@@ -51,6 +51,8 @@ TEST(CliBenchmark, OptionErrorsAreRefusedBeforeAnyRun) {
          "--shard needs --seed"},
         {{"--benchmark", "booth", "--starts", "3", "--trace", "t.txt"},
          "--trace is for a single run"},
+        {{"--benchmark", "booth", "--starts", "3", "--runs", "b.txt", "--report", "b.txt"},
+         "--report and --runs name the same file"},
     };
     for (const Case& c : cases) {
         const testing::cli_workspace cli;
