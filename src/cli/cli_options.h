@@ -32,6 +32,9 @@ struct study_cli_options {
     double tolerance = study_judging{}.tolerance;
     std::optional<double> target;
     std::optional<double> cluster_radius;
+    // --benchmark: the gallery problems of a benchmark, in the order given.
+    std::optional<std::vector<std::string>> benchmark;
+    std::optional<std::string> ecdf_path;  // --ecdf, a PNG or SVG picture
 
     // Whether the command line asks for a study, or for the summary of one.
     [[nodiscard]] bool asked() const { return starts || grid || summarize_paths; }

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "cli/benchmark_cli.h"
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
 #include "cli/exit_status.h"
@@ -153,6 +154,18 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
     // --view, or else the document's view.
     if (!options.view && opened) {
         options.view = opened->view;
+    }
+    if (options.study.summarize_paths &&
+        (options.study.benchmark || names_benchmark_files(*options.study.summarize_paths))) {
+        return run_benchmark_merge(options, out, err);
+    }
+    if (options.study.benchmark) {
+        return run_benchmark_cli(options, out, err);
+    }
+    if (options.study.ecdf_path) {
+        err << "lumora-cli: --ecdf needs --benchmark, or --summarize with a benchmark's run "
+               "files.\n";
+        return exit_input_refused;
     }
     if (options.study.asked()) {
         return run_study_cli(options, opened ? &*opened : nullptr, out, err);

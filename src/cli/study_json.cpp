@@ -437,6 +437,10 @@ read_run_line parse_run_line(std::string_view line) {
     }
 }
 
+std::string runtime_curves_json(const runtime_curves& curves) {
+    return curves_json(curves).dump();
+}
+
 std::string study_summary_json(const study_summary& summary, const study_json_inputs& inputs) {
     json in;
     in["function_index"] = inputs.function_index;

@@ -42,6 +42,9 @@ struct study_json_inputs {
     std::optional<std::string> partial;
 };
 
+// The runtime curves as the JSON summary's "curves" object, without a line feed.
+std::string runtime_curves_json(const runtime_curves& curves);
+
 // The summary of a study as one JSON object, followed by a line feed.
 std::string study_summary_json(const study_summary& summary, const study_json_inputs& inputs);
 

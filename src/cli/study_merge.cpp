@@ -5,6 +5,7 @@
 #include <queue>
 #include <set>
 
+#include "cli/benchmark_file.h"
 #include "cli/run_file_reader.h"
 #include "cli/study_json.h"
 
@@ -48,6 +49,16 @@ class run_source {
     std::string path_;
     std::unique_ptr<run_file_reader> reader_;
 };
+
+// What is wrong with a line that is not a run: a benchmark's file among a study's is named so.
+std::string line_problem(std::string_view line, const read_run_line& read) {
+    if (is_benchmark_header(line)) {
+        return "a benchmark's run file, not a study's: give --benchmark beside --summarize "
+               "when the files come from standard input, and a study's files and a benchmark's "
+               "to separate merges.";
+    }
+    return read.problem;
+}
 
 bool same_run(const study_run& a, const study_run& b) {
     return !runs_in_order(a, b) && !runs_in_order(b, a);
@@ -142,7 +153,7 @@ class merger {
         while (true) {
             read_run_line read = parse_run_line(line);
             if (!read.run) {
-                return refuse(where(source) + read.problem);
+                return refuse(where(source) + line_problem(line, read));
             }
             source.held.push_back(std::move(*read.run));
             std::optional<std::string> more;
@@ -326,7 +337,7 @@ class merger {
         }
         read_run_line read = parse_run_line(*line);
         if (!read.run) {
-            return refuse(where(source) + read.problem);
+            return refuse(where(source) + line_problem(*line, read));
         }
         if (!place_in_shard(source, *read.run)) {
             return false;

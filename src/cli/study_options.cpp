@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/benchmark_options.h"
 #include "cli/whole_number.h"
 #include "problem/decimal_number.h"
 
@@ -167,6 +168,13 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "write the runtime curves of the study's runs as CSV: the runtime ECDF, the average "
         "runtime per target and the fixed-budget view of each method, over the 51 targets "
         "f_opt + 10^2 ... 10^-8 (see the README)");
+    add("--benchmark", "NAMES", texts.benchmark,
+        "a study of every --method on each gallery problem named (separated by commas; all for "
+        "the whole gallery) from --starts N random starts, judged against its known minimum: "
+        "a table per problem and the aggregate over problems (see the README)");
+    add("--ecdf", "FILE", texts.ecdf_path,
+        "with --benchmark: draw the runtime ECDF aggregated over its problems and targets, one "
+        "line per method, as PNG or SVG by the name's extension");
     add("--cluster-radius", "R", texts.cluster_radius,
         "end points closer than R are one optimum (default 1e-3 times the rectangle's "
         "diagonal)");
@@ -220,6 +228,10 @@ std::optional<std::string> finish_study_options(cli_options& options,
                        "shard each holds).";
             }
         }
+    }
+    if (std::optional<std::string> problem =
+            finish_benchmark_options(options, texts.benchmark, texts.ecdf_path)) {
+        return problem;
     }
     if (study.starts && study.grid) {
         return "--starts and --grid exclude each other.";
