@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+
+#include "presentation/line_chart.h"
+#include "presentation/line_chart_layout.h"
+#include "study/runtime_curves.h"
+#include "study/study_run.h"
+
+namespace lumora {
+
+// The runtime ECDF of a study as a chart, the same on the command line and in the window: x the
+// evaluations (log axis), y the share of (run, target) pairs reached; one step series per
+// method in the colour of its path in a comparison of the same methods (compared_path_colour,
+// white drawn grey), each run's own curve faint behind its method's line in the order of runs,
+// the methods' budgets as dashed markers, and a title naming the problem and what the targets
+// are measured from. runs are the study's runs (any order); without them there are no faint
+// curves.
+line_chart runtime_ecdf_chart(const runtime_curves& curves, std::span<const study_run> runs,
+                              const std::string& problem_name);
+
+// The title of that chart: "Runtime ECDF of <problem> against the known minimum 0", "... against
+// the target V" or "... against the study's best V".
+std::string runtime_ecdf_title(const runtime_curves& curves, const std::string& problem_name);
+
+// The run that a faint curve of the chart stands for: its index in runs (as given to
+// runtime_ecdf_chart); nothing for a method's own line or a source the chart does not have.
+std::optional<std::size_t> ecdf_run_of(const runtime_curves& curves,
+                                       std::span<const study_run> runs, const chart_source& source);
+
+}  // namespace lumora
