@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/chart_file.h"
 #include "cli/whole_number.h"
 #include "problem/decimal_number.h"
 
@@ -167,6 +168,9 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "write the runtime curves of the study's runs as CSV: the runtime ECDF, the average "
         "runtime per target and the fixed-budget view of each method, over the 51 targets "
         "f_opt + 10^2 ... 10^-8 (see the README)");
+    add("--ecdf", "FILE", texts.ecdf_path,
+        "draw the runtime ECDF of the study's runs, one line per method with each run's own "
+        "curve faintly behind it, as a PNG or SVG picture by the name's extension");
     add("--cluster-radius", "R", texts.cluster_radius,
         "end points closer than R are one optimum (default 1e-3 times the rectangle's "
         "diagonal)");
@@ -201,6 +205,7 @@ std::optional<std::string> finish_study_options(cli_options& options,
     study.tolerance = tolerance.value_or(study.tolerance);
     study.runs_path = texts.runs_path;
     study.curves_path = texts.curves_path;
+    study.ecdf_path = texts.ecdf_path;
     if (texts.summarize) {
         study.summarize_paths = texts.summarize_paths;
     }
@@ -232,7 +237,8 @@ std::optional<std::string> finish_study_options(cli_options& options,
             {texts.tolerance.has_value(), "--tolerance"},
             {texts.target.has_value(), "--target"},
             {texts.cluster_radius.has_value(), "--cluster-radius"},
-            {texts.curves_path.has_value(), "--curves"}};
+            {texts.curves_path.has_value(), "--curves"},
+            {texts.ecdf_path.has_value(), "--ecdf"}};
         for (const auto& [given, name] : study_only) {
             if (given) {
                 return std::string(name) + " needs a study: --starts, --grid or --summarize.";
@@ -247,6 +253,11 @@ std::optional<std::string> finish_study_options(cli_options& options,
     for (const auto& [given, name] : single_run_only) {
         if (given) {
             return std::string(name) + " is for a single run, not a study.";
+        }
+    }
+    if (study.ecdf_path) {
+        if (std::optional<std::string> problem = chart_name_problem(*study.ecdf_path)) {
+            return "--ecdf: " + *problem + ".";
         }
     }
     if (std::optional<std::string> problem = check_standard_input(options)) {

@@ -24,6 +24,7 @@ struct study_option_texts {
     std::optional<std::string> cluster_radius;
     std::optional<std::string> runs_path;
     std::optional<std::string> curves_path;
+    std::optional<std::string> ecdf_path;
     std::vector<std::string> summarize_paths;
     bool summarize = false;
     bool partial = false;

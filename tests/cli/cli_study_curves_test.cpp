@@ -87,8 +87,9 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
     };
     for (const Case& c : cases) {
         const testing::cli_workspace cli;
-        const cli_run whole = cli.run(with(
-            c.study, {"--curves", "whole.csv", "--json", "whole.json", "--report", "whole.txt"}));
+        const cli_run whole =
+            cli.run(with(c.study, {"--curves", "whole.csv", "--json", "whole.json", "--report",
+                                   "whole.txt", "--ecdf", "whole.png"}));
         ASSERT_EQ(whole.status, 0) << c.label << whole.err;
         EXPECT_EQ(json::parse(read_file(cli.file("whole.json")))["target_source"], c.source);
         std::vector<std::string> shards{"--summarize"};
@@ -99,8 +100,9 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
             ASSERT_EQ(part.status, 0) << c.label << part.err;
             shards.insert(shards.begin() + 1, name);  // in the reverse order
         }
-        const cli_run merged = cli.run(with(
-            shards, {"--curves", "merged.csv", "--json", "merged.json", "--report", "merged.txt"}));
+        const cli_run merged =
+            cli.run(with(shards, {"--curves", "merged.csv", "--json", "merged.json", "--report",
+                                  "merged.txt", "--ecdf", "merged.png"}));
         ASSERT_EQ(merged.status, 0) << c.label << merged.err;
         EXPECT_EQ(merged.err, "") << c.label;
         const std::string csv = read_file(cli.file("whole.csv"));
@@ -109,6 +111,14 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
         EXPECT_EQ(read_file(cli.file("merged.csv")), csv) << c.label;
         EXPECT_EQ(read_file(cli.file("merged.json")), read_file(cli.file("whole.json"))) << c.label;
         EXPECT_EQ(read_file(cli.file("merged.txt")), read_file(cli.file("whole.txt"))) << c.label;
+        EXPECT_EQ(read_file(cli.file("merged.png")), read_file(cli.file("whole.png"))) << c.label;
+        // The same chart as an SVG document, from one process and from the shards.
+        ASSERT_EQ(cli.run(with(c.study, {"--ecdf", "whole.svg"})).status, 0) << c.label;
+        ASSERT_EQ(cli.run(with(shards, {"--ecdf", "merged.svg"})).status, 0) << c.label;
+        EXPECT_EQ(read_file(cli.file("merged.svg")), read_file(cli.file("whole.svg"))) << c.label;
+        EXPECT_TRUE(read_file(cli.file("whole.png")).starts_with("\x89PNG")) << c.label;
+        EXPECT_TRUE(read_file(cli.file("whole.svg")).find("Runtime ECDF of ") != std::string::npos)
+            << c.label;
     }
 }
 
