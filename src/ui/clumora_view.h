@@ -94,6 +94,7 @@ class ClumoraView : public QWidget {
     // result changes. Copy Chart and Save Chart As have no chart to give meanwhile.
     void show_study(study_display study);
     [[nodiscard]] bool shows_study() const { return drawing_.shows_study(); }
+    [[nodiscard]] const raster_surface* study_curves() const { return drawing_.study_curves(); }
 
     // The scale of the chart, chosen in the context menu ("Value" or "Distance to the Best
     // (log)"): kept for every result and run until chosen again.

@@ -9,6 +9,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include "presentation/line_chart_drawing.h"
+#include "presentation/runtime_ecdf_chart.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
@@ -247,6 +249,10 @@ void study_controller::on_finished(const std::exception_ptr& error,
         if (dimension == 2) {
             // The basins of the study's first method, as lumora-cli's --image draws them.
             display.picture = study_picture(settings, runs, summary, plan_.methods.front());
+        }
+        if (!summary.curves.methods.empty()) {
+            display.curves =
+                draw_line_chart(lay_out_line_chart(runtime_ecdf_chart(summary.curves, runs, name)));
         }
         view_.show_study(std::move(display));
     }

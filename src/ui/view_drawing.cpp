@@ -68,12 +68,32 @@ void text_out(QPainter& painter, int x, int y, const std::string& text) {
 }
 
 // A study's table where the results block stands: from x = 500, y = 20, a line every 16 pixels.
+constexpr int study_table_x = 500;
+constexpr int study_table_y = 20;
+constexpr int study_line_height = 16;
+
 void draw_study_table(QPainter& painter, const std::vector<std::string>& table) {
-    constexpr int line_height = 16;
-    int y = 20;
+    int y = study_table_y;
     for (const std::string& line : table) {
-        text_out(painter, 500, y, line);
-        y += line_height;
+        text_out(painter, study_table_x, y, line);
+        y += study_line_height;
+    }
+}
+
+// Where a study's runtime ECDF stands: below its table, after a blank line.
+QPoint study_curves_origin(const study_display& study) {
+    const auto lines = static_cast<int>(std::min<std::size_t>(study.table.size(), 10000));
+    return {study_table_x, study_table_y + (lines + 1) * study_line_height};
+}
+
+QImage image_of(const raster_surface& surface) {
+    return {reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+            static_cast<qsizetype>(surface.bytes_per_line()), QImage::Format_RGB32};
+}
+
+void draw_study_curves(QPainter& painter, const study_display& study) {
+    if (study.curves) {
+        painter.drawImage(study_curves_origin(study), image_of(*study.curves));
     }
 }
 
@@ -397,13 +417,17 @@ void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
 
 void view_drawing::show_study(study_display study, const QFontMetrics& metrics) {
     study_ = std::move(study);
-    // The view scrolls to the table's last line and its longest one.
-    constexpr int line_height = 16;
-    int y = 20;
+    // The view scrolls to the table's last line and its longest one, and to the curves below.
+    int y = study_table_y;
     for (const std::string& line : study_->table) {
-        const QRect room = text_extent(metrics, 500, y, line);
+        const QRect room = text_extent(metrics, study_table_x, y, line);
         extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
-        y += line_height;
+        y += study_line_height;
+    }
+    if (study_->curves) {
+        const QRect room(study_curves_origin(*study_),
+                         QSize(study_->curves->width(), study_->curves->height()));
+        extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
     }
 }
 
@@ -438,6 +462,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         draw_guides(painter);
         write_results_file(*doc_.optimizer);
         draw_study_table(painter, study_->table);
+        draw_study_curves(painter, *study_);
         return;
     }
     if (study_) {
@@ -450,6 +475,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         }
         write_results_file(*doc_.optimizer);
         draw_study_table(painter, study_->table);
+        draw_study_curves(painter, *study_);
         return;
     }
     draw_plot(painter, composed_picture().image, label_corners());
@@ -642,6 +668,11 @@ std::optional<QRect> view_drawing::figure_rect(const QFontMetrics& metrics) {
     for (const results_block_line& line : picture_title(metrics)) {
         rect |= text_extent(metrics, line.x, line.y, line.text);
     }
+    // A study's figure is its picture and its runtime ECDF.
+    if (study_ && study_->curves) {
+        rect |= QRect(study_curves_origin(*study_),
+                      QSize(study_->curves->width(), study_->curves->height()));
+    }
     return rect;
 }
 
@@ -663,6 +694,8 @@ void view_drawing::draw_figure(QPainter& painter) {
         for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
             text_out(painter, line.x, line.y, line.text);
         }
+    } else {
+        draw_study_curves(painter, *study_);
     }
     painter.restore();
 }

@@ -84,6 +84,10 @@ class view_drawing {
     [[nodiscard]] bool shows_plot() const;
     [[nodiscard]] bool shows_run() const { return run_ != nullptr; }
     [[nodiscard]] bool shows_study() const { return study_.has_value(); }
+    // The runtime ECDF of the study shown, if any.
+    [[nodiscard]] const raster_surface* study_curves() const {
+        return study_ && study_->curves ? &*study_->curves : nullptr;
+    }
     [[nodiscard]] bool shows_result() const;
     // Whether point lies on the picture of the document's result.
     [[nodiscard]] bool over_result_plot(QPoint point) const;

@@ -157,9 +157,22 @@ void study_test::the_picture_and_the_table_are_those_of_the_cli() {
     const testing::cli_outcome cli =
         testing::run_cli(directory_->path(),
                          {"--function", "1", "--starts", "40", "--method", "both", "--seed", "5",
-                          "--image", "cli.png", "--report", "cli.txt"},
+                          "--image", "cli.png", "--report", "cli.txt", "--ecdf", "ecdf.png"},
                          120000);
     QVERIFY2(cli.succeeded, cli.errors.constData());
+    // The runtime ECDF below the table is lumora-cli's --ecdf, pixel for pixel.
+    const raster_surface* curves = frame_->view().study_curves();
+    QVERIFY(curves != nullptr);
+    const QImage ecdf = QImage(directory_->file("ecdf.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(ecdf.size(), QSize(curves->width(), curves->height()));
+    int curve_pixels_differing = 0;
+    for (int r = 0; r < ecdf.height(); ++r) {
+        for (int i = 0; i < ecdf.width(); ++i) {
+            curve_pixels_differing +=
+                (ecdf.pixel(i, r) & 0xffffffU) != (curves->pixel_at(i, r) & 0xffffffU);
+        }
+    }
+    QCOMPARE(curve_pixels_differing, 0);
 
     QCOMPARE(copied_results(), QString::fromUtf8(cli.output));
     plot_menu_action("Copy Picture")->trigger();
@@ -681,6 +694,8 @@ void study_test::a_study_of_other_than_two_variables_shows_the_table_alone() {
     QCOMPARE(shown->height(), picture->height());
     QVERIFY(std::equal(shown->data(), shown->data() + pixels, picture->data()));
     QVERIFY(frame_->view().chart_image().isNull());
+    // The runtime ECDF stands beside the picture all the same.
+    QVERIFY(frame_->view().study_curves() != nullptr);
 }
 
 void study_test::new_ends_a_run_and_drops_a_study_of_the_old_document() {
