@@ -115,4 +115,44 @@ std::optional<std::size_t> ecdf_run_of(const runtime_curves& curves,
     return std::nullopt;
 }
 
+namespace {
+
+// The squared distance from a pixel to the segment from a to b, in pixels.
+double squared_distance(pixel at, pixel a, pixel b) {
+    const double ax = a.column;
+    const double ay = a.row;
+    const double dx = static_cast<double>(b.column) - ax;
+    const double dy = static_cast<double>(b.row) - ay;
+    const double px = static_cast<double>(at.column) - ax;
+    const double py = static_cast<double>(at.row) - ay;
+    const double length = dx * dx + dy * dy;
+    const double t = length > 0.0 ? std::clamp((px * dx + py * dy) / length, 0.0, 1.0) : 0.0;
+    const double ex = px - t * dx;
+    const double ey = py - t * dy;
+    return ex * ex + ey * ey;
+}
+
+}  // namespace
+
+std::optional<chart_source> faint_curve_at(const line_chart_layout& layout, pixel at,
+                                           std::int32_t reach) {
+    std::optional<chart_source> nearest;
+    double best = static_cast<double>(reach) * reach;
+    for (const chart_item& item : layout.items) {
+        const auto* line = std::get_if<chart_polyline>(&item);
+        if (line == nullptr || !line->source || !line->source->background || line->points.empty()) {
+            continue;
+        }
+        for (std::size_t k = 0; k < line->points.size(); ++k) {
+            const pixel b = line->points[k + 1 < line->points.size() ? k + 1 : k];
+            const double d = squared_distance(at, line->points[k], b);
+            if (d <= best) {
+                best = d;
+                nearest = line->source;
+            }
+        }
+    }
+    return nearest;
+}
+
 }  // namespace lumora

@@ -31,4 +31,10 @@ std::string runtime_ecdf_title(const runtime_curves& curves, const std::string& 
 std::optional<std::size_t> ecdf_run_of(const runtime_curves& curves,
                                        std::span<const study_run> runs, const chart_source& source);
 
+// The faint curve of a laid-out chart drawn nearest to the pixel at, no further than reach
+// pixels from one of its lines (the later drawn of two as near): its source; nothing when none
+// is that near.
+std::optional<chart_source> faint_curve_at(const line_chart_layout& layout, pixel at,
+                                           std::int32_t reach);
+
 }  // namespace lumora

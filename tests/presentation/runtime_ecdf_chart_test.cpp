@@ -147,5 +147,22 @@ TEST(RuntimeEcdfChart, AFaintCurveTellsItsRun) {
     EXPECT_GE(faint, 4U);
 }
 
+TEST(RuntimeEcdfChart, AClickNearAFaintCurveFindsIt) {
+    const std::vector<study_run> runs = two_methods();
+    const runtime_curves curves = curves_of(runs, target_source::known_minimum);
+    const line_chart_layout layout = lay_out_line_chart(runtime_ecdf_chart(curves, runs, "Sphere"));
+    // Every faint polyline's pixels find a faint curve (the nearest, maybe one drawn over it),
+    // and the top-left corner of the picture, far from the plot, finds none.
+    for (const chart_item& item : layout.items) {
+        const auto* line = std::get_if<chart_polyline>(&item);
+        if (line != nullptr && line->source && line->source->background) {
+            const std::optional<chart_source> found = faint_curve_at(layout, line->points[0], 2);
+            ASSERT_TRUE(found.has_value());
+            EXPECT_TRUE(found->background.has_value());
+        }
+    }
+    EXPECT_EQ(faint_curve_at(layout, {0, 0}, 3), std::nullopt);
+}
+
 }  // namespace
 }  // namespace lumora
