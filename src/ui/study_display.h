@@ -1,9 +1,12 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "presentation/line_chart_layout.h"
+#include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
 
 namespace lumora {
@@ -16,6 +19,14 @@ struct study_display {
     std::optional<raster_surface> picture;  // the basins, two variables only
     std::vector<std::string> table;
     std::optional<raster_surface> curves;  // the runtime ECDF, as lumora-cli's --ecdf draws it
+    // What tells which run a click shows: the ECDF as laid out, with the study's run behind each
+    // of its faint curves ([series][faint curve], indices of the study's runs), and the dots of
+    // the basins picture (its pixels) with their runs; and the study's number of runs.
+    line_chart_layout curves_layout;
+    std::vector<std::vector<std::size_t>> curve_runs;
+    std::vector<pixel> dots;
+    std::vector<std::size_t> dot_runs;
+    std::size_t run_count = 0;
 };
 
 }  // namespace lumora

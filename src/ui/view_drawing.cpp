@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <utility>
 
@@ -22,6 +23,7 @@
 #include "presentation/plot_axes.h"
 #include "presentation/restart.h"
 #include "presentation/run_details.h"
+#include "presentation/runtime_ecdf_chart.h"
 #include "problem/clumora_doc.h"
 #include "support/checked_conversion.h"
 #include "support/parallel_blocks.h"
@@ -413,6 +415,43 @@ void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
             attach_evaluations(*chart_, *doc_.optimizer);
         }
     }
+}
+
+QPoint view_drawing::study_curves_position() const {
+    return study_ ? study_curves_origin(*study_) : QPoint();
+}
+
+std::optional<std::size_t> view_drawing::study_run_at(QPoint position) const {
+    // As near as a hand can point: a few pixels.
+    constexpr std::int32_t reach = 3;
+    if (!study_) {
+        return std::nullopt;
+    }
+    if (study_->curves) {
+        const QPoint at = position - study_curves_origin(*study_);
+        if (at.x() >= 0 && at.y() >= 0 && at.x() < study_->curves->width() &&
+            at.y() < study_->curves->height()) {
+            const std::optional<chart_source> source =
+                faint_curve_at(study_->curves_layout, {at.x(), at.y()}, reach);
+            if (source && source->series < study_->curve_runs.size() &&
+                *source->background < study_->curve_runs[source->series].size()) {
+                return study_->curve_runs[source->series][*source->background];
+            }
+            return std::nullopt;
+        }
+    }
+    if (study_->picture && doc_.two_dimensional != 0) {
+        const QPoint at = position - QPoint(plot_area_.left, plot_area_.top);
+        // The dot drawn last lies on top.
+        for (std::size_t k = study_->dots.size(); k-- > 0;) {
+            const pixel dot = study_->dots[k];
+            if (std::abs(dot.column - at.x()) <= reach && std::abs(dot.row - at.y()) <= reach &&
+                k < study_->dot_runs.size()) {
+                return study_->dot_runs[k];
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 void view_drawing::show_study(study_display study, const QFontMetrics& metrics) {
