@@ -161,8 +161,8 @@ TEST(CliStudyCurves, RunFilesWithoutRecordsStillMergeWithAWarning) {
     testing::write_file(cli.file("old.jsonl"), without_records(read_file(cli.file("whole.jsonl"))));
     ASSERT_EQ(read_file(cli.file("old.jsonl")).find("hits"), std::string::npos);
 
-    const cli_run merged =
-        cli.run({"--summarize", "old.jsonl", "--json", "old.json", "--curves", "old.csv"});
+    const cli_run merged = cli.run({"--summarize", "old.jsonl", "--json", "old.json", "--curves",
+                                    "old.csv", "--ecdf", "old.svg"});
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_NE(merged.err.find("warning: 60 runs have no record of the targets"), std::string::npos)
         << merged.err;
@@ -172,6 +172,10 @@ TEST(CliStudyCurves, RunFilesWithoutRecordsStillMergeWithAWarning) {
     now.erase("curves");
     EXPECT_EQ(old, now);
     EXPECT_EQ(read_file(cli.file("old.csv")), "method,kind,evaluations,delta_f,value\n");
+    // The picture has its axes and title, and no line.
+    const std::string svg = read_file(cli.file("old.svg"));
+    EXPECT_NE(svg.find("Runtime ECDF of "), std::string::npos);
+    EXPECT_EQ(svg.find("Cauchy optimization"), std::string::npos);
 }
 
 TEST(CliStudyCurves, ATargetThatContradictsTheRecordedOneIsRefused) {

@@ -70,7 +70,12 @@ TEST(RuntimeEcdfChart, TitleNamesTheProblemAndWhatTheTargetsAreMeasuredFrom) {
         runtime_curves curves;
         curves.source = c.source;
         curves.f_opt = c.f_opt;
-        EXPECT_EQ(runtime_ecdf_chart(curves, {}, "Rastrigin").title, c.title);
+        const line_chart chart = runtime_ecdf_chart(curves, {}, "Rastrigin");
+        EXPECT_EQ(chart.title, c.title);
+        // Curves without a method (runs of an older file, without records) still draw: axes
+        // and the title alone.
+        EXPECT_TRUE(chart.series.empty());
+        EXPECT_EQ(draw_line_chart(lay_out_line_chart(chart)).height(), chart.height);
     }
 }
 
