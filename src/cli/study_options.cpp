@@ -169,8 +169,9 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "runtime per target and the fixed-budget view of each method, over the 51 targets "
         "f_opt + 10^2 ... 10^-8 (see the README)");
     add("--ecdf", "FILE", texts.ecdf_path,
-        "draw the runtime ECDF of the study's runs, one line per method with each run's own "
-        "curve faintly behind it, as a PNG or SVG picture by the name's extension");
+        "draw the runtime ECDF of the study's runs, one line per method with the own curves of "
+        "its first 1,000 runs faintly behind it, as a PNG or SVG picture by the name's "
+        "extension");
     add("--cluster-radius", "R", texts.cluster_radius,
         "end points closer than R are one optimum (default 1e-3 times the rectangle's "
         "diagonal)");

@@ -77,9 +77,10 @@ line_chart runtime_ecdf_chart(const runtime_curves& curves, std::span<const stud
         series.colour = method_colour(k);
         series.shape = series_shape::steps;
         series.points = step_points(line.ecdf, line.budget);
-        series.background.reserve(line.runs.size());
-        for (const std::vector<curve_step>& run : line.runs) {
-            series.background.push_back(step_points(run, line.budget));
+        const std::size_t faint = std::min(line.runs.size(), faint_curves_per_method);
+        series.background.reserve(faint);
+        for (std::size_t r = 0; r < faint; ++r) {
+            series.background.push_back(step_points(line.runs[r], line.budget));
         }
         chart.series.push_back(std::move(series));
         if (line.budget > 0 &&

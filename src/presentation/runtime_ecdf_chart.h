@@ -12,10 +12,16 @@
 
 namespace lumora {
 
+// The most runs of a method whose own curves are drawn behind its line: the first ones, in the
+// order of runs. More would only darken the picture into one smear, while its layout (kept by
+// the window to tell which curve a click is on) grows with them.
+inline constexpr std::size_t faint_curves_per_method = 1000;
+
 // The runtime ECDF of a study as a chart, the same on the command line and in the window: x the
 // evaluations (log axis), y the share of (run, target) pairs reached; one step series per
 // method in the colour of its path in a comparison of the same methods (compared_path_colour,
-// white drawn grey), each run's own curve faint behind its method's line in the order of runs,
+// white drawn grey), each run's own curve faint behind its method's line in the order of runs
+// (up to faint_curves_per_method of them),
 // the methods' budgets as dashed markers, and a title naming the problem and what the targets
 // are measured from. runs are the study's runs (any order); without them there are no faint
 // curves.

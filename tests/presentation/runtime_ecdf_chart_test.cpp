@@ -152,6 +152,19 @@ TEST(RuntimeEcdfChart, AFaintCurveTellsItsRun) {
     EXPECT_GE(faint, 4U);
 }
 
+TEST(RuntimeEcdfChart, TheFirstThousandRunsOfAMethodAreDrawnBehindIt) {
+    std::vector<study_run> runs;
+    for (std::uint64_t i = 0; i <= faint_curves_per_method; ++i) {
+        runs.push_back(run_of(i, study_method::cauchy, {50, 0.5}, 0));
+    }
+    const runtime_curves curves = curves_of(runs, target_source::known_minimum);
+    const line_chart chart = runtime_ecdf_chart(curves, runs, "Sphere");
+    ASSERT_EQ(chart.series.size(), 1U);
+    EXPECT_EQ(chart.series[0].background.size(), faint_curves_per_method);
+    // The method's own line counts every run all the same.
+    EXPECT_EQ(curves.methods[0].runs, faint_curves_per_method + 1);
+}
+
 TEST(RuntimeEcdfChart, AClickNearAFaintCurveFindsIt) {
     const std::vector<study_run> runs = two_methods();
     const runtime_curves curves = curves_of(runs, target_source::known_minimum);
