@@ -74,9 +74,6 @@ std::optional<std::string> finish_benchmark_options(cli_options& options,
     study_cli_options& study = options.study;
     study.ecdf_path = ecdf_path;
     if (!list) {
-        if (ecdf_path && !study.summarize_paths) {
-            return "--ecdf needs --benchmark, or --summarize with a benchmark's run files.";
-        }
         return std::nullopt;
     }
     std::vector<std::string> names;

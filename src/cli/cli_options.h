@@ -23,6 +23,7 @@ struct study_cli_options {
     std::optional<std::uint32_t> grid;       // --grid K
     std::optional<std::string> runs_path;    // "-" for standard output
     std::optional<std::string> curves_path;  // --curves, a CSV file
+    std::optional<std::string> ecdf_path;    // --ecdf, a PNG or SVG picture
     std::uint64_t shard_number = 1;          // --shard K/N
     std::uint64_t shard_count = 1;
     std::optional<std::vector<std::string>> summarize_paths;
@@ -34,7 +35,6 @@ struct study_cli_options {
     std::optional<double> cluster_radius;
     // --benchmark: the gallery problems of a benchmark, in the order given.
     std::optional<std::vector<std::string>> benchmark;
-    std::optional<std::string> ecdf_path;  // --ecdf, a PNG or SVG picture
 
     // Whether the command line asks for a study, or for the summary of one.
     [[nodiscard]] bool asked() const { return starts || grid || summarize_paths; }

@@ -162,11 +162,6 @@ int run_cli(const cli_options& given, std::ostream& out, std::ostream& err) {
     if (options.study.benchmark) {
         return run_benchmark_cli(options, out, err);
     }
-    if (options.study.ecdf_path) {
-        err << "lumora-cli: --ecdf needs --benchmark, or --summarize with a benchmark's run "
-               "files.\n";
-        return exit_input_refused;
-    }
     if (options.study.asked()) {
         return run_study_cli(options, opened ? &*opened : nullptr, out, err);
     }

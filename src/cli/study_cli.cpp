@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/chart_file.h"
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
 #include "cli/exit_status.h"
@@ -28,6 +29,7 @@
 #include "cli/study_json.h"
 #include "cli/study_merge.h"
 #include "cli/study_size.h"
+#include "presentation/runtime_ecdf_chart.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
@@ -91,6 +93,9 @@ std::vector<named_output> study_output_files(const cli_options& options, bool wi
     }
     if (options.study.curves_path) {
         outputs.push_back({"--curves", *options.study.curves_path});
+    }
+    if (options.study.ecdf_path) {
+        outputs.push_back({"--ecdf", *options.study.ecdf_path});
     }
     return outputs;
 }
@@ -232,6 +237,7 @@ struct study_results {
     std::optional<std::string> partial;  // "N of M runs"
     // What --runs on standard output gets; a file gets its lines while the runs come.
     std::string runs_text;
+    chart_format ecdf_format = chart_format::png;  // as --ecdf's name asks
 };
 
 void write_report(std::ostream& stream, const study_results& results) {
@@ -266,6 +272,11 @@ void write_contents(std::ostream& stream, const std::string& option, const study
         write_json(stream, results);
     } else if (option == "--curves") {
         stream << curves_csv(results.summary.curves);
+    } else if (option == "--ecdf") {
+        // The name was checked with the options: it asks for PNG or SVG.
+        write_chart_contents(
+            stream, runtime_ecdf_chart(results.summary.curves, results.runs, results.function_name),
+            results.ecdf_format);
     } else if (option == "--image") {
         // The picture shows the basins of the study's first method.
         const std::vector<method_kind> methods = methods_to_run(results.settings);
@@ -293,7 +304,8 @@ int finish_study(const Function_Method& settings, const study_outcome& outcome,
         summary,
         make_objective(settings.function_index, settings.function_text, dimension)->name,
         outcome.partial,
-        std::move(runs_text)};
+        std::move(runs_text),
+        chart_format_of(options.study.ecdf_path.value_or("")).value_or(chart_format::png)};
     const bool written =
         outputs.write([&](std::ostream& stream,
                           const std::string& option) { write_contents(stream, option, results); },
@@ -474,7 +486,8 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
     if (runs_stream != nullptr) {
         runs_stream->imbue(std::locale::classic());
     }
-    const bool keep_runs = options.image_path.has_value();
+    // The basins picture and the runs' own curves behind the ECDF need every run.
+    const bool keep_runs = options.image_path.has_value() || options.study.ecdf_path.has_value();
     const std::optional<double> study_best =
         study_best_beforehand(options, asked_settings.second_corner.size());
 

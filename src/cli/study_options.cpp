@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "cli/benchmark_options.h"
+#include "cli/chart_file.h"
 #include "cli/whole_number.h"
 #include "problem/decimal_number.h"
 
@@ -173,8 +174,9 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "the whole gallery) from --starts N random starts, judged against its known minimum: "
         "a table per problem and the aggregate over problems (see the README)");
     add("--ecdf", "FILE", texts.ecdf_path,
-        "with --benchmark: draw the runtime ECDF aggregated over its problems and targets, one "
-        "line per method, as PNG or SVG by the name's extension");
+        "draw the runtime ECDF of the study's runs, one line per method with the own curves of "
+        "its first 1,000 runs faintly behind it (with --benchmark: aggregated over its problems "
+        "and targets), as a PNG or SVG picture by the name's extension");
     add("--cluster-radius", "R", texts.cluster_radius,
         "end points closer than R are one optimum (default 1e-3 times the rectangle's "
         "diagonal)");
@@ -209,6 +211,7 @@ std::optional<std::string> finish_study_options(cli_options& options,
     study.tolerance = tolerance.value_or(study.tolerance);
     study.runs_path = texts.runs_path;
     study.curves_path = texts.curves_path;
+    study.ecdf_path = texts.ecdf_path;
     if (texts.summarize) {
         study.summarize_paths = texts.summarize_paths;
     }
@@ -244,7 +247,8 @@ std::optional<std::string> finish_study_options(cli_options& options,
             {texts.tolerance.has_value(), "--tolerance"},
             {texts.target.has_value(), "--target"},
             {texts.cluster_radius.has_value(), "--cluster-radius"},
-            {texts.curves_path.has_value(), "--curves"}};
+            {texts.curves_path.has_value(), "--curves"},
+            {texts.ecdf_path.has_value(), "--ecdf"}};
         for (const auto& [given, name] : study_only) {
             if (given) {
                 return std::string(name) + " needs a study: --starts, --grid or --summarize.";
@@ -264,6 +268,11 @@ std::optional<std::string> finish_study_options(cli_options& options,
     for (const auto& [given, name] : single_run_only) {
         if (given) {
             return std::string(name) + " is for a single run, not a study.";
+        }
+    }
+    if (study.ecdf_path) {
+        if (std::optional<std::string> problem = chart_name_problem(*study.ecdf_path)) {
+            return "--ecdf: " + *problem + ".";
         }
     }
     if (std::optional<std::string> problem = check_standard_input(options)) {

@@ -158,11 +158,14 @@ std::vector<curve_step> run_curve(const target_record& record, double f_opt_soug
     std::array<std::uint64_t, target_count> hits = first_hits_of(record, f_opt_sought);
     std::sort(hits.begin(), hits.end());
     std::vector<curve_step> steps;
+    // The targets never reached (0) sort first: the curve counts only those reached.
+    std::size_t reached = 0;
     for (std::size_t k = 0; k < target_count; ++k) {
         if (hits[k] == 0) {
             continue;
         }
-        const double fraction = share(k + 1, target_count);
+        ++reached;
+        const double fraction = share(reached, target_count);
         if (!steps.empty() && steps.back().evaluations == hits[k]) {
             steps.back().fraction = fraction;
         } else {

@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QImage>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
@@ -13,15 +14,16 @@
 #include <QSaveFile>
 #include <QWheelEvent>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
 #include "presentation/live_run.h"
+#include "presentation/result_figure_files.h"
 #include "presentation/step_details.h"
 #include "problem/clumora_doc.h"
-#include "presentation/result_figure_files.h"
 #include "ui/slice_dialog.h"
 #include "ui/view_exports.h"
 
@@ -47,6 +49,10 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent)
     connect(copy_results_action_, &QAction::triggered, this, &ClumoraView::copy_results);
     study_action_ = new QAction(QStringLiteral("Study from Many Starts…"), this);
     connect(study_action_, &QAction::triggered, this, &ClumoraView::study_requested);
+    show_run_action_ = new QAction(QStringLiteral("Show Run…"), this);
+    show_run_action_->setStatusTip(
+        QStringLiteral("Make one of the study's runs again, by its number, and show its path"));
+    connect(show_run_action_, &QAction::triggered, this, &ClumoraView::choose_study_run);
     copy_chart_action_ = new QAction(QStringLiteral("Copy Chart"), this);
     connect(copy_chart_action_, &QAction::triggered, this, &ClumoraView::copy_chart);
     save_chart_action_ = new QAction(QStringLiteral("Save Chart As…"), this);
@@ -303,6 +309,13 @@ void ClumoraView::mousePressEvent(QMouseEvent* event) {
         event->accept();
         return;
     }
+    if (event->button() == Qt::LeftButton && event->modifiers() == Qt::NoModifier) {
+        if (const std::optional<std::size_t> run = drawing_.study_run_at(position)) {
+            emit study_run_requested(*run);
+            event->accept();
+            return;
+        }
+    }
     QWidget::mousePressEvent(event);
 }
 
@@ -383,6 +396,8 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
     items << copy_results_action_;
     if (!shows_study()) {
         items << copy_chart_action_ << save_chart_action_;
+    } else {
+        items << show_run_action_;
     }
     if (over_plot) {
         items << study_action_;
@@ -405,6 +420,21 @@ void ClumoraView::open_context_menu_from_keyboard() {
                                 : in_sight.center();
     QContextMenuEvent event(QContextMenuEvent::Keyboard, position, mapToGlobal(position));
     QCoreApplication::sendEvent(this, &event);
+}
+
+void ClumoraView::choose_study_run() {
+    const study_display* study = drawing_.shown_study();
+    if (study == nullptr || study->run_count == 0) {
+        return;
+    }
+    const int last = static_cast<int>(std::min<std::size_t>(study->run_count, INT_MAX));
+    bool chosen = false;
+    const int number = QInputDialog::getInt(this, QStringLiteral("Show Run"),
+                                            QStringLiteral("Run number (1 to %1):").arg(last), 1, 1,
+                                            last, 1, &chosen);
+    if (chosen) {
+        emit study_run_requested(static_cast<std::size_t>(number - 1));
+    }
 }
 
 void ClumoraView::choose_slice_coordinates() {

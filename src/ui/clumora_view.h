@@ -95,6 +95,11 @@ class ClumoraView : public QWidget {
     // result changes. Copy Chart and Save Chart As have no chart to give meanwhile.
     void show_study(study_display study);
     [[nodiscard]] bool shows_study() const { return drawing_.shows_study(); }
+    [[nodiscard]] const raster_surface* study_curves() const { return drawing_.study_curves(); }
+    [[nodiscard]] QPoint study_curves_position() const { return drawing_.study_curves_position(); }
+    [[nodiscard]] const study_display* shown_study() const { return drawing_.shown_study(); }
+    // "Show Run…": asks for the number of one of the study's runs and asks for that run.
+    void choose_study_run();
 
     // The scale of the chart, chosen in the context menu ("Value" or "Distance to the Best
     // (log)"): kept for every result and run until chosen again.
@@ -190,6 +195,9 @@ class ClumoraView : public QWidget {
     void readout_changed(const QString& text);
     // "Study from Many Starts…" was chosen in the plot's context menu.
     void study_requested();
+    // A click on a run's faint curve or basin dot, or "Show Run…": the study's run to show, by
+    // its index in the study's runs.
+    void study_run_requested(std::size_t run);
     // What shown_guides gives may have changed.
     void guides_changed();
 
@@ -224,6 +232,7 @@ class ClumoraView : public QWidget {
     QAction* copy_chart_action_ = nullptr;
     QAction* save_chart_action_ = nullptr;
     QAction* study_action_ = nullptr;
+    QAction* show_run_action_ = nullptr;
     // The chart's scale: a checkable pair, set apart from the other items by a separator.
     QAction* scale_separator_ = nullptr;
     QAction* value_scale_action_ = nullptr;

@@ -94,6 +94,7 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     // A zoom changes what a saved document would hold: the title's mark follows.
     connect(view_, &ClumoraView::guides_changed, this, [this] { refresh_session(); });
     connect(view_, &ClumoraView::study_requested, studies_.get(), &study_controller::start_study);
+    connect(view_, &ClumoraView::study_run_requested, studies_.get(), &study_controller::show_run);
 
     create_actions();
     create_menus();

@@ -9,10 +9,14 @@
 #include <stdexcept>
 #include <utility>
 
+#include "presentation/line_chart_drawing.h"
+#include "presentation/path_composer.h"
+#include "presentation/runtime_ecdf_chart.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
 #include "problem/function_formula.h"
 #include "study/study_reference.h"
+#include "study/study_replay.h"
 #include "study/study_report.h"
 #include "ui/clumora_view.h"
 #include "ui/command_table.h"
@@ -248,9 +252,59 @@ void study_controller::on_finished(const std::exception_ptr& error,
             // The basins of the study's first method, as lumora-cli's --image draws them.
             display.picture = study_picture(settings, runs, summary, plan_.methods.front());
         }
+        if (dimension == 2) {
+            const std::array<RealVector, 2> rectangle{settings.first_corner,
+                                                      settings.second_corner};
+            for (std::size_t i = 0; i < runs.size(); ++i) {
+                if (runs[i].method == plan_.methods.front()) {
+                    display.dots.push_back(
+                        point_to_pixel(view_plot_area, runs[i].start, rectangle));
+                    display.dot_runs.push_back(i);
+                }
+            }
+        }
+        if (!summary.curves.methods.empty()) {
+            display.curves_layout =
+                lay_out_line_chart(runtime_ecdf_chart(summary.curves, runs, name));
+            display.curves = draw_line_chart(display.curves_layout);
+            // The faint curves of a method are its runs with a record, in order.
+            for (const method_curves& method : summary.curves.methods) {
+                std::vector<std::size_t>& of_method = display.curve_runs.emplace_back();
+                for (std::size_t i = 0; i < runs.size(); ++i) {
+                    if (runs[i].method == method.method && !runs[i].record.empty()) {
+                        of_method.push_back(i);
+                    }
+                }
+            }
+        }
+        display.run_count = runs.size();
+        shown_display_ = display;
+        shown_summary_ = summary;
+        shown_runs_ = std::move(runs);
+        shown_run_.reset();
+        shown_run_index_.reset();
         view_.show_study(std::move(display));
     }
     emit study_ended();
+}
+
+void study_controller::show_run(std::size_t index) {
+    if (running() || !view_.shows_study() || index >= shown_runs_.size()) {
+        return;
+    }
+    std::unique_ptr<optimization> again = replay_study_run(plan_, shown_runs_[index]);
+    study_display display = shown_display_;
+    if (display.picture && again->approximations.dimension() == 2) {
+        path_composer composer(view_plot_area, again->rectangle);
+        composer.draw_up_to(*display.picture, again->approximations, again->approximations.size());
+    }
+    display.table.emplace_back();
+    for (std::string& line : study_run_lines(shown_runs_, index, shown_summary_)) {
+        display.table.push_back(std::move(line));
+    }
+    shown_run_ = std::move(again);
+    shown_run_index_ = index;
+    view_.show_study(std::move(display));
 }
 
 }  // namespace lumora

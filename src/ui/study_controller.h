@@ -10,10 +10,13 @@
 #include <optional>
 #include <vector>
 
+#include "optimization/optimization.h"
 #include "study/study_execution.h"
 #include "study/study_progress.h"
+#include "study/study_summary.h"
 #include "ui/background_run.h"
 #include "ui/study_dialog.h"
+#include "ui/study_display.h"
 
 class QAction;
 class QWidget;
@@ -57,6 +60,15 @@ class study_controller : public QObject {
     void run_study_of(const study_request& request, std::optional<std::uint64_t> seed = {});
 
     [[nodiscard]] bool running() const { return worker_.running(); }
+
+    // Makes run index of the study shown again, with its whole path (replay_study_run), and
+    // shows the study with that path over its basins picture and the run's lines below its
+    // table. Nothing happens while a study goes on or when the view shows no study.
+    void show_run(std::size_t index);
+    // The run shown last and its index in the study's runs, if any; the study's runs.
+    [[nodiscard]] const optimization* shown_run() const { return shown_run_.get(); }
+    [[nodiscard]] std::optional<std::size_t> shown_run_index() const { return shown_run_index_; }
+    [[nodiscard]] const std::vector<study_run>& shown_runs() const { return shown_runs_; }
     // Asks the study to stop; its runs finished by then are shown as a partial study.
     void request_stop();
     // Stops a study going on and waits for it, showing nothing of it: the document it was
@@ -90,6 +102,12 @@ class study_controller : public QObject {
     std::uint64_t runs_planned_ = 0;
     std::unique_ptr<study_progress> progress_;
     bool discarding_ = false;
+    // The study shown last: its runs, summary and display, for showing one of its runs.
+    std::vector<study_run> shown_runs_;
+    study_summary shown_summary_;
+    study_display shown_display_;
+    std::unique_ptr<optimization> shown_run_;
+    std::optional<std::size_t> shown_run_index_;
     bool run_going_ = false;
     // Last, so that it stops and joins its thread before the members the work uses go.
     background_run worker_;

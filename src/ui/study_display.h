@@ -1,21 +1,32 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "presentation/line_chart_layout.h"
+#include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
 
 namespace lumora {
 
 // What the view shows of a finished study in place of the result's results block and chart:
-// the summary's lines and, for two variables, the picture of the basins of attraction in place
-// of the plot. The study controller fills it, and the view only draws what is here: a further
-// picture of the study (its runtime curves, for any number of variables) is a field of its own
-// beside picture, made by the controller from the same runs and drawn by the view next to it.
+// the summary's lines, for two variables the picture of the basins of attraction in place of
+// the plot, and for any number of variables the runtime ECDF below the table. The study
+// controller fills it, and the view only draws what is here.
 struct study_display {
     std::optional<raster_surface> picture;  // the basins, two variables only
     std::vector<std::string> table;
+    std::optional<raster_surface> curves;  // the runtime ECDF, as lumora-cli's --ecdf draws it
+    // What tells which run a click shows: the ECDF as laid out, with the study's run behind each
+    // of its faint curves ([series][faint curve], indices of the study's runs), and the dots of
+    // the basins picture (its pixels) with their runs; and the study's number of runs.
+    line_chart_layout curves_layout;
+    std::vector<std::vector<std::size_t>> curve_runs;
+    std::vector<pixel> dots;
+    std::vector<std::size_t> dot_runs;
+    std::size_t run_count = 0;
 };
 
 }  // namespace lumora

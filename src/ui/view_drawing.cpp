@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QPainter>
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "presentation/restart.h"
 #include "presentation/result_figure_parts.h"
 #include "presentation/run_details.h"
+#include "presentation/runtime_ecdf_chart.h"
 #include "problem/clumora_doc.h"
 #include "support/checked_conversion.h"
 #include "support/parallel_blocks.h"
@@ -69,12 +71,32 @@ void text_out(QPainter& painter, int x, int y, const std::string& text) {
 }
 
 // A study's table where the results block stands: from x = 500, y = 20, a line every 16 pixels.
+constexpr int study_table_x = 500;
+constexpr int study_table_y = 20;
+constexpr int study_line_height = 16;
+
 void draw_study_table(QPainter& painter, const std::vector<std::string>& table) {
-    constexpr int line_height = 16;
-    int y = 20;
+    int y = study_table_y;
     for (const std::string& line : table) {
-        text_out(painter, 500, y, line);
-        y += line_height;
+        text_out(painter, study_table_x, y, line);
+        y += study_line_height;
+    }
+}
+
+// Where a study's runtime ECDF stands: below its table, after a blank line.
+QPoint study_curves_origin(const study_display& study) {
+    const auto lines = static_cast<int>(std::min<std::size_t>(study.table.size(), 10000));
+    return {study_table_x, study_table_y + (lines + 1) * study_line_height};
+}
+
+QImage image_of(const raster_surface& surface) {
+    return {reinterpret_cast<const uchar*>(surface.data()), surface.width(), surface.height(),
+            static_cast<qsizetype>(surface.bytes_per_line()), QImage::Format_RGB32};
+}
+
+void draw_study_curves(QPainter& painter, const study_display& study) {
+    if (study.curves) {
+        painter.drawImage(study_curves_origin(study), image_of(*study.curves));
     }
 }
 
@@ -419,15 +441,56 @@ void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
     }
 }
 
+QPoint view_drawing::study_curves_position() const {
+    return study_ ? study_curves_origin(*study_) : QPoint();
+}
+
+std::optional<std::size_t> view_drawing::study_run_at(QPoint position) const {
+    // As near as a hand can point: a few pixels.
+    constexpr std::int32_t reach = 3;
+    if (!study_) {
+        return std::nullopt;
+    }
+    if (study_->curves) {
+        const QPoint at = position - study_curves_origin(*study_);
+        if (at.x() >= 0 && at.y() >= 0 && at.x() < study_->curves->width() &&
+            at.y() < study_->curves->height()) {
+            const std::optional<chart_source> source =
+                faint_curve_at(study_->curves_layout, {at.x(), at.y()}, reach);
+            if (source && source->series < study_->curve_runs.size() &&
+                *source->background < study_->curve_runs[source->series].size()) {
+                return study_->curve_runs[source->series][*source->background];
+            }
+            return std::nullopt;
+        }
+    }
+    if (study_->picture && doc_.two_dimensional != 0) {
+        const QPoint at = position - QPoint(plot_area_.left, plot_area_.top);
+        // The dot drawn last lies on top.
+        for (std::size_t k = study_->dots.size(); k-- > 0;) {
+            const pixel dot = study_->dots[k];
+            if (std::abs(dot.column - at.x()) <= reach && std::abs(dot.row - at.y()) <= reach &&
+                k < study_->dot_runs.size()) {
+                return study_->dot_runs[k];
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 void view_drawing::show_study(study_display study, const QFontMetrics& metrics) {
     study_ = std::move(study);
-    // The view scrolls to the table's last line and its longest one.
-    constexpr int line_height = 16;
-    int y = 20;
+    // The view scrolls to the table's last line and its longest one, and to the curves below.
+    int y = study_table_y;
     for (const std::string& line : study_->table) {
-        const QRect room = text_extent(metrics, 500, y, line);
+        const QRect room = text_extent(metrics, study_table_x, y, line);
         extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
-        y += line_height;
+        y += study_line_height;
+    }
+    if (study_->curves) {
+        const QRect room(study_curves_origin(*study_),
+                         QSize(study_->curves->width(), study_->curves->height()));
+        extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
     }
 }
 
@@ -462,6 +525,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         draw_guides(painter);
         write_results_file(*doc_.optimizer);
         draw_study_table(painter, study_->table);
+        draw_study_curves(painter, *study_);
         return;
     }
     if (study_) {
@@ -474,6 +538,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         }
         write_results_file(*doc_.optimizer);
         draw_study_table(painter, study_->table);
+        draw_study_curves(painter, *study_);
         return;
     }
     draw_plot(painter, composed_picture().image, label_corners());

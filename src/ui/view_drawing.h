@@ -85,6 +85,15 @@ class view_drawing {
     [[nodiscard]] bool shows_plot() const;
     [[nodiscard]] bool shows_run() const { return run_ != nullptr; }
     [[nodiscard]] bool shows_study() const { return study_.has_value(); }
+    // The runtime ECDF of the study shown, if any, and where it stands in the view.
+    [[nodiscard]] const raster_surface* study_curves() const {
+        return study_ && study_->curves ? &*study_->curves : nullptr;
+    }
+    [[nodiscard]] QPoint study_curves_position() const;
+    [[nodiscard]] const study_display* shown_study() const { return study_ ? &*study_ : nullptr; }
+    // The study's run whose faint curve or basin dot lies at position, if any: its index in the
+    // study's runs.
+    [[nodiscard]] std::optional<std::size_t> study_run_at(QPoint position) const;
     [[nodiscard]] bool shows_result() const;
     // Whether point lies on the picture of the document's result.
     [[nodiscard]] bool over_result_plot(QPoint point) const;

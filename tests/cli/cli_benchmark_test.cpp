@@ -46,7 +46,7 @@ TEST(CliBenchmark, OptionErrorsAreRefusedBeforeAnyRun) {
         {{"--benchmark", "booth", "--grid", "3"}, "--grid cannot go with --benchmark"},
         {{"--benchmark", "booth", "--starts", "3", "--image", "b.png"}, "--image cannot go"},
         {{"--benchmark", "booth", "--starts", "3", "--ecdf", "b.jpg"}, "--ecdf: "},
-        {{"--example", "booth", "--starts", "3", "--ecdf", "b.png"}, "--ecdf needs --benchmark"},
+        {{"--example", "booth", "--ecdf", "b.png"}, "--ecdf needs a study"},
         {{"--benchmark", "booth", "--starts", "3", "--shard", "1/2", "--runs", "b.jsonl"},
          "--shard needs --seed"},
         {{"--benchmark", "booth", "--starts", "3", "--trace", "t.txt"},

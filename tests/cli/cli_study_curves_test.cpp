@@ -87,8 +87,9 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
     };
     for (const Case& c : cases) {
         const testing::cli_workspace cli;
-        const cli_run whole = cli.run(with(
-            c.study, {"--curves", "whole.csv", "--json", "whole.json", "--report", "whole.txt"}));
+        const cli_run whole =
+            cli.run(with(c.study, {"--curves", "whole.csv", "--json", "whole.json", "--report",
+                                   "whole.txt", "--ecdf", "whole.png"}));
         ASSERT_EQ(whole.status, 0) << c.label << whole.err;
         EXPECT_EQ(json::parse(read_file(cli.file("whole.json")))["target_source"], c.source);
         std::vector<std::string> shards{"--summarize"};
@@ -99,8 +100,9 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
             ASSERT_EQ(part.status, 0) << c.label << part.err;
             shards.insert(shards.begin() + 1, name);  // in the reverse order
         }
-        const cli_run merged = cli.run(with(
-            shards, {"--curves", "merged.csv", "--json", "merged.json", "--report", "merged.txt"}));
+        const cli_run merged =
+            cli.run(with(shards, {"--curves", "merged.csv", "--json", "merged.json", "--report",
+                                  "merged.txt", "--ecdf", "merged.png"}));
         ASSERT_EQ(merged.status, 0) << c.label << merged.err;
         EXPECT_EQ(merged.err, "") << c.label;
         const std::string csv = read_file(cli.file("whole.csv"));
@@ -109,6 +111,14 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
         EXPECT_EQ(read_file(cli.file("merged.csv")), csv) << c.label;
         EXPECT_EQ(read_file(cli.file("merged.json")), read_file(cli.file("whole.json"))) << c.label;
         EXPECT_EQ(read_file(cli.file("merged.txt")), read_file(cli.file("whole.txt"))) << c.label;
+        EXPECT_EQ(read_file(cli.file("merged.png")), read_file(cli.file("whole.png"))) << c.label;
+        // The same chart as an SVG document, from one process and from the shards.
+        ASSERT_EQ(cli.run(with(c.study, {"--ecdf", "whole.svg"})).status, 0) << c.label;
+        ASSERT_EQ(cli.run(with(shards, {"--ecdf", "merged.svg"})).status, 0) << c.label;
+        EXPECT_EQ(read_file(cli.file("merged.svg")), read_file(cli.file("whole.svg"))) << c.label;
+        EXPECT_TRUE(read_file(cli.file("whole.png")).starts_with("\x89PNG")) << c.label;
+        EXPECT_TRUE(read_file(cli.file("whole.svg")).find("Runtime ECDF of ") != std::string::npos)
+            << c.label;
     }
 }
 
@@ -151,8 +161,8 @@ TEST(CliStudyCurves, RunFilesWithoutRecordsStillMergeWithAWarning) {
     testing::write_file(cli.file("old.jsonl"), without_records(read_file(cli.file("whole.jsonl"))));
     ASSERT_EQ(read_file(cli.file("old.jsonl")).find("hits"), std::string::npos);
 
-    const cli_run merged =
-        cli.run({"--summarize", "old.jsonl", "--json", "old.json", "--curves", "old.csv"});
+    const cli_run merged = cli.run({"--summarize", "old.jsonl", "--json", "old.json", "--curves",
+                                    "old.csv", "--ecdf", "old.svg"});
     ASSERT_EQ(merged.status, 0) << merged.err;
     EXPECT_NE(merged.err.find("warning: 60 runs have no record of the targets"), std::string::npos)
         << merged.err;
@@ -162,6 +172,10 @@ TEST(CliStudyCurves, RunFilesWithoutRecordsStillMergeWithAWarning) {
     now.erase("curves");
     EXPECT_EQ(old, now);
     EXPECT_EQ(read_file(cli.file("old.csv")), "method,kind,evaluations,delta_f,value\n");
+    // The picture has its axes and title, and no line.
+    const std::string svg = read_file(cli.file("old.svg"));
+    EXPECT_NE(svg.find("Runtime ECDF of "), std::string::npos);
+    EXPECT_EQ(svg.find("Cauchy optimization"), std::string::npos);
 }
 
 TEST(CliStudyCurves, ATargetThatContradictsTheRecordedOneIsRefused) {

@@ -176,6 +176,11 @@ TEST(RuntimeCurves, EcdfAndAverageRuntimeOfATinyStudy) {
     EXPECT_EQ(lines[0].budget, 1000U);
     ASSERT_EQ(lines[0].runs.size(), 1U);
     EXPECT_EQ(lines[0].runs[0], (std::vector<curve_step>{{2, 2.0 / 51}, {3, 12.0 / 51}, {4, 1.0}}));
+    // A run that reached only some targets: its curve counts those, not the ones it missed.
+    const std::vector<method_curve_lines> partly =
+        curve_lines(summary.curves, std::vector<study_run>{run_with(1, {200, 50, 0.5})});
+    ASSERT_EQ(partly[0].runs.size(), 1U);
+    EXPECT_EQ(partly[0].runs[0], (std::vector<curve_step>{{2, 2.0 / 51}, {3, 12.0 / 51}}));
 
     const std::string csv = curves_csv(summary.curves);
     EXPECT_TRUE(

@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -18,6 +19,8 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <bit>
+#include <span>
 
 #include "cli_process.h"
 #include "problem/examples.h"
@@ -41,6 +44,7 @@ class study_test : public testing::main_window_test {
     void init() { open_window(); }
     void cleanup() { close_window(); }
     void the_picture_and_the_table_are_those_of_the_cli();
+    void a_click_on_a_runs_curve_or_dot_shows_that_run();
     void the_methods_menu_asks_for_the_study_by_keys();
     void the_dialog_is_used_by_keys();
     void the_dialog_fits_its_screen();
@@ -157,9 +161,22 @@ void study_test::the_picture_and_the_table_are_those_of_the_cli() {
     const testing::cli_outcome cli =
         testing::run_cli(directory_->path(),
                          {"--function", "1", "--starts", "40", "--method", "both", "--seed", "5",
-                          "--image", "cli.png", "--report", "cli.txt"},
+                          "--image", "cli.png", "--report", "cli.txt", "--ecdf", "ecdf.png"},
                          120000);
     QVERIFY2(cli.succeeded, cli.errors.constData());
+    // The runtime ECDF below the table is lumora-cli's --ecdf, pixel for pixel.
+    const raster_surface* curves = frame_->view().study_curves();
+    QVERIFY(curves != nullptr);
+    const QImage ecdf = QImage(directory_->file("ecdf.png")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(ecdf.size(), QSize(curves->width(), curves->height()));
+    int curve_pixels_differing = 0;
+    for (int r = 0; r < ecdf.height(); ++r) {
+        for (int i = 0; i < ecdf.width(); ++i) {
+            curve_pixels_differing +=
+                (ecdf.pixel(i, r) & 0xffffffU) != (curves->pixel_at(i, r) & 0xffffffU);
+        }
+    }
+    QCOMPARE(curve_pixels_differing, 0);
 
     QCOMPARE(copied_results(), QString::fromUtf8(cli.output));
     plot_menu_action("Copy Picture")->trigger();
@@ -182,6 +199,89 @@ void study_test::the_picture_and_the_table_are_those_of_the_cli() {
     QGuiApplication::clipboard()->setText("before");
     plot_menu_action("Copy Chart")->trigger();
     QCOMPARE(QGuiApplication::clipboard()->text(), QString("before"));
+}
+
+namespace {
+
+bool same_bits(std::span<const double> a, const RealVector& b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void click_at(QWidget& widget, QPoint position) {
+    QMouseEvent press(QEvent::MouseButtonPress, position, widget.mapToGlobal(position),
+                      Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&widget, &press);
+}
+
+}  // namespace
+
+void study_test::a_click_on_a_runs_curve_or_dot_shows_that_run() {
+    QVERIFY(run_function_from_setup(1));
+    QVERIFY(study(request_of(30, both_methods)));
+    const study_display* shown = frame_->view().shown_study();
+    QVERIFY(shown != nullptr);
+    const study_controller& studies = frame_->studies();
+    const std::vector<study_run>& runs = studies.shown_runs();
+    QCOMPARE(runs.size(), std::size_t{60});
+    const auto shows_end_of = [&](std::size_t index) {
+        const optimization* again = studies.shown_run();
+        return again != nullptr && studies.shown_run_index() == index &&
+               same_bits(again->approximations[again->approximations.size() - 1],
+                         runs[index].point);
+    };
+
+    // A faint curve of the runtime ECDF: a pixel of the last one drawn.
+    std::optional<QPoint> on_curve;
+    std::optional<std::size_t> curve_run;
+    for (const chart_item& item : shown->curves_layout.items) {
+        const auto* line = std::get_if<chart_polyline>(&item);
+        if (line != nullptr && line->source && line->source->background) {
+            on_curve = frame_->view().study_curves_position() +
+                       QPoint(line->points[0].column, line->points[0].row);
+            curve_run = shown->curve_runs[line->source->series][*line->source->background];
+        }
+    }
+    QVERIFY(on_curve.has_value());
+    const std::string table_before = copied_results().toStdString();
+    click_at(frame_->view(), *on_curve);
+    QVERIFY(studies.shown_run() != nullptr);
+    const std::size_t clicked = *studies.shown_run_index();
+    // The run shown is that faint curve's or one drawn as near, and its path ends where the
+    // study's run ended, bit for bit.
+    QVERIFY(shows_end_of(clicked));
+    QCOMPARE(runs[clicked].method, runs[*curve_run].method);
+    const QString details = copied_results();
+    QVERIFY2(details.contains(QString("Run %1 of 60: ").arg(clicked + 1)), qPrintable(details));
+    QVERIFY(details.contains(" runs by final value; "));
+    QVERIFY(details.startsWith(QString::fromStdString(table_before)));
+
+    // A basin dot: the start of a run of the first method, drawn over the picture.
+    const std::size_t dot = shown->dots.size() / 2;
+    const pixel at = frame_->view().shown_study()->dots[dot];
+    const std::size_t dot_run = frame_->view().shown_study()->dot_runs[dot];
+    const plot_area& plot = frame_->view().plot_rectangle();
+    click_at(frame_->view(), QPoint(at.column + plot.left, at.row + plot.top));
+    QVERIFY(studies.shown_run_index().has_value());
+    QCOMPARE(runs[*studies.shown_run_index()].method, runs[dot_run].method);
+    QVERIFY(shows_end_of(*studies.shown_run_index()));
+
+    // By keys: "Show Run…" asks for the run's number.
+    when_shown<QInputDialog>([](QInputDialog& dialog) {
+        dialog.setIntValue(17);
+        dialog.accept();
+    });
+    plot_menu_action("Show Run…")->trigger();
+    QCOMPARE(studies.shown_run_index(), std::optional<std::size_t>(16));
+    QVERIFY(shows_end_of(16));
+    QVERIFY(copied_results().contains("Run 17 of 60: "));
 }
 
 void study_test::the_methods_menu_asks_for_the_study_by_keys() {
@@ -681,6 +781,8 @@ void study_test::a_study_of_other_than_two_variables_shows_the_table_alone() {
     QCOMPARE(shown->height(), picture->height());
     QVERIFY(std::equal(shown->data(), shown->data() + pixels, picture->data()));
     QVERIFY(frame_->view().chart_image().isNull());
+    // The runtime ECDF stands beside the picture all the same.
+    QVERIFY(frame_->view().study_curves() != nullptr);
 }
 
 void study_test::new_ends_a_run_and_drops_a_study_of_the_old_document() {

@@ -1,0 +1,89 @@
+#include "study/study_replay.h"
+
+#include <cmath>
+#include <limits>
+#include <locale>
+#include <sstream>
+
+#include "numeric/random_source.h"
+#include "problem/clumora_doc.h"
+#include "problem/function_formula.h"
+#include "study/study_report.h"
+#include "study/study_starts.h"
+
+namespace lumora {
+
+namespace {
+
+std::ostringstream report_stream() {
+    std::ostringstream stream;
+    stream.imbue(std::locale::classic());
+    return stream;
+}
+
+void put_point(std::ostream& stream, const RealVector& point) {
+    stream << "(";
+    for (const double x : point) {
+        stream << x << " ";
+    }
+    stream << ")";
+}
+
+// Whether a is a better final value than b for the study's sense; a value that is not a number
+// is never better.
+bool better(double a, double b, bool maximize) {
+    return maximize ? a > b : a < b;
+}
+
+}  // namespace
+
+std::unique_ptr<optimization> replay_study_run(const study_plan& plan, const study_run& run) {
+    const Function_Method& settings = plan.settings;
+    const auto dimension = static_cast<std::int32_t>(std::min<std::size_t>(
+        settings.second_corner.size(), std::numeric_limits<std::int32_t>::max()));
+    random_source source(run_seed(plan.seed, run.index));
+    std::unique_ptr<optimization> optimizer =
+        make_optimizer(settings, run.method,
+                       make_objective(settings.function_index, settings.function_text, dimension),
+                       settings.first_corner, settings.second_corner, run.start, source);
+    run_controls controls;
+    controls.max_evaluations = study_budget(plan, run.method);
+    (void)optimizer->run(controls);
+    return optimizer;
+}
+
+std::vector<std::string> study_run_lines(std::span<const study_run> runs, std::size_t index,
+                                         const study_summary& summary) {
+    const study_run& run = runs[index];
+    std::vector<std::string> lines;
+    std::ostringstream line = report_stream();
+    line << "Run " << index + 1 << " of " << runs.size() << ": " << study_method_name(run.method)
+         << " from ";
+    put_point(line, run.start);
+    lines.push_back(line.str());
+
+    line = report_stream();
+    line << "Ended at ";
+    put_point(line, run.point);
+    line << " with value " << run.value << " after " << run.evaluation_count << " evaluations";
+    lines.push_back(line.str());
+
+    std::size_t rank = 1;
+    std::size_t of_method = 0;
+    for (const study_run& other : runs) {
+        if (other.method != run.method) {
+            continue;
+        }
+        ++of_method;
+        rank += better(other.value, run.value, summary.maximize) ? 1 : 0;
+    }
+    const bool succeeded = std::abs(run.value - summary.reference) <= summary.tolerance;
+    line = report_stream();
+    line << "Rank " << rank << " of " << of_method << " " << study_method_name(run.method)
+         << " runs by final value; " << (succeeded ? "succeeded" : "did not succeed") << " (within "
+         << summary.tolerance << " of " << summary.reference << ")";
+    lines.push_back(line.str());
+    return lines;
+}
+
+}  // namespace lumora
