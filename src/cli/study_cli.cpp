@@ -414,30 +414,12 @@ bool all_regular_files(const std::vector<std::string>& paths) {
 // runs' targets are measured from it: the merge then tallies the curves as the runs come
 // instead of keeping every run's trail. None when the files cannot be read twice, or say
 // another f_opt.
-std::optional<double> study_best_beforehand(const cli_options& options, std::size_t n) {
+std::optional<double> study_best_beforehand(const cli_options& options) {
     const std::vector<std::string>& paths = *options.study.summarize_paths;
     if (options.study.target || !all_regular_files(paths)) {
         return std::nullopt;
     }
-    bool maximize = false;
-    double best = std::numeric_limits<double>::quiet_NaN();
-    const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
-        const std::optional<read_header>& header = headers.header;
-        if (!header || !header->targets || header->targets->source != target_source::study_best) {
-            return "another f_opt";
-        }
-        maximize = header->study.settings.extremum_kind == 0;
-        return std::nullopt;
-    };
-    const merge_outcome merged = merge_run_files(paths, n, ready, [&](const study_run& run) {
-        if (better_study_value(run.value, best, maximize)) {
-            best = run.value;
-        }
-    });
-    if (merged.refusal || first_signal_received() != 0) {
-        return std::nullopt;
-    }
-    return best;
+    return study_best_of_files(paths);
 }
 
 // --summarize: the whole study's outputs from its shards' run files.
@@ -475,8 +457,7 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
         runs_stream->imbue(std::locale::classic());
     }
     const bool keep_runs = options.image_path.has_value();
-    const std::optional<double> study_best =
-        study_best_beforehand(options, asked_settings.second_corner.size());
+    const std::optional<double> study_best = study_best_beforehand(options);
 
     const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
         if (headers.header) {

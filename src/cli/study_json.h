@@ -32,6 +32,11 @@ struct read_run_line {
 };
 read_run_line parse_run_line(std::string_view line);
 
+// The value of the run a line describes, as parse_run_line reads it, or none when the line is
+// not a run. A line of run_line's form is read only up to its value: the first reading of a
+// merge, which seeks the study's best, skips the rest.
+std::optional<double> run_line_value(std::string_view line);
+
 // What the JSON summary of a study reports of its problem beyond the summary.
 struct study_json_inputs {
     std::int32_t function_index = 0;

@@ -6,7 +6,9 @@
 #include <set>
 
 #include "cli/run_file_reader.h"
+#include "cli/signal_guard.h"
 #include "cli/study_json.h"
+#include "study/study_summary.h"
 
 namespace lumora {
 
@@ -467,7 +469,77 @@ class merger {
     merge_outcome outcome_;
 };
 
+// The best values of the runs read so far, for either sense: the sense is the first header's,
+// which may come in a later file.
+struct best_values {
+    double least = std::numeric_limits<double>::quiet_NaN();
+    double greatest = std::numeric_limits<double>::quiet_NaN();
+};
+
+// Reads the values of one file's runs into best as study_best_of_files does; false when it
+// cannot tell them.
+bool read_best_of_file(const std::string& path, std::optional<read_header>& first_header,
+                       best_values& best) {
+    run_file_reader reader(path);
+    bool has_header = false;
+    bool first_line = true;
+    while (std::optional<std::string> line = reader.next_line()) {
+        if (line->empty() && !reader.cut()) {
+            continue;
+        }
+        const run_file_line kind = kind_of_line(*line);
+        if (first_line && kind == run_file_line::header) {
+            first_line = false;
+            has_header = true;
+            if (!first_header) {
+                header_reading read = parse_run_file_header(*line);
+                if (!read.header) {
+                    return false;
+                }
+                first_header = std::move(read.header);
+            }
+            continue;
+        }
+        first_line = false;
+        if (kind == run_file_line::header) {
+            return false;
+        }
+        // The merge takes no end line, nor a line cut short in a file with a header.
+        if (kind == run_file_line::end || (has_header && reader.cut())) {
+            continue;
+        }
+        const std::optional<double> value = run_line_value(*line);
+        if (!value) {
+            return false;
+        }
+        if (better_study_value(*value, best.least, false)) {
+            best.least = *value;
+        }
+        if (better_study_value(*value, best.greatest, true)) {
+            best.greatest = *value;
+        }
+    }
+    return !reader.problem() && first_signal_received() == 0;
+}
+
 }  // namespace
+
+std::optional<double> study_best_of_files(const std::vector<std::string>& paths) {
+    std::optional<read_header> first_header;
+    best_values best;
+    for (const std::string& path : paths) {
+        if (!read_best_of_file(path, first_header, best)) {
+            return std::nullopt;
+        }
+    }
+    if (!first_header || !first_header->targets ||
+        first_header->targets->source != target_source::study_best) {
+        return std::nullopt;
+    }
+    constexpr std::int32_t seeks_maximum = 0;
+    return first_header->study.settings.extremum_kind == seeks_maximum ? best.greatest
+                                                                       : best.least;
+}
 
 merge_outcome merge_run_files(const std::vector<std::string>& paths, std::size_t n,
                               const merge_ready& ready,

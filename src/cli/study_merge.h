@@ -40,4 +40,11 @@ merge_outcome merge_run_files(const std::vector<std::string>& paths, std::size_t
                               const merge_ready& ready,
                               const std::function<void(const study_run&)>& take);
 
+// The best value of the runs in the files (see better_study_value), read line by line without
+// the merge's checks, for a merge whose runs' targets are measured from the study's best: it
+// can then tally them as they come. None when a file cannot be read, no file has a header, the
+// first header says the targets are measured from another f_opt, or a line is not a run; the
+// merge that follows finds what is wrong.
+std::optional<double> study_best_of_files(const std::vector<std::string>& paths);
+
 }  // namespace lumora

@@ -19,6 +19,7 @@ constexpr std::array<std::string_view, 3> source_identifiers{"known_minimum", "t
 // ended just short of the target) is judged later, never earlier, than it was reached.
 constexpr std::int32_t highest_trail_level = 10;
 constexpr std::int32_t lowest_trail_level = -50;
+constexpr std::size_t longest_trail = highest_trail_level - lowest_trail_level + 1;
 
 double level_width(std::int32_t level) {
     // The levels of ordinary gaps, 10^-100 to 10^100, from a table made once.
@@ -87,6 +88,18 @@ std::array<std::uint64_t, target_count> first_hits_of(const target_record& recor
     if (record.final_evaluation == 0) {
         return hits;
     }
+    // The widths of the trail's points, looked up once rather than once per target. The
+    // recorder's trails fall (a trail read from a line may not): then the targets' gaps, which
+    // fall with k, find their first point within no earlier than the previous target's did, and
+    // the search goes on from there.
+    std::array<double, longest_trail> widths{};
+    const std::size_t points = record.trail.size();
+    bool falling = points <= longest_trail;
+    for (std::size_t p = 0; falling && p < points; ++p) {
+        widths[p] = level_width(record.trail[p].level);
+        falling = p == 0 || widths[p] <= widths[p - 1];
+    }
+    std::size_t first_within = 0;
     for (std::size_t k = 0; k < target_count; ++k) {
         const double target = f_opt_sought + target_delta(k);
         if (!(record.final_best <= target)) {
@@ -98,11 +111,18 @@ std::array<std::uint64_t, target_count> first_hits_of(const target_record& recor
             continue;
         }
         // The first trail point whose gap is surely within the target's.
-        for (const trail_point& point : record.trail) {
-            if (level_width(point.level) <= gap) {
-                hits[k] = point.evaluation;
-                break;
+        if (!falling) {
+            first_within = 0;
+            while (first_within < points && !(level_width(record.trail[first_within].level) <= gap)) {
+                ++first_within;
             }
+        } else {
+            while (first_within < points && !(widths[first_within] <= gap)) {
+                ++first_within;
+            }
+        }
+        if (first_within < points) {
+            hits[k] = record.trail[first_within].evaluation;
         }
     }
     return hits;
@@ -150,7 +170,6 @@ target_record target_recorder::finish() {
     } else if (!improvements_.empty()) {
         record.final_best = improvements_.back().best;
         record.final_evaluation = improvements_.back().evaluation;
-        constexpr std::size_t longest_trail = highest_trail_level - lowest_trail_level + 1;
         record.trail.reserve(longest_trail);
         if (std::isfinite(record.final_best)) {
             for (const improvement& step : improvements_) {
