@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -197,11 +198,15 @@ class run_line_scanner {
         return true;
     }
 
-    bool literal(std::string_view text) {
-        if (!rest_.starts_with(text)) {
+    // Of a length known at compile time, so that the compare is a few instructions rather than
+    // a call: a merge makes some thirty of them per line.
+    template <std::size_t N>
+    bool literal(const char (&text)[N]) {
+        constexpr std::size_t length = N - 1;
+        if (rest_.size() < length || std::memcmp(rest_.data(), text, length) != 0) {
             return false;
         }
-        rest_.remove_prefix(text.size());
+        rest_.remove_prefix(length);
         return true;
     }
 

@@ -135,13 +135,31 @@ double best_at_budget(const target_record& record, std::size_t budget_index) {
     return record.final_best;
 }
 
-target_recorder::target_recorder(std::optional<double> f_opt, bool maximize) : maximize_(maximize) {
+target_recorder::target_recorder(std::optional<double> f_opt, bool maximize)
+    : sense_(maximize ? -1.0 : 1.0) {
     if (f_opt) {
         f_opt_sought_ = maximize ? -*f_opt : *f_opt;
         for (std::size_t k = 0; k < target_count; ++k) {
             targets_[k] = *f_opt_sought_ + target_delta(k);
         }
+        // One block for the first hits, which grow one target at a time.
+        record_.first_hits.reserve(target_count);
+    } else {
+        improvements_ = std::move(spare_improvements());
+        improvements_.clear();
     }
+}
+
+target_recorder::~target_recorder() {
+    if (improvements_.capacity() > spare_improvements().capacity()) {
+        improvements_.clear();
+        spare_improvements() = std::move(improvements_);
+    }
+}
+
+std::vector<target_recorder::improvement>& target_recorder::spare_improvements() {
+    thread_local std::vector<improvement> spare;
+    return spare;
 }
 
 void target_recorder::improve(double sought) {
@@ -195,6 +213,9 @@ target_record target_recorder::finish() {
     }
     record.trail.shrink_to_fit();
     record_ = target_record{};
+    if (f_opt_sought_) {
+        record_.first_hits.reserve(target_count);
+    }
     improvements_.clear();
     next_target_ = 0;
     next_budget_ = 0;
