@@ -449,8 +449,12 @@ std::optional<double> run_line_value(std::string_view line) {
     return read.run->value;
 }
 
+std::optional<study_run> scan_run_line(std::string_view line) {
+    return run_line_scanner(line).scan();
+}
+
 read_run_line parse_run_line(std::string_view line) {
-    if (std::optional<study_run> scanned = run_line_scanner(line).scan()) {
+    if (std::optional<study_run> scanned = scan_run_line(line)) {
         return {std::move(scanned), {}};
     }
     try {

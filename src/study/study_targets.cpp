@@ -175,7 +175,7 @@ void target_recorder::improve(double sought) {
 }
 
 void target_recorder::record_budget() {
-    record_.budget_best.push_back(best_);
+    budget_best_[next_budget_] = best_;
     ++next_budget_;
     next_budget_at_ = next_budget_ < fixed_budgets.size() ? fixed_budgets[next_budget_] : 0;
 }
@@ -188,7 +188,9 @@ target_record target_recorder::finish() {
     } else if (!improvements_.empty()) {
         record.final_best = improvements_.back().best;
         record.final_evaluation = improvements_.back().evaluation;
-        record.trail.reserve(longest_trail);
+        // Thinned on the stack and kept in a block of its own length.
+        std::array<trail_point, longest_trail> trail{};
+        std::size_t points = 0;
         if (std::isfinite(record.final_best)) {
             for (const improvement& step : improvements_) {
                 const double gap = step.best - record.final_best;
@@ -202,16 +204,18 @@ target_record target_recorder::finish() {
                 if (level < lowest_trail_level) {
                     break;
                 }
-                if (record.trail.empty() || level < record.trail.back().level) {
-                    record.trail.push_back({level, step.evaluation});
+                if (points == 0 || level < trail[points - 1].level) {
+                    trail[points++] = {level, step.evaluation};
                 }
             }
         }
+        record.trail.assign(trail.begin(), trail.begin() + static_cast<std::ptrdiff_t>(points));
     } else if (evaluations_ > 0) {
         // Every value was above the largest double or not a number: no target is reached.
         record.final_evaluation = evaluations_;
     }
-    record.trail.shrink_to_fit();
+    record.budget_best.assign(budget_best_.begin(),
+                              budget_best_.begin() + static_cast<std::ptrdiff_t>(next_budget_));
     record_ = target_record{};
     if (f_opt_sought_) {
         record_.first_hits.reserve(target_count);

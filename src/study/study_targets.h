@@ -110,6 +110,7 @@ class target_recorder {
     double best_ = std::numeric_limits<double>::infinity();
     std::size_t next_budget_ = 0;
     std::uint64_t next_budget_at_ = fixed_budgets[0];
+    std::array<double, fixed_budgets.size()> budget_best_{};  // the first next_budget_ of them
     target_record record_;
     struct improvement {
         std::uint64_t evaluation;
