@@ -97,7 +97,8 @@ std::optional<std::string> run_file_reader::next_line() {
         // memchr: the lines of a merge are long, and a byte-by-byte search cost a tenth of it.
         const void* feed = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
         if (feed != nullptr) {
-            const auto at = static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data());
+            const auto at =
+                static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data());
             std::string line(buffer_.data() + begin_, at - begin_);
             begin_ = at + 1;
             ++line_number_;

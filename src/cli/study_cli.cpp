@@ -16,6 +16,7 @@
 #include <system_error>
 #include <vector>
 
+#include "cli/background_take.h"
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
 #include "cli/exit_status.h"
@@ -505,8 +506,12 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
             outcome.runs.push_back(run);
         }
     };
-    const merge_outcome merged = merge_run_files(*options.study.summarize_paths,
-                                                 asked_settings.second_corner.size(), ready, take);
+    // The runs are summarized and written on a thread of their own while the files are read.
+    background_take taker(take);
+    const merge_outcome merged =
+        merge_run_files(*options.study.summarize_paths, asked_settings.second_corner.size(), ready,
+                        [&](study_run&& run) { taker.add(std::move(run)); });
+    taker.finish();
     if (const int signal = first_signal_received(); signal != 0) {
         err << "lumora-cli: --summarize stopped by a signal; nothing written.\n";
         return 128 + signal;

@@ -113,7 +113,8 @@ std::array<std::uint64_t, target_count> first_hits_of(const target_record& recor
         // The first trail point whose gap is surely within the target's.
         if (!falling) {
             first_within = 0;
-            while (first_within < points && !(level_width(record.trail[first_within].level) <= gap)) {
+            while (first_within < points &&
+                   !(level_width(record.trail[first_within].level) <= gap)) {
                 ++first_within;
             }
         } else {

@@ -150,7 +150,8 @@ std::array<std::uint64_t, target_count> plain_first_hits(const target_record& re
         }
         hits[k] = record.final_evaluation;
         for (const trail_point& point : record.trail) {
-            if (std::pow(10.0, static_cast<double>(point.level) / 5.0) <= target - record.final_best) {
+            if (std::pow(10.0, static_cast<double>(point.level) / 5.0) <=
+                target - record.final_best) {
                 hits[k] = point.evaluation;
                 break;
             }
