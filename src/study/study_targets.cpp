@@ -193,10 +193,18 @@ target_record target_recorder::finish() {
         std::array<trail_point, longest_trail> trail{};
         std::size_t points = 0;
         if (std::isfinite(record.final_best)) {
+            // The level of a gap is the smallest whose width is not below it, so a gap above
+            // the width of the level below the trail's last (or above the highest level's) has
+            // a level the trail does not take: told by one compare instead of a logarithm, for
+            // most of a run's improvements.
+            double passed_width = level_width(highest_trail_level);
             for (const improvement& step : improvements_) {
                 const double gap = step.best - record.final_best;
                 if (!(gap > 0.0)) {
                     break;
+                }
+                if (gap > passed_width) {
+                    continue;
                 }
                 const std::int32_t level = level_of(gap);
                 if (level > highest_trail_level) {
@@ -207,6 +215,7 @@ target_record target_recorder::finish() {
                 }
                 if (points == 0 || level < trail[points - 1].level) {
                     trail[points++] = {level, step.evaluation};
+                    passed_width = level_width(level - 1);
                 }
             }
         }
