@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <chrono>
 #include <thread>
 
 #include "study/study_execution.h"
@@ -85,5 +86,53 @@ BENCHMARK(BM_study_recorded)
     ->Unit(benchmark::kSecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The cost of recording, measured on a shared machine: each iteration runs the same study of
+// one thread twice, without and with the record of the 51 targets, one right after the other,
+// so that a change of the machine's load falls on both; recorded_over_plain is the ratio of
+// their total times (the goal: at most 1.05). range(0): 0 for 60 Cauchy runs, 1 for 4000
+// random-search runs (short runs, where a run's fixed costs show); range(1): 0 with f_opt known
+// before the runs, 1 with the study's best.
+void BM_study_recording_cost(benchmark::State& state) {
+    lumora::study_plan plan;
+    plan.settings.function_index = 2;
+    plan.seed = 1;
+    if (state.range(0) == 0) {
+        plan.start_count = 60;
+    } else {
+        plan.methods = {lumora::study_method::random};
+        plan.start_count = 4000;
+    }
+    lumora::study_plan recorded = plan;
+    recorded.targets.record = true;
+    if (state.range(1) == 0) {
+        recorded.targets.f_opt = -1.4;
+    }
+    lumora::study_controls controls;
+    controls.threads = 1;
+    using clock = std::chrono::steady_clock;
+    clock::duration plain_time{};
+    clock::duration recorded_time{};
+    for (auto _ : state) {
+        const auto start = clock::now();
+        benchmark::DoNotOptimize(lumora::run_study(plan, controls));
+        const auto middle = clock::now();
+        benchmark::DoNotOptimize(lumora::run_study(recorded, controls));
+        const auto end = clock::now();
+        plain_time += middle - start;
+        recorded_time += end - middle;
+    }
+    state.counters["recorded_over_plain"] = std::chrono::duration<double>(recorded_time).count() /
+                                            std::chrono::duration<double>(plain_time).count();
+}
+BENCHMARK(BM_study_recording_cost)
+    ->ArgNames({"random", "study_best"})
+    ->Args({0, 0})
+    ->Args({0, 1})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(5);
 
 }  // namespace

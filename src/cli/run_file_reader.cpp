@@ -94,11 +94,11 @@ bool run_file_reader::fill() {
 std::optional<std::string> run_file_reader::next_line() {
     std::size_t searched = begin_;
     while (true) {
-        const auto first = buffer_.begin() + static_cast<std::ptrdiff_t>(searched);
-        const auto last = buffer_.begin() + static_cast<std::ptrdiff_t>(end_);
-        const auto feed = std::find(first, last, '\n');
-        if (feed != last) {
-            const auto at = static_cast<std::size_t>(feed - buffer_.begin());
+        // memchr: the lines of a merge are long, and a byte-by-byte search cost a tenth of it.
+        const void* feed = std::memchr(buffer_.data() + searched, '\n', end_ - searched);
+        if (feed != nullptr) {
+            const auto at =
+                static_cast<std::size_t>(static_cast<const char*>(feed) - buffer_.data());
             std::string line(buffer_.data() + begin_, at - begin_);
             begin_ = at + 1;
             ++line_number_;

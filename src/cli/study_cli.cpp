@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/chart_file.h"
+#include "cli/background_take.h"
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
 #include "cli/exit_status.h"
@@ -426,30 +427,12 @@ bool all_regular_files(const std::vector<std::string>& paths) {
 // runs' targets are measured from it: the merge then tallies the curves as the runs come
 // instead of keeping every run's trail. None when the files cannot be read twice, or say
 // another f_opt.
-std::optional<double> study_best_beforehand(const cli_options& options, std::size_t n) {
+std::optional<double> study_best_beforehand(const cli_options& options) {
     const std::vector<std::string>& paths = *options.study.summarize_paths;
     if (options.study.target || !all_regular_files(paths)) {
         return std::nullopt;
     }
-    bool maximize = false;
-    double best = std::numeric_limits<double>::quiet_NaN();
-    const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
-        const std::optional<read_header>& header = headers.header;
-        if (!header || !header->targets || header->targets->source != target_source::study_best) {
-            return "another f_opt";
-        }
-        maximize = header->study.settings.extremum_kind == 0;
-        return std::nullopt;
-    };
-    const merge_outcome merged = merge_run_files(paths, n, ready, [&](const study_run& run) {
-        if (better_study_value(run.value, best, maximize)) {
-            best = run.value;
-        }
-    });
-    if (merged.refusal || first_signal_received() != 0) {
-        return std::nullopt;
-    }
-    return best;
+    return study_best_of_files(paths);
 }
 
 // --summarize: the whole study's outputs from its shards' run files.
@@ -488,8 +471,7 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
     }
     // The basins picture and the runs' own curves behind the ECDF need every run.
     const bool keep_runs = options.image_path.has_value() || options.study.ecdf_path.has_value();
-    const std::optional<double> study_best =
-        study_best_beforehand(options, asked_settings.second_corner.size());
+    const std::optional<double> study_best = study_best_beforehand(options);
 
     const merge_ready ready = [&](const merge_outcome& headers) -> std::optional<std::string> {
         if (headers.header) {
@@ -537,8 +519,12 @@ int run_merge(const cli_options& options, const problem_document* opened, std::o
             outcome.runs.push_back(run);
         }
     };
-    const merge_outcome merged = merge_run_files(*options.study.summarize_paths,
-                                                 asked_settings.second_corner.size(), ready, take);
+    // The runs are summarized and written on a thread of their own while the files are read.
+    background_take taker(take);
+    const merge_outcome merged =
+        merge_run_files(*options.study.summarize_paths, asked_settings.second_corner.size(), ready,
+                        [&](study_run&& run) { taker.add(std::move(run)); });
+    taker.finish();
     if (const int signal = first_signal_received(); signal != 0) {
         err << "lumora-cli: --summarize stopped by a signal; nothing written.\n";
         return 128 + signal;

@@ -296,8 +296,10 @@ std::string run_file_end(std::uint64_t runs) {
 }
 
 run_file_line kind_of_line(std::string_view line) {
-    const auto starts_with_key = [line](const char* key) {
-        return line.starts_with(std::string("{\"") + key + "\"");
+    // Called for every line of a merge: compared in place, without building the key's text.
+    const auto starts_with_key = [line](std::string_view key) {
+        return line.size() >= key.size() + 3 && line.starts_with("{\"") &&
+               line.substr(2).starts_with(key) && line[key.size() + 2] == '"';
     };
     if (starts_with_key(header_key)) {
         return run_file_line::header;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <stdexcept>
@@ -197,11 +198,15 @@ class run_line_scanner {
         return true;
     }
 
-    bool literal(std::string_view text) {
-        if (!rest_.starts_with(text)) {
+    // Of a length known at compile time, so that the compare is a few instructions rather than
+    // a call: a merge makes some thirty of them per line.
+    template <std::size_t N>
+    bool literal(const char (&text)[N]) {
+        constexpr std::size_t length = N - 1;
+        if (rest_.size() < length || std::memcmp(rest_.data(), text, length) != 0) {
             return false;
         }
-        rest_.remove_prefix(text.size());
+        rest_.remove_prefix(length);
         return true;
     }
 
@@ -392,8 +397,64 @@ std::string run_line(const study_run& run) {
     return object.dump() + "\n";
 }
 
+std::optional<double> run_line_value(std::string_view line) {
+    std::string_view rest = line;
+    const auto literal = [&rest](std::string_view text) {
+        if (!rest.starts_with(text)) {
+            return false;
+        }
+        rest.remove_prefix(text.size());
+        return true;
+    };
+    // Skips to just after the next stop, which the skipped numbers and names do not hold.
+    const auto past = [&rest](char stop) {
+        const std::size_t at = rest.find(stop);
+        if (at == std::string_view::npos) {
+            return false;
+        }
+        rest.remove_prefix(at + 1);
+        return true;
+    };
+    const auto digits = [&rest] {
+        const std::size_t end = rest.find_first_not_of("0123456789");
+        rest.remove_prefix(end == std::string_view::npos ? rest.size() : end);
+    };
+    bool in_form = literal("{\"index\":");
+    if (in_form) {
+        digits();
+        in_form = literal(",\"method\":\"") && past('"') && literal(",\"start\":[") && past(']');
+    }
+    if (in_form && literal(",\"seed\":")) {
+        digits();
+    }
+    if (in_form && literal(",\"max_evaluations\":")) {
+        digits();
+    }
+    in_form = in_form && literal(",\"point\":[") && past(']') && literal(",\"value\":");
+    // A JSON number, as the full reading takes it; a value that is not finite is left to it.
+    if (in_form && !rest.empty() && (rest[0] == '-' || (rest[0] >= '0' && rest[0] <= '9'))) {
+        double value = 0.0;
+        const auto [end, error] = std::from_chars(rest.data(), rest.data() + rest.size(), value,
+                                                  std::chars_format::general);
+        if (error == std::errc() && std::isfinite(value) &&
+            std::string_view(end, static_cast<std::size_t>(rest.data() + rest.size() - end))
+                .starts_with(",\"step_count\":")) {
+            return value;
+        }
+    }
+    read_run_line read = parse_run_line(line);
+    if (!read.run) {
+        return std::nullopt;
+    }
+    return read.run->value;
+}
+
+std::optional<study_run> scan_run_line(std::string_view line) {
+    return run_line_scanner(line).scan();
+}
+
 read_run_line parse_run_line(std::string_view line) {
-    if (std::optional<study_run> scanned = run_line_scanner(line).scan()) {
+    if (std::optional<study_run> scanned = scan_run_line(line)) {
         return {std::move(scanned), {}};
     }
     try {

@@ -32,6 +32,16 @@ struct read_run_line {
 };
 read_run_line parse_run_line(std::string_view line);
 
+// The run of a line in run_line's exact form, read without building a JSON document; none for
+// any other line, which parse_run_line leaves to the JSON reader. A merge of millions of lines
+// is fast only while the lines run_line writes with finite values all read this way.
+std::optional<study_run> scan_run_line(std::string_view line);
+
+// The value of the run a line describes, as parse_run_line reads it, or none when the line is
+// not a run. A line of run_line's form is read only up to its value: the first reading of a
+// merge, which seeks the study's best, skips the rest.
+std::optional<double> run_line_value(std::string_view line);
+
 // What the JSON summary of a study reports of its problem beyond the summary.
 struct study_json_inputs {
     std::int32_t function_index = 0;

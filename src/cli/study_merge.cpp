@@ -1,13 +1,16 @@
 #include "cli/study_merge.h"
 
 #include <algorithm>
+#include <atomic>
 #include <memory>
-#include <queue>
 #include <set>
+#include <thread>
 
 #include "cli/benchmark_file.h"
 #include "cli/run_file_reader.h"
+#include "cli/signal_guard.h"
 #include "cli/study_json.h"
+#include "study/study_summary.h"
 
 namespace lumora {
 
@@ -70,8 +73,7 @@ std::string run_name(std::uint64_t index, study_method method) {
 
 class merger {
   public:
-    merger(std::size_t n, const merge_ready& ready,
-           const std::function<void(const study_run&)>& take)
+    merger(std::size_t n, const merge_ready& ready, const std::function<void(study_run&&)>& take)
         : n_(n), ready_(ready), take_(take) {}
 
     merge_outcome merge(const std::vector<std::string>& paths) {
@@ -403,14 +405,16 @@ class merger {
     };
 
     bool merge_in_order() {
-        std::priority_queue<pending, std::vector<pending>, later> queue;
+        // A heap of the sources' next runs; popped by moving, so that no run is copied.
+        std::vector<pending> queue;
         const auto advance = [&](std::size_t s) {
             std::optional<study_run> run;
             if (!next_run(*sources_[s], run)) {
                 return false;
             }
             if (run) {
-                queue.push({std::move(*run), s});
+                queue.push_back({std::move(*run), s});
+                std::push_heap(queue.begin(), queue.end(), later{});
             }
             return true;
         };
@@ -421,8 +425,9 @@ class merger {
         }
         std::optional<pending> last;
         while (!queue.empty()) {
-            pending top = queue.top();
-            queue.pop();
+            std::pop_heap(queue.begin(), queue.end(), later{});
+            pending top = std::move(queue.back());
+            queue.pop_back();
             if (last && same_run(last->run, top.run)) {
                 return refuse("--summarize: " + run_name(top.run.index, top.run.method) +
                               " appears in both " + quoted(sources_[last->source]->path()) +
@@ -434,7 +439,8 @@ class merger {
                               std::to_string(top.run.point.size()) +
                               " variables; the problem has " + std::to_string(n_) + ".");
             }
-            take_(top.run);
+            // Only the run's index and method, which a move leaves, are looked at after this.
+            take_(std::move(top.run));
             ++outcome_.runs;
             const std::size_t s = top.source;
             last = std::move(top);
@@ -472,17 +478,119 @@ class merger {
 
     std::size_t n_;
     const merge_ready& ready_;
-    const std::function<void(const study_run&)>& take_;
+    const std::function<void(study_run&&)>& take_;
     std::vector<std::unique_ptr<run_source>> sources_;
     std::vector<study_method> methods_;
     merge_outcome outcome_;
 };
 
+// The best values of the runs read so far, for either sense: the sense is the first header's,
+// which may come in a later file.
+struct best_values {
+    double least = std::numeric_limits<double>::quiet_NaN();
+    double greatest = std::numeric_limits<double>::quiet_NaN();
+};
+
+// What the first reading finds in one file: its header, if it has one, and its runs' best
+// values; read is false when it cannot tell them.
+struct file_best {
+    bool read = false;
+    std::optional<read_header> header;
+    best_values best;
+};
+
+// Reads one file's header and the values of its runs as study_best_of_files does.
+file_best read_best_of_file(const std::string& path) {
+    file_best found;
+    run_file_reader reader(path);
+    bool first_line = true;
+    while (std::optional<std::string> line = reader.next_line()) {
+        if (line->empty() && !reader.cut()) {
+            continue;
+        }
+        const run_file_line kind = kind_of_line(*line);
+        if (first_line && kind == run_file_line::header) {
+            first_line = false;
+            header_reading read = parse_run_file_header(*line);
+            if (!read.header) {
+                return found;
+            }
+            found.header = std::move(read.header);
+            continue;
+        }
+        first_line = false;
+        if (kind == run_file_line::header) {
+            return found;
+        }
+        // The merge takes no end line, nor a line cut short in a file with a header.
+        if (kind == run_file_line::end || (found.header && reader.cut())) {
+            continue;
+        }
+        const std::optional<double> value = run_line_value(*line);
+        if (!value) {
+            return found;
+        }
+        if (better_study_value(*value, found.best.least, false)) {
+            found.best.least = *value;
+        }
+        if (better_study_value(*value, found.best.greatest, true)) {
+            found.best.greatest = *value;
+        }
+    }
+    found.read = !reader.problem() && first_signal_received() == 0;
+    return found;
+}
+
 }  // namespace
+
+std::optional<double> study_best_of_files(const std::vector<std::string>& paths) {
+    // The files are read side by side, since this reading only delays the merge; the best of
+    // values does not depend on their order.
+    std::vector<file_best> found(paths.size());
+    std::atomic<std::size_t> next{0};
+    const auto read_files = [&] {
+        for (std::size_t k = next++; k < paths.size(); k = next++) {
+            found[k] = read_best_of_file(paths[k]);
+        }
+    };
+    constexpr std::size_t most_readers = 8;
+    const std::size_t readers =
+        std::min({most_readers, paths.size(),
+                  std::size_t{std::max(1U, std::thread::hardware_concurrency())}});
+    {
+        std::vector<std::jthread> helpers;
+        for (std::size_t t = 1; t < readers; ++t) {
+            helpers.emplace_back(read_files);
+        }
+        read_files();
+    }
+    const read_header* first_header = nullptr;
+    best_values best;
+    for (const file_best& file : found) {
+        if (!file.read) {
+            return std::nullopt;
+        }
+        if (first_header == nullptr && file.header) {
+            first_header = &*file.header;
+        }
+        if (better_study_value(file.best.least, best.least, false)) {
+            best.least = file.best.least;
+        }
+        if (better_study_value(file.best.greatest, best.greatest, true)) {
+            best.greatest = file.best.greatest;
+        }
+    }
+    if (first_header == nullptr || !first_header->targets ||
+        first_header->targets->source != target_source::study_best) {
+        return std::nullopt;
+    }
+    constexpr std::int32_t seeks_maximum = 0;
+    return first_header->study.settings.extremum_kind == seeks_maximum ? best.greatest : best.least;
+}
 
 merge_outcome merge_run_files(const std::vector<std::string>& paths, std::size_t n,
                               const merge_ready& ready,
-                              const std::function<void(const study_run&)>& take) {
+                              const std::function<void(study_run&&)>& take) {
     merger m(n, ready, take);
     return m.merge(paths);
 }

@@ -77,6 +77,23 @@ void curves_builder::add(const study_run& run) {
     }
 }
 
+void curves_builder::count_first_hits(study_method method, std::uint64_t evaluation,
+                                      std::uint64_t pairs) {
+    if (evaluation >= dense_hits_end) {
+        curves_of(method).first_hits[evaluation] += pairs;
+        return;
+    }
+    const auto slot = static_cast<std::size_t>(method);
+    if (dense_hits_.size() <= slot) {
+        dense_hits_.resize(slot + 1);
+    }
+    std::vector<std::uint64_t>& table = dense_hits_[slot];
+    if (table.empty()) {
+        table.resize(dense_hits_end, 0);
+    }
+    table[evaluation] += pairs;
+}
+
 void curves_builder::tally(study_method method, std::uint64_t evaluation_count,
                            std::uint64_t max_evaluations, const target_record& record,
                            double f_opt_sought) {
@@ -98,7 +115,7 @@ void curves_builder::tally(study_method method, std::uint64_t evaluation_count,
         while (end < target_count && hits[end] == hits[k]) {
             ++end;
         }
-        curves.first_hits[hits[k]] += end - k;
+        count_first_hits(method, hits[k], end - k);
         k = end;
     }
     // The targets a best value reaches are the first ones, up to the last it lies below.
@@ -126,6 +143,20 @@ runtime_curves curves_builder::finish(double study_best) {
               sought_value(curves.f_opt, maximize_));
     }
     kept_.clear();
+    for (std::size_t slot = 0; slot < dense_hits_.size(); ++slot) {
+        const std::vector<std::uint64_t>& table = dense_hits_[slot];
+        if (table.empty()) {
+            continue;
+        }
+        std::map<std::uint64_t, std::uint64_t>& first_hits = methods_.at(slot)->first_hits;
+        for (std::uint64_t evaluation = 0; evaluation < table.size(); ++evaluation) {
+            if (table[evaluation] != 0) {
+                first_hits.emplace_hint(first_hits.end(), evaluation, 0)->second +=
+                    table[evaluation];
+            }
+        }
+    }
+    dense_hits_.clear();
     for (std::optional<method_curves>& method : methods_) {
         if (method) {
             // The runs that reached target k are those that reached more than k targets.

@@ -77,6 +77,7 @@ class curves_builder {
     void tally(study_method method, std::uint64_t evaluation_count, std::uint64_t max_evaluations,
                const target_record& record, double f_opt_sought);
     method_curves& curves_of(study_method method);
+    void count_first_hits(study_method method, std::uint64_t evaluation, std::uint64_t pairs);
 
     bool maximize_;
     target_source source_;
@@ -84,6 +85,11 @@ class curves_builder {
     std::optional<double> hint_;
     std::uint64_t without_record_ = 0;
     std::vector<std::optional<method_curves>> methods_;  // by study_method
+    // The first hits below dense_hits_end, counted by evaluation in a table per method (by
+    // study_method) rather than in the ordered map, whose lookups cost most of the tally of a
+    // million runs; finish puts them into the map.
+    static constexpr std::uint64_t dense_hits_end = std::uint64_t{1} << 16U;
+    std::vector<std::vector<std::uint64_t>> dense_hits_;
     std::vector<kept_run> kept_;
 };
 

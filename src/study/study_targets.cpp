@@ -19,6 +19,7 @@ constexpr std::array<std::string_view, 3> source_identifiers{"known_minimum", "t
 // ended just short of the target) is judged later, never earlier, than it was reached.
 constexpr std::int32_t highest_trail_level = 10;
 constexpr std::int32_t lowest_trail_level = -50;
+constexpr std::size_t longest_trail = highest_trail_level - lowest_trail_level + 1;
 
 double level_width(std::int32_t level) {
     // The levels of ordinary gaps, 10^-100 to 10^100, from a table made once.
@@ -87,6 +88,18 @@ std::array<std::uint64_t, target_count> first_hits_of(const target_record& recor
     if (record.final_evaluation == 0) {
         return hits;
     }
+    // The widths of the trail's points, looked up once rather than once per target. The
+    // recorder's trails fall (a trail read from a line may not): then the targets' gaps, which
+    // fall with k, find their first point within no earlier than the previous target's did, and
+    // the search goes on from there.
+    std::array<double, longest_trail> widths{};
+    const std::size_t points = record.trail.size();
+    bool falling = points <= longest_trail;
+    for (std::size_t p = 0; falling && p < points; ++p) {
+        widths[p] = level_width(record.trail[p].level);
+        falling = p == 0 || widths[p] <= widths[p - 1];
+    }
+    std::size_t first_within = 0;
     for (std::size_t k = 0; k < target_count; ++k) {
         const double target = f_opt_sought + target_delta(k);
         if (!(record.final_best <= target)) {
@@ -98,11 +111,19 @@ std::array<std::uint64_t, target_count> first_hits_of(const target_record& recor
             continue;
         }
         // The first trail point whose gap is surely within the target's.
-        for (const trail_point& point : record.trail) {
-            if (level_width(point.level) <= gap) {
-                hits[k] = point.evaluation;
-                break;
+        if (!falling) {
+            first_within = 0;
+            while (first_within < points &&
+                   !(level_width(record.trail[first_within].level) <= gap)) {
+                ++first_within;
             }
+        } else {
+            while (first_within < points && !(widths[first_within] <= gap)) {
+                ++first_within;
+            }
+        }
+        if (first_within < points) {
+            hits[k] = record.trail[first_within].evaluation;
         }
     }
     return hits;
@@ -115,13 +136,31 @@ double best_at_budget(const target_record& record, std::size_t budget_index) {
     return record.final_best;
 }
 
-target_recorder::target_recorder(std::optional<double> f_opt, bool maximize) : maximize_(maximize) {
+target_recorder::target_recorder(std::optional<double> f_opt, bool maximize)
+    : sense_(maximize ? -1.0 : 1.0) {
     if (f_opt) {
         f_opt_sought_ = maximize ? -*f_opt : *f_opt;
         for (std::size_t k = 0; k < target_count; ++k) {
             targets_[k] = *f_opt_sought_ + target_delta(k);
         }
+        // One block for the first hits, which grow one target at a time.
+        record_.first_hits.reserve(target_count);
+    } else {
+        improvements_ = std::move(spare_improvements());
+        improvements_.clear();
     }
+}
+
+target_recorder::~target_recorder() {
+    if (improvements_.capacity() > spare_improvements().capacity()) {
+        improvements_.clear();
+        spare_improvements() = std::move(improvements_);
+    }
+}
+
+std::vector<target_recorder::improvement>& target_recorder::spare_improvements() {
+    thread_local std::vector<improvement> spare;
+    return spare;
 }
 
 void target_recorder::improve(double sought) {
@@ -137,7 +176,7 @@ void target_recorder::improve(double sought) {
 }
 
 void target_recorder::record_budget() {
-    record_.budget_best.push_back(best_);
+    budget_best_[next_budget_] = best_;
     ++next_budget_;
     next_budget_at_ = next_budget_ < fixed_budgets.size() ? fixed_budgets[next_budget_] : 0;
 }
@@ -150,13 +189,22 @@ target_record target_recorder::finish() {
     } else if (!improvements_.empty()) {
         record.final_best = improvements_.back().best;
         record.final_evaluation = improvements_.back().evaluation;
-        constexpr std::size_t longest_trail = highest_trail_level - lowest_trail_level + 1;
-        record.trail.reserve(longest_trail);
+        // Thinned on the stack and kept in a block of its own length.
+        std::array<trail_point, longest_trail> trail{};
+        std::size_t points = 0;
         if (std::isfinite(record.final_best)) {
+            // The level of a gap is the smallest whose width is not below it, so a gap above
+            // the width of the level below the trail's last (or above the highest level's) has
+            // a level the trail does not take: told by one compare instead of a logarithm, for
+            // most of a run's improvements.
+            double passed_width = level_width(highest_trail_level);
             for (const improvement& step : improvements_) {
                 const double gap = step.best - record.final_best;
                 if (!(gap > 0.0)) {
                     break;
+                }
+                if (gap > passed_width) {
+                    continue;
                 }
                 const std::int32_t level = level_of(gap);
                 if (level > highest_trail_level) {
@@ -165,17 +213,23 @@ target_record target_recorder::finish() {
                 if (level < lowest_trail_level) {
                     break;
                 }
-                if (record.trail.empty() || level < record.trail.back().level) {
-                    record.trail.push_back({level, step.evaluation});
+                if (points == 0 || level < trail[points - 1].level) {
+                    trail[points++] = {level, step.evaluation};
+                    passed_width = level_width(level - 1);
                 }
             }
         }
+        record.trail.assign(trail.begin(), trail.begin() + static_cast<std::ptrdiff_t>(points));
     } else if (evaluations_ > 0) {
         // Every value was above the largest double or not a number: no target is reached.
         record.final_evaluation = evaluations_;
     }
-    record.trail.shrink_to_fit();
+    record.budget_best.assign(budget_best_.begin(),
+                              budget_best_.begin() + static_cast<std::ptrdiff_t>(next_budget_));
     record_ = target_record{};
+    if (f_opt_sought_) {
+        record_.first_hits.reserve(target_count);
+    }
     improvements_.clear();
     next_target_ = 0;
     next_budget_ = 0;

@@ -79,12 +79,15 @@ class target_recorder {
   public:
     // f_opt as the study seeks it (not negated); none when it is the study's best.
     target_recorder(std::optional<double> f_opt, bool maximize);
+    target_recorder(const target_recorder&) = delete;
+    target_recorder& operator=(const target_recorder&) = delete;
+    ~target_recorder();
 
     // Told of each evaluation's value; kept to a few compares unless the best improves or a
     // budget is reached, since it runs at every evaluation.
     void observe(double value) {
         ++evaluations_;
-        const double sought = maximize_ ? -value : value;
+        const double sought = value * sense_;  // exactly -value for a maximum
         if (sought < best_) {
             improve(sought);
         }
@@ -99,7 +102,7 @@ class target_recorder {
     void improve(double sought);
     void record_budget();
 
-    bool maximize_;
+    double sense_;  // 1 for a minimum, -1 for a maximum
     std::optional<double> f_opt_sought_;
     std::array<double, target_count> targets_{};
     std::size_t next_target_ = 0;  // the first target not yet reached
@@ -107,12 +110,16 @@ class target_recorder {
     double best_ = std::numeric_limits<double>::infinity();
     std::size_t next_budget_ = 0;
     std::uint64_t next_budget_at_ = fixed_budgets[0];
+    std::array<double, fixed_budgets.size()> budget_best_{};  // the first next_budget_ of them
     target_record record_;
     struct improvement {
         std::uint64_t evaluation;
         double best;
     };
+    // Taken from the thread's spare buffer and given back at the end, so that the runs a
+    // worker thread makes one after another grow no buffer anew.
     std::vector<improvement> improvements_;
+    static std::vector<improvement>& spare_improvements();
 };
 
 // The objective seen through a recorder, which is told of every evaluation while armed.

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <limits>
 #include <string>
 
@@ -80,6 +82,76 @@ TEST(RunLine, TheRecordOfTheTargetsReadsBack) {
         EXPECT_EQ(read.run->record, record) << line;
         EXPECT_EQ(run_line(*read.run), line);
     }
+}
+
+// The lines the writer writes with finite values read without the JSON reader, which would
+// make a merge of millions of lines several times slower; and the first reading of a merge,
+// which takes only a line's value, reads the value the whole reading does, bit for bit.
+TEST(RunLine, TheWritersLinesNeedNoJsonReaderAndTheirValueReadsAlone) {
+    constexpr std::uint64_t most = std::numeric_limits<std::uint64_t>::max();
+    target_record all_hits;
+    all_hits.first_hits.assign(target_count, most);
+    all_hits.final_best = -1e-300;
+    all_hits.budget_best.assign(fixed_budgets.size(), 1.5e300);
+    target_record none_reached;
+    none_reached.first_hits.assign(target_count, 0);
+    none_reached.final_best = 2.0;
+    target_record long_trail;
+    for (std::int32_t level = 10; level >= -50; --level) {
+        long_trail.trail.push_back({level, static_cast<std::uint64_t>(100 - level)});
+    }
+    long_trail.final_best = -0.0;
+    long_trail.final_evaluation = 200;
+    target_record empty_trail;
+    empty_trail.final_best = 0.5;
+    empty_trail.final_evaluation = 1;
+    struct row {
+        const char* name;
+        target_record record;
+        bool seeded;
+        double value;
+    };
+    const row rows[] = {
+        {"no record", {}, true, -3.75},
+        {"every target, largest counts", all_hits, true, 5e-324},
+        {"no target reached", none_reached, false, -0.0},
+        {"a trail of 61 points", long_trail, true, 1.7976931348623157e308},
+        {"a trail without points", empty_trail, false, 0.1},
+    };
+    for (const row& r : rows) {
+        study_run written = bounded_run(run_end::evaluation_budget);
+        written.record = r.record;
+        written.value = r.value;
+        if (!r.seeded) {
+            written.seed.reset();
+            written.method = study_method::cauchy;
+        }
+        const std::string line = run_line(written);
+        const std::string_view without_feed(line.data(), line.size() - 1);
+        const std::optional<study_run> scanned = scan_run_line(without_feed);
+        ASSERT_TRUE(scanned) << r.name << ": " << line;
+        EXPECT_EQ(run_line(*scanned), line) << r.name;
+        const std::optional<double> value = run_line_value(without_feed);
+        ASSERT_TRUE(value) << r.name;
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(*value), std::bit_cast<std::uint64_t>(r.value))
+            << r.name;
+    }
+}
+
+// A value the fast reading leaves to the JSON reader is read by it: not finite, or in a line
+// of another form.
+TEST(RunLine, AValueOutsideTheWritersFormIsReadWhole) {
+    study_run written = bounded_run(run_end::trials_used_up);
+    written.value = std::numeric_limits<double>::infinity();
+    std::string line = run_line(written);
+    line.pop_back();
+    EXPECT_FALSE(scan_run_line(line));
+    EXPECT_EQ(run_line_value(line), written.value);
+    const std::string reordered =
+        R"({"index":3,"value":-2.5,"method":"cauchy","start":[0.5,0.5],"point":[0.0,0.0],)"
+        R"("step_count":2,"evaluation_count":120,"end_reason":"gradient_small"})";
+    EXPECT_EQ(run_line_value(reordered), -2.5);
+    EXPECT_FALSE(run_line_value(R"({"index":3,"method":"cauchy"})"));
 }
 
 TEST(RunLine, ARecordThatCannotBeRightIsRefused) {

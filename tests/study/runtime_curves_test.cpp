@@ -3,9 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <random>
 #include <vector>
 
@@ -135,6 +137,71 @@ TEST(TargetRecorder, ATrailKeepsAtMostTheLevelsOfTheTargets) {
     EXPECT_GE(record.trail.back().level, -50);
 }
 
+// Target k is first reached at the first trail point, in the trail's order, whose level's
+// width lies within the target's gap above the final best: the rule written plainly, against
+// which the reading of a trail, which searches a falling trail once, is checked.
+std::array<std::uint64_t, target_count> plain_first_hits(const target_record& record,
+                                                         double f_opt) {
+    std::array<std::uint64_t, target_count> hits{};
+    for (std::size_t k = 0; k < target_count; ++k) {
+        const double target = f_opt + target_delta(k);
+        if (!(record.final_best <= target)) {
+            continue;
+        }
+        hits[k] = record.final_evaluation;
+        for (const trail_point& point : record.trail) {
+            if (std::pow(10.0, static_cast<double>(point.level) / 5.0) <=
+                target - record.final_best) {
+                hits[k] = point.evaluation;
+                break;
+            }
+        }
+    }
+    return hits;
+}
+
+TEST(TargetRecorder, ATrailIsReadAsItsPlainRuleReadsIt) {
+    std::mt19937_64 random(11);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<double> values;
+    for (double v = 300.0; v > 1e-12; v *= unit(random)) {
+        values.push_back(v);
+    }
+    const target_record recorded = record_of(values, std::nullopt, false);
+    target_record rising = recorded;  // a line's trail need not fall
+    std::reverse(rising.trail.begin(), rising.trail.end());
+    target_record long_trail = recorded;  // nor stop at 61 points
+    for (std::int32_t level = 10; level >= -60; --level) {
+        long_trail.trail.push_back({level, 1000 + static_cast<std::uint64_t>(60 + level)});
+    }
+    struct trail_case {
+        const char* label;
+        const target_record& record;
+    };
+    for (const trail_case& c : {trail_case{"recorded", recorded}, trail_case{"rising", rising},
+                                trail_case{"long", long_trail}}) {
+        for (const double f_opt : {recorded.final_best, 0.0, -5.0, recorded.final_best - 1e-3}) {
+            EXPECT_EQ(first_hits_of(c.record, f_opt), plain_first_hits(c.record, f_opt))
+                << c.label << " " << f_opt;
+        }
+    }
+}
+
+// A worker's recorders share a buffer one after another; two at once on one thread do not.
+TEST(TargetRecorder, RecordersAtOnceOnOneThreadKeepTheirOwnImprovements) {
+    const std::vector<double> falling{9, 4, 1, 0.25, 1e-3};
+    const target_record alone = record_of(falling, std::nullopt, false);
+    target_recorder first(std::nullopt, false);
+    target_recorder second(std::nullopt, false);
+    for (const double v : falling) {
+        first.observe(v);
+        second.observe(-v);
+    }
+    EXPECT_EQ(first.finish(), alone);
+    EXPECT_EQ(second.finish(), record_of({-9, -4, -1, -0.25, -1e-3}, std::nullopt, false));
+    EXPECT_EQ(record_of(falling, std::nullopt, false), alone);
+}
+
 study_run run_with(std::uint64_t index, const std::vector<double>& values) {
     study_run run;
     run.index = index;
@@ -189,6 +256,31 @@ TEST(RuntimeCurves, EcdfAndAverageRuntimeOfATinyStudy) {
         << csv.substr(0, 200);
     EXPECT_NE(csv.find("cauchy,art,,100,2.5\n"), std::string::npos);
     EXPECT_NE(csv.find("cauchy,fixed_budget,1,100,0\n"), std::string::npos);
+}
+
+// First hits are counted in a table up to 65,535 evaluations and in the map beyond: the curves
+// of both methods hold every count, in order, as a map alone counts them.
+TEST(RuntimeCurves, FirstHitsOnBothSidesOfTheTableCountAsOne) {
+    curves_builder builder(false, target_source::target, 0.0);
+    std::map<std::uint64_t, std::uint64_t> expected;
+    const std::uint64_t counts[] = {1, 65535, 65536, 70000, 3, 65536, 1'000'000'007};
+    for (std::size_t r = 0; r < std::size(counts); ++r) {
+        study_run run;
+        run.method = r % 2 == 0 ? study_method::cauchy : study_method::random;
+        run.evaluation_count = counts[r];
+        run.record.first_hits.assign(target_count, 0);
+        std::fill_n(run.record.first_hits.begin(), 1 + r, counts[r]);
+        run.record.final_best = 1.0;
+        builder.add(run);
+        if (run.method == study_method::cauchy) {
+            expected[counts[r]] += 1 + r;
+        }
+    }
+    const runtime_curves curves = builder.finish(0.0);
+    ASSERT_EQ(curves.methods.size(), 2U);
+    EXPECT_EQ(curves.methods[0].first_hits, expected);
+    EXPECT_EQ(curves.methods[1].first_hits,
+              (std::map<std::uint64_t, std::uint64_t>{{65535, 2}, {65536, 6}, {70000, 4}}));
 }
 
 TEST(RuntimeCurves, RunsWithoutARecordAreLeftOutAndCounted) {
