@@ -16,8 +16,8 @@
 #include <system_error>
 #include <vector>
 
-#include "cli/chart_file.h"
 #include "cli/background_take.h"
+#include "cli/chart_file.h"
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
 #include "cli/exit_status.h"
