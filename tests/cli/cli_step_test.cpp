@@ -60,6 +60,13 @@ TEST(CliStep, ThePictureOfAStepHasInkWhereItsTrialPointsAre) {
     // Step 0, the start: the path is its first element only.
     ASSERT_EQ(cli.run(with(scattered_trials, {"--image", "start.png", "--step", "0"})).status, 0);
     EXPECT_NE(read_file(cli.file("start.png")), read_file(cli.file("step.png")));
+
+    // The figure shows the same step: it differs from the figure of the whole run, and it holds
+    // the step's picture.
+    ASSERT_EQ(cli.run(with(scattered_trials, {"--figure", "plain-figure.png"})).status, 0);
+    ASSERT_EQ(
+        cli.run(with(scattered_trials, {"--figure", "step-figure.png", "--step", "1"})).status, 0);
+    EXPECT_NE(read_file(cli.file("step-figure.png")), read_file(cli.file("plain-figure.png")));
 }
 
 TEST(CliStep, RefusesWhatItCannotDrawAndWritesNothing) {
