@@ -21,6 +21,7 @@
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
 #include "cli/exit_status.h"
+#include "cli/memory_ends.h"
 #include "cli/output_checks.h"
 #include "cli/run_file_writer.h"
 #include "cli/run_monitor.h"
@@ -389,33 +390,6 @@ int write_outputs(const cli_options& options, const benchmark_results& results, 
         out, err);
     return written ? exit_done : exit_output_failed;
 }
-
-// How many runs ended for want of memory, at the limit or of the system's: the benchmark then
-// exits as such a study does, its outputs written.
-struct memory_ends {
-    std::uint64_t limited = 0;
-    std::uint64_t out_of_memory = 0;
-
-    void count(const study_run& run) {
-        limited += run.end_reason == run_end::memory_limit ? 1 : 0;
-        out_of_memory += run.end_reason == run_end::out_of_memory ? 1 : 0;
-    }
-
-    [[nodiscard]] int status(int status, std::ostream& err) const {
-        if (limited > 0) {
-            err << "lumora-cli: " << limited << (limited == 1 ? " run" : " runs")
-                << " reached the memory limit.\n";
-        }
-        if (out_of_memory > 0) {
-            err << "lumora-cli: " << out_of_memory << (out_of_memory == 1 ? " run" : " runs")
-                << " ran out of memory.\n";
-        }
-        if (status == exit_done && (limited > 0 || out_of_memory > 0)) {
-            return exit_out_of_memory;
-        }
-        return status;
-    }
-};
 
 std::vector<study_method> benchmark_methods(const std::vector<problem_study>& studies) {
     return studies.empty() ? std::vector<study_method>{} : studies.front().identity.methods;

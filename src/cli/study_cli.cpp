@@ -21,6 +21,7 @@
 #include "cli/cli_outputs.h"
 #include "cli/command_setup.h"
 #include "cli/exit_status.h"
+#include "cli/memory_ends.h"
 #include "cli/output_checks.h"
 #include "cli/problem_setup.h"
 #include "cli/run_file_writer.h"
@@ -337,33 +338,6 @@ int finish_study(const Function_Method& settings, const study_outcome& outcome,
     }
     return exit_done;
 }
-
-// How many runs ended for want of memory, at the limit or of the system's.
-struct memory_ends {
-    std::uint64_t limited = 0;
-    std::uint64_t out_of_memory = 0;
-
-    void count(const study_run& run) {
-        limited += run.end_reason == run_end::memory_limit ? 1 : 0;
-        out_of_memory += run.end_reason == run_end::out_of_memory ? 1 : 0;
-    }
-
-    // A run that ran out of memory makes the study exit as such a single run does.
-    [[nodiscard]] int status(int status, std::ostream& err) const {
-        if (limited > 0) {
-            err << "lumora-cli: " << limited << (limited == 1 ? " run" : " runs")
-                << " reached the memory limit.\n";
-        }
-        if (out_of_memory > 0) {
-            err << "lumora-cli: " << out_of_memory << (out_of_memory == 1 ? " run" : " runs")
-                << " ran out of memory.\n";
-        }
-        if (status == exit_done && (limited > 0 || out_of_memory > 0)) {
-            return exit_out_of_memory;
-        }
-        return status;
-    }
-};
 
 // The command line's settings, set up and committed as for a single run; an exit status when
 // they are refused.

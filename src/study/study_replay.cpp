@@ -15,20 +15,6 @@ namespace lumora {
 
 namespace {
 
-std::ostringstream report_stream() {
-    std::ostringstream stream;
-    stream.imbue(std::locale::classic());
-    return stream;
-}
-
-void put_point(std::ostream& stream, const RealVector& point) {
-    stream << "(";
-    for (const double x : point) {
-        stream << x << " ";
-    }
-    stream << ")";
-}
-
 // Whether a is a better final value than b for the study's sense; a value that is not a number
 // is never better.
 bool better(double a, double b, bool maximize) {
@@ -56,15 +42,15 @@ std::vector<std::string> study_run_lines(std::span<const study_run> runs, std::s
                                          const study_summary& summary) {
     const study_run& run = runs[index];
     std::vector<std::string> lines;
-    std::ostringstream line = report_stream();
+    std::ostringstream line = study_text_stream();
     line << "Run " << index + 1 << " of " << runs.size() << ": " << study_method_name(run.method)
          << " from ";
-    put_point(line, run.start);
+    put_study_point(line, run.start);
     lines.push_back(line.str());
 
-    line = report_stream();
+    line = study_text_stream();
     line << "Ended at ";
-    put_point(line, run.point);
+    put_study_point(line, run.point);
     line << " with value " << run.value << " after " << run.evaluation_count << " evaluations";
     lines.push_back(line.str());
 
@@ -78,7 +64,7 @@ std::vector<std::string> study_run_lines(std::span<const study_run> runs, std::s
         rank += better(other.value, run.value, summary.maximize) ? 1 : 0;
     }
     const bool succeeded = std::abs(run.value - summary.reference) <= summary.tolerance;
-    line = report_stream();
+    line = study_text_stream();
     line << "Rank " << rank << " of " << of_method << " " << study_method_name(run.method)
          << " runs by final value; " << (succeeded ? "succeeded" : "did not succeed") << " (within "
          << summary.tolerance << " of " << summary.reference << ")";

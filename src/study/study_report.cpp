@@ -7,17 +7,13 @@
 
 namespace lumora {
 
-namespace {
-
-// A new text stream with the report's formatting: the classic locale, six significant digits.
-std::ostringstream report_stream() {
+std::ostringstream study_text_stream() {
     std::ostringstream stream;
     stream.imbue(std::locale::classic());
     return stream;
 }
 
-// "(", each coordinate followed by one blank, ")".
-void put_point(std::ostream& stream, const RealVector& point) {
+void put_study_point(std::ostream& stream, const RealVector& point) {
     stream << "(";
     for (const double x : point) {
         stream << x << " ";
@@ -25,26 +21,28 @@ void put_point(std::ostream& stream, const RealVector& point) {
     stream << ")";
 }
 
+namespace {
+
 std::string runs_text(std::uint64_t count) {
     return std::to_string(count) + (count == 1 ? " run" : " runs");
 }
 
 void add_method_lines(std::vector<std::string>& lines, const method_summary& method) {
-    std::ostringstream line = report_stream();
+    std::ostringstream line = study_text_stream();
     line << study_method_name(method.method) << ": " << runs_text(method.runs);
     lines.push_back(line.str());
 
-    line = report_stream();
+    line = study_text_stream();
     line << "  Success rate " << method.success_rate * 100.0 << "% (" << method.successes << " of "
          << method.runs << ")";
     lines.push_back(line.str());
 
-    line = report_stream();
+    line = study_text_stream();
     line << "  Best value " << method.best_value << " at ";
-    put_point(line, method.best_point);
+    put_study_point(line, method.best_point);
     lines.push_back(line.str());
 
-    line = report_stream();
+    line = study_text_stream();
     line << "  Evaluations: median " << method.median_evaluations << ", mean "
          << method.mean_evaluations;
     lines.push_back(line.str());
@@ -59,9 +57,9 @@ void add_method_lines(std::vector<std::string>& lines, const method_summary& met
     lines.push_back("  Optima found: " + std::to_string(method.optima.size()));
     for (std::size_t k = 0; k < method.optima.size() && k < listed_optima; ++k) {
         const study_optimum& optimum = method.optima[k];
-        line = report_stream();
+        line = study_text_stream();
         line << "    ";
-        put_point(line, optimum.point);
+        put_study_point(line, optimum.point);
         line << " value " << optimum.value << ", " << runs_text(optimum.count);
         lines.push_back(line.str());
     }
@@ -73,7 +71,7 @@ void add_method_lines(std::vector<std::string>& lines, const method_summary& met
 
 // Where the runtime targets lie, and how exactly they are judged.
 void add_targets_line(std::vector<std::string>& lines, const study_summary& summary) {
-    std::ostringstream line = report_stream();
+    std::ostringstream line = study_text_stream();
     line << "Targets: f_opt " << (summary.maximize ? "- " : "+ ") << "10^2 ... 10^-8 (51), f_opt "
          << summary.curves.f_opt;
     switch (summary.curves.source) {
@@ -98,7 +96,7 @@ void add_targets_line(std::vector<std::string>& lines, const study_summary& summ
 // The share of (run, target) pairs reached, and the average runtime of the target 10^-2 away.
 void add_curves_line(std::vector<std::string>& lines, const method_curves& curves) {
     constexpr std::size_t one_hundredth = 20;  // target_delta(20) = 10^-2
-    std::ostringstream line = report_stream();
+    std::ostringstream line = study_text_stream();
     line << "  Targets reached: "
          << curves.reached_share(std::numeric_limits<std::uint64_t>::max()) * 100.0
          << "% of (run, target) pairs; average runtime to 1e-2 of f_opt: ";
@@ -141,7 +139,7 @@ std::vector<std::string> study_report_lines(const study_summary& summary,
     }
     lines.push_back("Study of " + std::string(function_name) + ", " +
                     (summary.maximize ? "Max" : "Min") + ", " + runs_text(runs));
-    std::ostringstream line = report_stream();
+    std::ostringstream line = study_text_stream();
     const char* reference = " of the best value ";
     if (summary.reference_is_known_minimum) {
         reference = " of the known minimum ";

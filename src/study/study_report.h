@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstddef>
+#include <ostream>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,12 @@ namespace lumora {
 // "Cauchy optimization", "Random optimization", "Gradient method", "Steepest method, exact line
 // search", "Newton's method", "BFGS" or "Nelder-Mead".
 std::string_view study_method_name(study_method method);
+
+// A new text stream with the report's formatting: the classic locale, six significant digits.
+std::ostringstream study_text_stream();
+
+// "(", each coordinate followed by one blank, ")".
+void put_study_point(std::ostream& stream, const RealVector& point);
 
 // The most optima the text lists per method; the rest are counted in one line.
 inline constexpr std::size_t listed_optima = 10;
