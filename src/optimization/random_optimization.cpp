@@ -76,6 +76,7 @@ RealVector random_optimization::make_trials(const RealVector& x, Evaluate evalua
     }
     const std::span<const std::uint32_t> powers = step_.powers;
     RealVector& candidate = step_.candidate;
+    const bool few_variables = lo.size() <= 4;
     while (true) {
         // A stop, or the evaluation budget, is honoured between trials.
         if (step_must_end()) {
@@ -84,7 +85,20 @@ RealVector random_optimization::make_trials(const RealVector& x, Evaluate evalua
             return x;
         }
         const double u = random().next_uniform();
-        if (u <= parameters.mixture) {
+        if (few_variables) {
+            // The same draws in line: a point of a few coordinates is drawn in less time than
+            // a call takes.
+            if (u <= parameters.mixture) {
+                random().uniform_point_into(rectangle[0], rectangle[1], candidate, powers,
+                                            [](std::size_t, double c) { return c; });
+            } else {
+                random().uniform_point_into(lower, upper, candidate, powers,
+                                            [&lo, &hi](std::size_t i, double c) {
+                                                const double lowered = hi[i] < c ? hi[i] : c;
+                                                return lo[i] > lowered ? lo[i] : lowered;
+                                            });
+            }
+        } else if (u <= parameters.mixture) {
             random().uniform_point_into(rectangle[0], rectangle[1], candidate, powers);
         } else {
             // Cut back to the rectangle.
