@@ -14,10 +14,9 @@ constinit random_source program_source{1};
 // state start * powers[i], as a + (b - a) * u, then passed through cut. Inlined into each loop
 // below, so that each is compiled for its own instruction set.
 template <typename Cut>
-[[gnu::always_inline]] inline void draw(std::uint32_t start, const double* a,
-                                        const double* b,
-                                        const std::uint32_t* powers,
-                                        double* point, std::size_t n, Cut cut) {
+[[gnu::always_inline]] inline void draw(std::uint32_t start, const double* a, const double* b,
+                                        const std::uint32_t* powers, double* point, std::size_t n,
+                                        Cut cut) {
     for (std::size_t i = 0; i < n; ++i) {
         // The state as a double, exactly: its 32 bits under the exponent of 2^52, less 2^52.
         // The same value as a conversion, in steps that run side by side.
@@ -46,14 +45,13 @@ struct cut_back {
 // Each loop twice: for any x86-64 processor (two coordinates at a time), and for one with AVX2
 // (four). AVX2 brings no fused multiply-add, and the build contracts none, so both give the
 // same numbers.
-void draw_plain(std::uint32_t start, const double* a, const double* b,
-                const std::uint32_t* powers, double* point, std::size_t n) {
+void draw_plain(std::uint32_t start, const double* a, const double* b, const std::uint32_t* powers,
+                double* point, std::size_t n) {
     draw(start, a, b, powers, point, n, uncut{});
 }
 
 [[gnu::target("avx2")]] void draw_wide(std::uint32_t start, const double* a, const double* b,
-                                       const std::uint32_t* powers, double* point,
-                                       std::size_t n) {
+                                       const std::uint32_t* powers, double* point, std::size_t n) {
     draw(start, a, b, powers, point, n, uncut{});
 }
 
@@ -62,9 +60,8 @@ void draw_box_plain(std::uint32_t start, const double* a, const double* b, cut_b
     draw(start, a, b, powers, point, n, cut);
 }
 
-[[gnu::target("avx2")]] void draw_box_wide(std::uint32_t start, const double* a,
-                                           const double* b, cut_back cut,
-                                           const std::uint32_t* powers, double* point,
+[[gnu::target("avx2")]] void draw_box_wide(std::uint32_t start, const double* a, const double* b,
+                                           cut_back cut, const std::uint32_t* powers, double* point,
                                            std::size_t n) {
     draw(start, a, b, powers, point, n, cut);
 }
@@ -92,8 +89,8 @@ bool allow_wide_draws(bool allowed) {
     return use_wide_draws;
 }
 
-void random_source::uniform_point_into(const RealVector& a, const RealVector& b,
-                                       RealVector& point, std::span<const std::uint32_t> powers) {
+void random_source::uniform_point_into(const RealVector& a, const RealVector& b, RealVector& point,
+                                       std::span<const std::uint32_t> powers) {
     const std::size_t n = a.size();
     assert(b.size() >= n && powers.size() >= n);
     point.resize(n);
@@ -124,9 +121,11 @@ void random_source::uniform_box_point_into(const RealVector& a, const RealVector
     double* const out = &point[0];
     const cut_back cut{lo.components().data(), hi.components().data()};
     if (use_wide_draws && n >= wide_minimum) {
-        draw_box_wide(start, a.components().data(), b.components().data(), cut, powers.data(), out, n);
+        draw_box_wide(start, a.components().data(), b.components().data(), cut, powers.data(), out,
+                      n);
     } else {
-        draw_box_plain(start, a.components().data(), b.components().data(), cut, powers.data(), out, n);
+        draw_box_plain(start, a.components().data(), b.components().data(), cut, powers.data(), out,
+                       n);
     }
     state = start * powers[n - 1];
 }
