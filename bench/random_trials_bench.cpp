@@ -77,6 +77,28 @@ void BM_random_step_trials(benchmark::State& state) {
         static_cast<double>(state.iterations()) * trials, benchmark::Counter::kIsRate);
 }
 
+// The same step of 1,000,000 trials with the built-in objective itself, as a run evaluates it,
+// in the rectangle [0.5, 0.5]^n of one point, with the default radius and mixture: every trial
+// is drawn in full, in the whole rectangle or in the box around the current point and cut back
+// to the rectangle, and evaluated, and none is better, since each lands on the current point.
+// BM_random_step_trials needs a wrapper to see the objective as flat, and the wrapper's virtual
+// call is a cost a run does not have; at n = 2 it is as long as function 0's evaluation.
+void BM_random_step_trials_one_point(benchmark::State& state) {
+    constexpr std::int32_t trials = 1000000;
+    for (auto _ : state) {
+        lumora::random_source source(1);
+        lumora::random_optimization method(objective_of(state), filled(state, 0.5),
+                                           filled(state, 0.5), filled(state, 0.5), false, source);
+        method.parameters.max_unsuccessful = trials;
+        benchmark::DoNotOptimize(method.run());
+        if (method.summary().steps != 1) {
+            state.SkipWithError("a trial was better than the current point");
+        }
+    }
+    state.counters["trials_per_second"] = benchmark::Counter(
+        static_cast<double>(state.iterations()) * trials, benchmark::Counter::kIsRate);
+}
+
 // The objective, asking the run to stop once it has been evaluated `limit` times: a fixed
 // number of trials however the run goes.
 class stopping_after final : public lumora::function {
@@ -133,6 +155,9 @@ void function_and_dimension(benchmark::internal::Benchmark* benchmark) {
 
 BENCHMARK(BM_bare_evaluation)->Apply(function_and_dimension);
 BENCHMARK(BM_random_step_trials)->Apply(function_and_dimension)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_random_step_trials_one_point)
+    ->Apply(function_and_dimension)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_random_run_evaluations)->Apply(function_and_dimension)->Unit(benchmark::kMillisecond);
 
 }  // namespace

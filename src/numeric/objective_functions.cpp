@@ -5,30 +5,11 @@
 #include <cmath>
 #include <vector>
 
+#include "numeric/builtin_formulas.h"
+
 namespace lumora {
 
 namespace {
-
-// The squared Euclidean norm: each component's square, added in index order to a sum that
-// starts at 0. A point of fixed extent gets the same sum from an unrolled loop.
-template <std::size_t extent>
-double squared_norm(std::span<const double, extent> x) {
-    double s = 0.0;
-    for (const double component : x) {
-        s += component * component;
-    }
-    return s;
-}
-
-// formula(x), with a point of two components, the plot's and the common problem's, evaluated
-// as such.
-template <typename Formula>
-double evaluate_one(std::span<const double> x, Formula formula) {
-    if (x.size() == 2) {
-        return formula(x.first<2>());
-    }
-    return formula(x);
-}
 
 // values[r] = formula((x, ys[r])) for each r in order, each point of two components. x's square
 // is the same double for every point, so the compiler may compute it once for the column.
@@ -43,35 +24,6 @@ void evaluate_column(double x, std::span<const double> ys, std::span<double> val
 }
 
 }  // namespace
-
-// Each formula at a point of any extent; one of fixed extent is evaluated as such.
-struct dome_formula {
-    static constexpr const char* name = "|x|^2";
-    template <std::size_t extent>
-    static double at(std::span<const double, extent> x) {
-        return squared_norm(x);
-    }
-};
-
-struct formula_1 {
-    static constexpr const char* name = "x_0*exp(-|x|^2)";
-    template <std::size_t extent>
-    static double at(std::span<const double, extent> x) {
-        assert(!x.empty());
-        const double s = squared_norm(x);
-        return x[0] * std::exp(-s);
-    }
-};
-
-struct formula_2 {
-    static constexpr const char* name = "x_0*exp(-|x|^2)+sin(10*|x|^2)";
-    template <std::size_t extent>
-    static double at(std::span<const double, extent> x) {
-        assert(!x.empty());
-        const double s = squared_norm(x);
-        return x[0] * std::exp(-s) + std::sin(10.0 * s);
-    }
-};
 
 double function::value_at(std::span<const double> x) const {
     RealVector point;
@@ -99,7 +51,7 @@ double builtin_function<Formula>::value(const RealVector& x) const {
 
 template <typename Formula>
 double builtin_function<Formula>::value_at(std::span<const double> x) const {
-    return evaluate_one(x, [](auto point) { return Formula::at(point); });
+    return builtin_value<Formula>(x);
 }
 
 template <typename Formula>

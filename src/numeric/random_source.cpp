@@ -1,5 +1,6 @@
 #include "numeric/random_source.h"
 
+#include <bit>
 #include <cassert>
 #include <ctime>
 
@@ -9,7 +10,125 @@ namespace {
 
 constinit random_source program_source{1};
 
+// The draws of uniform_point_into with powers, from the state start: coordinate i from the
+// state start * powers[i], as a + (b - a) * u, then passed through cut. Inlined into each loop
+// below, so that each is compiled for its own instruction set.
+template <typename Cut>
+[[gnu::always_inline]] inline void draw(std::uint32_t start, const double* a, const double* b,
+                                        const std::uint32_t* powers, double* point, std::size_t n,
+                                        Cut cut) {
+    for (std::size_t i = 0; i < n; ++i) {
+        // The state as a double, exactly: its 32 bits under the exponent of 2^52, less 2^52.
+        // The same value as a conversion, in steps that run side by side.
+        const std::uint64_t bits =
+            0x4330000000000000ULL | (std::uint64_t{start} * powers[i] & 0xFFFFFFFFULL);
+        const double u = (std::bit_cast<double>(bits) - 0x1p52) * random_source::scale;
+        point[i] = cut(i, a[i] + (b[i] - a[i]) * u);
+    }
+}
+
+// A coordinate kept as drawn.
+struct uncut {
+    double operator()(std::size_t /*i*/, double c) const { return c; }
+};
+
+// A coordinate cut back to [lo[i], hi[i]] as uniform_box_point_into says.
+struct cut_back {
+    const double* lo;
+    const double* hi;
+    double operator()(std::size_t i, double c) const {
+        const double lowered = hi[i] < c ? hi[i] : c;
+        return lo[i] > lowered ? lo[i] : lowered;
+    }
+};
+
+// Each loop twice: for any x86-64 processor (two coordinates at a time), and for one with AVX2
+// (four). AVX2 brings no fused multiply-add, and the build contracts none, so both give the
+// same numbers.
+void draw_plain(std::uint32_t start, const double* a, const double* b, const std::uint32_t* powers,
+                double* point, std::size_t n) {
+    draw(start, a, b, powers, point, n, uncut{});
+}
+
+[[gnu::target("avx2")]] void draw_wide(std::uint32_t start, const double* a, const double* b,
+                                       const std::uint32_t* powers, double* point, std::size_t n) {
+    draw(start, a, b, powers, point, n, uncut{});
+}
+
+void draw_box_plain(std::uint32_t start, const double* a, const double* b, cut_back cut,
+                    const std::uint32_t* powers, double* point, std::size_t n) {
+    draw(start, a, b, powers, point, n, cut);
+}
+
+[[gnu::target("avx2")]] void draw_box_wide(std::uint32_t start, const double* a, const double* b,
+                                           cut_back cut, const std::uint32_t* powers, double* point,
+                                           std::size_t n) {
+    draw(start, a, b, powers, point, n, cut);
+}
+
+bool processor_has_avx2() {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+}
+
+// Whether the wide loops are used; set once at start-up, changed only by allow_wide_draws.
+bool use_wide_draws = processor_has_avx2();  // NOLINT(*-avoid-non-const-global-variables)
+
+// Below this many coordinates a point is drawn by the plain loop: the wide one would do little
+// more than its remainder.
+constexpr std::size_t wide_minimum = 8;
+
 }  // namespace
+
+bool wide_draws() {
+    return use_wide_draws;
+}
+
+bool allow_wide_draws(bool allowed) {
+    use_wide_draws = allowed && processor_has_avx2();
+    return use_wide_draws;
+}
+
+void random_source::uniform_point_into(const RealVector& a, const RealVector& b, RealVector& point,
+                                       std::span<const std::uint32_t> powers) {
+    const std::size_t n = a.size();
+    assert(b.size() >= n && powers.size() >= n);
+    point.resize(n);
+    if (n == 0) {
+        return;
+    }
+    const std::uint32_t start = state;
+    double* const out = &point[0];
+    if (use_wide_draws && n >= wide_minimum) {
+        draw_wide(start, a.components().data(), b.components().data(), powers.data(), out, n);
+    } else {
+        draw_plain(start, a.components().data(), b.components().data(), powers.data(), out, n);
+    }
+    state = start * powers[n - 1];
+}
+
+void random_source::uniform_box_point_into(const RealVector& a, const RealVector& b,
+                                           const RealVector& lo, const RealVector& hi,
+                                           RealVector& point,
+                                           std::span<const std::uint32_t> powers) {
+    const std::size_t n = a.size();
+    assert(b.size() >= n && lo.size() >= n && hi.size() >= n && powers.size() >= n);
+    point.resize(n);
+    if (n == 0) {
+        return;
+    }
+    const std::uint32_t start = state;
+    double* const out = &point[0];
+    const cut_back cut{lo.components().data(), hi.components().data()};
+    if (use_wide_draws && n >= wide_minimum) {
+        draw_box_wide(start, a.components().data(), b.components().data(), cut, powers.data(), out,
+                      n);
+    } else {
+        draw_box_plain(start, a.components().data(), b.components().data(), cut, powers.data(), out,
+                       n);
+    }
+    state = start * powers[n - 1];
+}
 
 std::uint32_t& random_state = program_source.state;
 

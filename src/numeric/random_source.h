@@ -41,9 +41,13 @@ class random_source {
     // for k up to the number of coordinates at least (multiplier_powers). The draws do not
     // wait for one another, and the state and the point are those of uniform_point.
     void uniform_point_into(const RealVector& a, const RealVector& b, RealVector& point,
-                            std::span<const std::uint32_t> powers) {
-        uniform_point_into(a, b, point, powers, [](std::size_t, double x) { return x; });
-    }
+                            std::span<const std::uint32_t> powers);
+    // The same draws in the box a..b, each coordinate then cut back to [lo[i], hi[i]]: lowered to
+    // hi[i] where above it, then raised to lo[i] where below it; a coordinate that is not a
+    // number fails both tests and stays as it is. The random search's trials near its point.
+    void uniform_box_point_into(const RealVector& a, const RealVector& b, const RealVector& lo,
+                                const RealVector& hi, RealVector& point,
+                                std::span<const std::uint32_t> powers);
     // The same, with each coordinate i passed through cut(i, x) before it is stored: a point cut
     // back to a box is written once.
     template <typename Cut>
@@ -67,6 +71,14 @@ class random_source {
 
     std::uint32_t state;
 };
+
+// Whether the two draw loops above (uniform_point_into with powers, uniform_box_point_into) run
+// four coordinates at a time, with the processor's AVX2 instructions, rather than two: they do
+// where the processor has them, unless allow_wide_draws(false) was called. The numbers are the
+// same either way. allow_wide_draws(true) returns to the processor's choice; it returns whether
+// wide draws are then in use. Meant for tests and measurements, before any run starts.
+[[nodiscard]] bool wide_draws();
+bool allow_wide_draws(bool allowed);
 
 // multiplier^1, ..., multiplier^count modulo 2^32, in order.
 std::vector<std::uint32_t> multiplier_powers(std::size_t count);

@@ -10,22 +10,25 @@ namespace lumora {
 
 namespace {
 
-// Sets the run's controls and counter back to none when the run ends, however it ends.
+// Sets the run's controls, counter and count back to none when the run ends, however it ends.
 template <typename Counter>
 class forget_on_exit {
   public:
-    forget_on_exit(const run_controls*& controls, const Counter*& counted)
-        : controls_(controls), counted_(counted) {}
+    forget_on_exit(const run_controls*& controls, const Counter*& counted,
+                   std::uint64_t*& evaluations)
+        : controls_(controls), counted_(counted), evaluations_(evaluations) {}
     forget_on_exit(const forget_on_exit&) = delete;
     forget_on_exit& operator=(const forget_on_exit&) = delete;
     ~forget_on_exit() {
         controls_ = nullptr;
         counted_ = nullptr;
+        evaluations_ = nullptr;
     }
 
   private:
     const run_controls*& controls_;
     const Counter*& counted_;
+    std::uint64_t*& evaluations_;
 };
 
 }  // namespace
@@ -46,8 +49,9 @@ class optimization::counting_function final : public function {
         return counted_.value_at(x);
     }
     [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
-    // The count itself, which a step of many trials compares with the budget before each.
-    [[nodiscard]] const std::uint64_t* count() const { return &evaluations_; }
+    // The count itself, which a step of many trials compares with the budget before each, and
+    // adds to where it evaluates the objective itself.
+    [[nodiscard]] std::uint64_t* count() const { return &evaluations_; }
 
   private:
     const function& counted_;
@@ -89,7 +93,7 @@ RealVector optimization::run(const run_controls& controls) {
     controls_ = &controls;
     counted_ = &counter;
     evaluations_ = counter.count();
-    const forget_on_exit<counting_function> forget_controls{controls_, counted_};
+    const forget_on_exit<counting_function> forget_controls{controls_, counted_, evaluations_};
     summary_ = {};
     method_end_ = run_end::method_finished;
     step_abandoned_.reset();

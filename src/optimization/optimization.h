@@ -120,6 +120,14 @@ class optimization {
     // How many of the last approximations the method reads (in should_continue and
     // next_approximation): a run that keeps only the end of its path keeps this many.
     [[nodiscard]] virtual std::size_t approximations_read() const { return 2; }
+    // For a step that evaluates the objective itself in a loop, rather than through evaluated():
+    // adds k to the run's count of evaluations (outside a run, nothing), as evaluated()'s counter
+    // adds one before each evaluation.
+    void count_evaluations(std::uint64_t k) const {
+        if (evaluations_ != nullptr) {
+            *evaluations_ += k;
+        }
+    }
     // Where a step of many trials publishes them during a run: the run's trial_counts, or none.
     [[nodiscard]] trial_counts* published_trials() const {
         return controls_ != nullptr ? controls_->trials : nullptr;
@@ -144,7 +152,7 @@ class optimization {
     run_end method_end_ = run_end::method_finished;
     const run_controls* controls_ = nullptr;      // during a run only
     const counting_function* counted_ = nullptr;  // during a run only
-    const std::uint64_t* evaluations_ = nullptr;  // the run's count, during a run only
+    std::uint64_t* evaluations_ = nullptr;        // the run's count, during a run only
     std::optional<run_end> step_abandoned_;       // why the step under way was abandoned
     step_records* recording_ = nullptr;           // &recorded_steps during a recorded run
 };

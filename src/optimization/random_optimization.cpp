@@ -4,9 +4,50 @@
 #include <optional>
 #include <span>
 
+#include "numeric/builtin_formulas.h"
+#include "numeric/objective_functions.h"
+
 namespace lumora {
 
+namespace {
+
+// Whether f is the built-in function of this formula, whose value a step may then find without
+// a virtual call.
+template <typename Formula>
+bool is_builtin(const function& f) {
+    return dynamic_cast<const builtin_function<Formula>*>(&f) != nullptr;
+}
+
+}  // namespace
+
 RealVector random_optimization::next_approximation(const RealVector& x) {
+    // Each trial evaluates the objective once; the step counts the evaluations itself rather
+    // than through the run's counter, and finds a built-in function's value in line: a trial
+    // of a small problem is then not two virtual calls longer than the evaluation.
+    const auto counted = [this]<typename Formula>(Formula) {
+        return [this](const RealVector& point) {
+            count_evaluations(1);
+            return builtin_value<Formula>(point.components());
+        };
+    };
+    const function& f = *objective;
+    if (is_builtin<dome_formula>(f)) {
+        return make_trials(x, counted(dome_formula{}));
+    }
+    if (is_builtin<formula_1>(f)) {
+        return make_trials(x, counted(formula_1{}));
+    }
+    if (is_builtin<formula_2>(f)) {
+        return make_trials(x, counted(formula_2{}));
+    }
+    return make_trials(x, [this, &f](const RealVector& point) {
+        count_evaluations(1);
+        return f.value(point);
+    });
+}
+
+template <typename Evaluate>
+RealVector random_optimization::make_trials(const RealVector& x, Evaluate evaluate) {
     iteration_count = 0;
     RealVector& lo = step_.lo;
     RealVector& hi = step_.hi;
@@ -34,12 +75,12 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         step_.powers = multiplier_powers(lo.size());
     }
     const std::span<const std::uint32_t> powers = step_.powers;
-    const function& f = evaluated();
     RealVector& candidate = step_.candidate;
     step_records* const log = step_log();
     if (log != nullptr) {
         log->set_look(step_look::trials);
     }
+    const bool few_variables = lo.size() <= 4;
     while (true) {
         // A stop, or the evaluation budget, is honoured between trials.
         if (step_must_end()) {
@@ -48,16 +89,24 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
             return x;
         }
         const double u = random().next_uniform();
-        if (u <= parameters.mixture) {
+        if (few_variables) {
+            // The same draws in line: a point of a few coordinates is drawn in less time than
+            // a call takes.
+            if (u <= parameters.mixture) {
+                random().uniform_point_into(rectangle[0], rectangle[1], candidate, powers,
+                                            [](std::size_t, double c) { return c; });
+            } else {
+                random().uniform_point_into(lower, upper, candidate, powers,
+                                            [&lo, &hi](std::size_t i, double c) {
+                                                const double lowered = hi[i] < c ? hi[i] : c;
+                                                return lo[i] > lowered ? lo[i] : lowered;
+                                            });
+            }
+        } else if (u <= parameters.mixture) {
             random().uniform_point_into(rectangle[0], rectangle[1], candidate, powers);
         } else {
-            // Cut back to the rectangle: lowered to hi where above it, then raised to lo where
-            // below it. A coordinate that is not a number fails both tests and stays as it is.
-            random().uniform_point_into(lower, upper, candidate, powers,
-                                        [&lo, &hi](std::size_t i, double c) {
-                                            const double lowered = hi[i] < c ? hi[i] : c;
-                                            return lo[i] > lowered ? lo[i] : lowered;
-                                        });
+            // Cut back to the rectangle.
+            random().uniform_box_point_into(lower, upper, lo, hi, candidate, powers);
         }
         iteration_count = saturating_increment(iteration_count);
         if (log != nullptr &&
@@ -72,9 +121,9 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
         }
         // Only a strict improvement ends the step: accepting equal values would let a
         // minimisation on a flat region or at a corner step forever.
-        const double candidate_value = f.value(candidate);
+        const double candidate_value = evaluate(candidate);
         if (!current_value) {
-            current_value = f.value(x);
+            current_value = evaluate(x);
         }
         const bool better =
             maximum ? candidate_value > *current_value : candidate_value < *current_value;

@@ -36,6 +36,10 @@ class random_optimization final : public optimization {
         std::vector<std::uint32_t> powers;
     };
     step_buffers step_;
+
+    // The step's trials, each point's value found by evaluate(point), which counts it.
+    template <typename Evaluate>
+    [[nodiscard]] RealVector make_trials(const RealVector& x, Evaluate evaluate);
 };
 
 }  // namespace lumora

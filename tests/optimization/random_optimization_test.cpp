@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <stop_token>
 #include <thread>
+#include <vector>
 
 #include "numeric/random_source.h"
 
@@ -298,6 +301,109 @@ TEST(RandomOptimization, AnotherThreadReadsTheTrialsOfALongStepAndStopsIt) {
     EXPECT_GE(made, enough);
     EXPECT_LT(made, 1'000'000'000U);
     EXPECT_EQ(trials.step.load(), made);
+}
+
+// A built-in function seen through a function of another kind, which the random search
+// evaluates through its virtual value, as any objective.
+class forwarded final : public function {
+  public:
+    explicit forwarded(std::unique_ptr<function> f) : function(f->dimension), f_(std::move(f)) {}
+    double value(const RealVector& x) const override { return f_->value(x); }
+
+  private:
+    std::unique_ptr<function> f_;
+};
+
+std::unique_ptr<function> builtin(int index, std::int32_t n) {
+    switch (index) {
+        case 0:
+            return std::make_unique<dome_function>(n);
+        case 1:
+            return std::make_unique<my_function_1>(n);
+        default:
+            return std::make_unique<my_function_2>(n);
+    }
+}
+
+// A run's path as bits, its step and evaluation counts, and the source's state after it.
+struct run_record {
+    std::vector<std::uint64_t> path;
+    std::uint64_t steps = 0;
+    std::uint64_t evaluations = 0;
+    std::uint32_t state = 0;
+    bool operator==(const run_record&) const = default;
+};
+
+run_record record_run(std::unique_ptr<function> f, std::int32_t n, double radius, double mixture,
+                      std::uint32_t seed) {
+    random_source source(seed);
+    // A start off the rectangle's centre, so that small boxes near a face are cut back.
+    RealVector start = filled_vector(n, 0.3);
+    start[0] = 1.995;
+    random_optimization method(std::move(f), filled_vector(n, -2.0), filled_vector(n, 2.0), start,
+                               false, source);
+    method.parameters.radius = radius;
+    method.parameters.mixture = mixture;
+    method.parameters.max_unsuccessful = 50;
+    run_controls controls;
+    controls.max_evaluations = 20000;
+    static_cast<void>(method.run(controls));
+    run_record record;
+    for (std::size_t i = 0; i < method.approximations.size(); ++i) {
+        for (const double c : method.approximations[i]) {
+            record.path.push_back(std::bit_cast<std::uint64_t>(c));
+        }
+    }
+    record.steps = method.summary().steps;
+    record.evaluations = method.summary().evaluations;
+    record.state = source.state;
+    return record;
+}
+
+TEST(RandomOptimization, BuiltInFunctionsAndWideDrawsRunAsAnyObjectiveWithPlainDraws) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        std::int32_t n;
+        double radius;
+        double mixture;
+    };
+    // Small and wide points; boxes inside the rectangle, cut back at its faces, larger than it,
+    // and not numbers (each trial then not a number, never better); mixtures of none, some, all.
+    const Case cases[] = {
+        {2, 0.01, 0.1}, {2, 0.5, 0.0}, {2, 10.0, 0.5}, {2, nan, 0.0},    {3, 0.1, 1.0},
+        {5, 0.01, 0.1}, {8, 0.3, 0.1}, {9, 10.0, 0.0}, {100, 0.01, 0.1}, {100, nan, 0.1},
+    };
+    for (const int index : {0, 1, 2}) {
+        for (const Case& c : cases) {
+            for (const std::uint32_t seed : {1U, 987654321U}) {
+                SCOPED_TRACE(testing::Message()
+                             << "function " << index << ", n " << c.n << ", radius " << c.radius
+                             << ", mixture " << c.mixture << ", seed " << seed);
+                allow_wide_draws(false);
+                const run_record plain =
+                    record_run(std::make_unique<forwarded>(builtin(index, c.n)), c.n, c.radius,
+                               c.mixture, seed);
+                allow_wide_draws(true);
+                const run_record fast =
+                    record_run(builtin(index, c.n), c.n, c.radius, c.mixture, seed);
+                EXPECT_GT(plain.evaluations, 0U);
+                EXPECT_TRUE(plain == fast);
+            }
+        }
+    }
+}
+
+TEST(RandomOptimization, EvaluationsOutsideARunAreNotCountedIntoTheLastRun) {
+    random_setup s;
+    s.max_unsuccessful = 20;
+    auto method = make_random(s);
+    random_state = 1;
+    static_cast<void>(method->run());
+    const std::uint64_t evaluations = method->summary().evaluations;
+    // A step taken after the run, as the window's single step does, counts into no run.
+    method->approximations.push_back(s.start);
+    static_cast<void>(method->next_approximation(s.start));
+    EXPECT_EQ(method->summary().evaluations, evaluations);
 }
 
 }  // namespace
