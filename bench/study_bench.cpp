@@ -9,20 +9,34 @@
 
 namespace {
 
-// A study of 400 Cauchy runs of the default problem with the third function, on T threads;
-// T = 1 is the baseline that the other thread counts are measured against.
-void BM_study(benchmark::State& state) {
+// The study every benchmark here runs: 400 starts (unless told) over the third function.
+lumora::study_plan third_function_study(std::uint64_t starts = 400) {
     lumora::study_plan plan;
     plan.settings.function_index = 2;
-    plan.start_count = 400;
+    plan.start_count = starts;
     plan.seed = 1;
-    lumora::study_controls controls;
-    controls.threads = static_cast<unsigned>(state.range(0));
+    return plan;
+}
+
+// Runs plan with controls in each iteration, counting runs per second.
+void run_timed(benchmark::State& state, const lumora::study_plan& plan,
+               const lumora::study_controls& controls) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(lumora::run_study(plan, controls));
     }
-    state.counters["runs_per_s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
+    state.counters["runs_per_s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) *
+                               static_cast<double>(plan.start_count * plan.methods.size()),
+                           benchmark::Counter::kIsRate);
+}
+
+// A study of 400 Cauchy runs of the default problem with the third function, on T threads;
+// T = 1 is the baseline that the other thread counts are measured against.
+void BM_study(benchmark::State& state) {
+    lumora::study_plan plan = third_function_study();
+    lumora::study_controls controls;
+    controls.threads = static_cast<unsigned>(state.range(0));
+    run_timed(state, plan, controls);
 }
 BENCHMARK(BM_study)
     ->Arg(1)
@@ -34,21 +48,14 @@ BENCHMARK(BM_study)
 // The same study watched as the window watches it: each worker publishes its run's steps after
 // every step, for the progress dialog's longest run going. Measured against BM_study.
 void BM_study_watched(benchmark::State& state) {
-    lumora::study_plan plan;
-    plan.settings.function_index = 2;
-    plan.start_count = 400;
-    plan.seed = 1;
+    lumora::study_plan plan = third_function_study();
     lumora::study_controls controls;
     controls.threads = static_cast<unsigned>(state.range(0));
     lumora::study_progress progress(lumora::study_thread_count(plan, controls));
     controls.worker_steps = [watched = &progress](unsigned worker, std::uint64_t steps) {
         watched->publish_steps(worker, steps);
     };
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(lumora::run_study(plan, controls));
-    }
-    state.counters["runs_per_s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
+    run_timed(state, plan, controls);
 }
 BENCHMARK(BM_study_watched)
     ->Arg(1)
@@ -62,21 +69,14 @@ BENCHMARK(BM_study_watched)
 // run's improvements kept and thinned to its trail). The goal: at most 5 % fewer runs per
 // second than BM_study on the same threads.
 void BM_study_recorded(benchmark::State& state) {
-    lumora::study_plan plan;
-    plan.settings.function_index = 2;
-    plan.start_count = 400;
-    plan.seed = 1;
+    lumora::study_plan plan = third_function_study();
     plan.targets.record = true;
     if (state.range(1) == 0) {
         plan.targets.f_opt = -1.4;
     }
     lumora::study_controls controls;
     controls.threads = static_cast<unsigned>(state.range(0));
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(lumora::run_study(plan, controls));
-    }
-    state.counters["runs_per_s"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * 400.0, benchmark::Counter::kIsRate);
+    run_timed(state, plan, controls);
 }
 BENCHMARK(BM_study_recorded)
     ->Args({1, 0})
