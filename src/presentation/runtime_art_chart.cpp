@@ -25,15 +25,16 @@ std::string runtime_art_note(const runtime_curves& curves) {
     if (curves.methods.empty()) {
         return "No runs with targets";
     }
-    std::string note = "Targets never reached:";
+    std::string note = "Never reached (of " + std::to_string(target_count) + " targets):";
     for (std::size_t m = 0; m < curves.methods.size(); ++m) {
         const method_curves& method = curves.methods[m];
         std::size_t never = 0;
         for (std::size_t k = 0; k < target_count; ++k) {
             never += method.successes[k] == 0 ? 1 : 0;
         }
-        note += (m == 0 ? " " : ", ") + std::string(study_method_name(method.method)) + " " +
-                std::to_string(never) + " of " + std::to_string(target_count);
+        // The methods' short names (those of --method): the legend has their long ones.
+        note += (m == 0 ? " " : ", ") + std::string(study_method_identifier(method.method)) + " " +
+                std::to_string(never);
     }
     return note;
 }
@@ -46,7 +47,8 @@ line_chart runtime_art_chart(const runtime_curves& curves, const std::string& pr
                     farthest_delta, true};
     chart.y_axis = {"average runtime (evaluations)", axis_scale::log10, std::nullopt,
                     std::nullopt};
-    chart.legend = legend_corner::top_left;
+    // The average runtime grows with the targets' closeness: the lower right stays empty.
+    chart.legend = legend_corner::bottom_right;
     for (std::size_t m = 0; m < curves.methods.size(); ++m) {
         const method_curves& method = curves.methods[m];
         line_series series;

@@ -21,7 +21,7 @@ line_chart runtime_art_chart(const runtime_curves& curves, const std::string& pr
 // against the target V" or "... against the study's best V".
 std::string runtime_art_title(const runtime_curves& curves, const std::string& problem_name);
 
-// The note of that chart: "Targets never reached: cauchy 12 of 51, random 0 of 51", or with no
+// The note of that chart: "Never reached (of 51 targets): cauchy 12, random 0", or with no
 // method "No runs with targets".
 std::string runtime_art_note(const runtime_curves& curves);
 
