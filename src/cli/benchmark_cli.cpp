@@ -345,16 +345,16 @@ line_chart aggregate_chart(line_chart chart, std::string title) {
 
 // The aggregated average runtime per target: over all problems, each against its known minimum.
 line_chart art_chart(const benchmark_results& results) {
-    return aggregate_chart(runtime_art_chart(results.aggregate, ""),
-                           "Average runtime " + problems_text(results) +
-                               ", against their known minima");
+    return aggregate_chart(
+        runtime_art_chart(results.aggregate, ""),
+        "Average runtime " + problems_text(results) + ", against their known minima");
 }
 
 // The fixed-budget view of every problem's runs together.
 line_chart fixed_budget_view(const benchmark_results& results) {
-    return aggregate_chart(fixed_budget_chart(results.aggregate, ""),
-                           "Fixed-budget view " + problems_text(results) +
-                               ", against their known minima");
+    return aggregate_chart(
+        fixed_budget_chart(results.aggregate, ""),
+        "Fixed-budget view " + problems_text(results) + ", against their known minima");
 }
 
 line_chart chart_of(const benchmark_results& results, study_chart chart) {

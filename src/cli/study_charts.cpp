@@ -14,7 +14,8 @@ std::vector<study_chart_file> study_chart_files(const study_cli_options& study) 
         const auto& [option, path] = named;
         if (*path) {
             // A name that asks for no format is refused with the options; PNG stands for it.
-            files.push_back({chart, option, **path, chart_format_of(**path).value_or(chart_format::png)});
+            files.push_back(
+                {chart, option, **path, chart_format_of(**path).value_or(chart_format::png)});
         }
     }
     return files;

@@ -23,8 +23,8 @@ std::vector<chart_point> quartile_points(const method_curves& method, std::size_
     for (std::size_t b = 0; b < budgets; ++b) {
         const std::optional<std::size_t> k =
             reached_quartile(method.at_budget[b], method.runs, quarters);
-        points.push_back({static_cast<double>(fixed_budgets[b]),
-                          k ? target_delta(*k) : above_targets_delta()});
+        points.push_back(
+            {static_cast<double>(fixed_budgets[b]), k ? target_delta(*k) : above_targets_delta()});
     }
     return points;
 }

@@ -233,7 +233,8 @@ chart_axis_layout fit_chart_axis(const line_chart_axis& axis, const axis_extent&
     std::optional<chart_axis_layout> layout = axis.scale == axis_scale::linear
                                                   ? linear_ticks(ends, max_ticks)
                                                   : log_ticks(ends, max_ticks);
-    chart_axis_layout fitted = layout ? std::move(*layout) : end_ticks(axis.scale, ends.low, ends.high);
+    chart_axis_layout fitted =
+        layout ? std::move(*layout) : end_ticks(axis.scale, ends.low, ends.high);
     fitted.reversed = axis.reversed;
     return fitted;
 }

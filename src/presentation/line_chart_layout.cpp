@@ -101,8 +101,8 @@ void add_curve(std::vector<chart_item>& items, std::span<const chart_point> poin
                const line_series& series, const line_chart_frame& frame, chart_source source) {
     const bool faint = source.background.has_value();
     const std::int32_t width = faint ? faint_width : series_width;
-    const std::uint8_t alpha = faint ? series.background_alpha.value_or(faint_alpha)
-                                     : std::uint8_t{255};
+    const std::uint8_t alpha =
+        faint ? series.background_alpha.value_or(faint_alpha) : std::uint8_t{255};
     for (std::vector<pixel>& run : trace_series(points, series.shape, frame)) {
         const std::int32_t pen = run.size() == 1 ? 2 * width + 1 : width;
         chart_polyline polyline = polyline_of(std::move(run), series.colour, pen);

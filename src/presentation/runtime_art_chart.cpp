@@ -45,8 +45,7 @@ line_chart runtime_art_chart(const runtime_curves& curves, const std::string& pr
     chart.note = runtime_art_note(curves);
     chart.x_axis = {"target distance from f_opt (Δf)", axis_scale::log10, closest_delta,
                     farthest_delta, true};
-    chart.y_axis = {"average runtime (evaluations)", axis_scale::log10, std::nullopt,
-                    std::nullopt};
+    chart.y_axis = {"average runtime (evaluations)", axis_scale::log10, std::nullopt, std::nullopt};
     // The average runtime grows with the targets' closeness: the lower right stays empty.
     chart.legend = legend_corner::bottom_right;
     for (std::size_t m = 0; m < curves.methods.size(); ++m) {

@@ -76,7 +76,8 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent)
         action->setStatusTip(QString::fromUtf8(c.tip));
         curve_group->addAction(action);
         const study_curve curve = c.curve;
-        connect(action, &QAction::triggered, this, [this, curve] { emit study_curve_requested(curve); });
+        connect(action, &QAction::triggered, this,
+                [this, curve] { emit study_curve_requested(curve); });
         curve_actions_.at(static_cast<std::size_t>(curve)) = action;
     }
     copy_chart_action_ = new QAction(QStringLiteral("Copy Chart"), this);

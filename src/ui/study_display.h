@@ -22,7 +22,7 @@ enum class study_curve { runtime_ecdf, average_runtime, fixed_budget };
 struct study_display {
     std::optional<raster_surface> picture;  // the basins, two variables only
     std::vector<std::string> table;
-    std::optional<raster_surface> curves;  // as lumora-cli draws them
+    std::optional<raster_surface> curves;           // as lumora-cli draws them
     study_curve curve = study_curve::runtime_ecdf;  // which curves they are
     // What tells which run a click shows: the ECDF as laid out (empty while other curves are
     // shown, whose lines are no runs'), with the study's run behind each of its faint curves

@@ -137,9 +137,9 @@ TEST(CliBenchmark, AProblemsStudyIsTheStudyRunAlone) {
 TEST(CliBenchmark, ShardsMergedGiveTheOneProcessOutputs) {
     const testing::cli_workspace cli;
     const std::vector<std::string> outputs{
-        "--report", "one.txt", "--json",  "one.json",      "--curves",       "one.csv",
-        "--ecdf",   "one.svg", "--art",   "one-art.png",   "--fixed-budget", "one-budget.svg",
-        "--runs",   "one.jsonl"};
+        "--report",       "one.txt",        "--json",  "one.json", "--curves",
+        "one.csv",        "--ecdf",         "one.svg", "--art",    "one-art.png",
+        "--fixed-budget", "one-budget.svg", "--runs",  "one.jsonl"};
     ASSERT_EQ(cli.run(with(two_problems, outputs)).status, 0);
     for (const char* shard : {"1/3", "2/3", "3/3"}) {
         const std::string name = std::string("shard") + shard[0] + ".jsonl";
@@ -155,8 +155,7 @@ TEST(CliBenchmark, ShardsMergedGiveTheOneProcessOutputs) {
         const std::string end = std::string(kind).find('.') == std::string::npos
                                     ? std::string(".") + kind
                                     : std::string("-") + kind;
-        EXPECT_EQ(read_file(cli.file("all" + end)), read_file(cli.file("one" + end)))
-            << kind;
+        EXPECT_EQ(read_file(cli.file("all" + end)), read_file(cli.file("one" + end))) << kind;
     }
     EXPECT_NE(read_file(cli.file("all-budget.svg"))
                   .find("Fixed-budget view over 2 problems, against their known minima"),

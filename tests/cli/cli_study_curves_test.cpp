@@ -116,8 +116,7 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
         EXPECT_EQ(read_file(cli.file("merged.png")), read_file(cli.file("whole.png"))) << c.label;
         EXPECT_EQ(read_file(cli.file("merged-art.png")), read_file(cli.file("whole-art.png")))
             << c.label;
-        EXPECT_EQ(read_file(cli.file("merged-budget.svg")),
-                  read_file(cli.file("whole-budget.svg")))
+        EXPECT_EQ(read_file(cli.file("merged-budget.svg")), read_file(cli.file("whole-budget.svg")))
             << c.label;
         EXPECT_TRUE(read_file(cli.file("whole-art.png")).starts_with("\x89PNG")) << c.label;
         EXPECT_NE(read_file(cli.file("whole-budget.svg")).find("Fixed-budget view of "),

@@ -73,8 +73,15 @@ TEST(RuntimeArtChart, DrawsEachReachedTargetsAverageRuntimeAndLeavesOutTheOthers
         std::vector<art_point> some;
     };
     const Case cases[] = {
-        {0, target_count, {{0, 2.0 / 2}, {1, 2.0 / 2}, {5, 3.0 / 2}, {12, 4.0 / 2}, {25, 4.0 / 2}, {26, 4.0},
-                           {50, 4.0}}},
+        {0,
+         target_count,
+         {{0, 2.0 / 2},
+          {1, 2.0 / 2},
+          {5, 3.0 / 2},
+          {12, 4.0 / 2},
+          {25, 4.0 / 2},
+          {26, 4.0},
+          {50, 4.0}}},
         {1, 13, {{0, 3.0 / 2}, {1, 3.0 / 2}, {2, 3.0}, {11, 3.0}, {12, 5.0}}},
     };
     for (const Case& c : cases) {
@@ -158,6 +165,7 @@ TEST(ReachedQuartile, IsTheClosestTargetThatTheQuartersOfTheRunsReached) {
 
 std::vector<double> ys(const std::vector<chart_point>& points) {
     std::vector<double> values;
+    values.reserve(points.size());
     for (const chart_point& p : points) {
         values.push_back(p.y);
     }
@@ -166,6 +174,7 @@ std::vector<double> ys(const std::vector<chart_point>& points) {
 
 std::vector<double> xs(const std::vector<chart_point>& points) {
     std::vector<double> values;
+    values.reserve(points.size());
     for (const chart_point& p : points) {
         values.push_back(p.x);
     }
@@ -206,8 +215,7 @@ TEST(FixedBudgetChart, DrawsTheMedianAndQuartilesOfTheBestDeltaAtEachBudget) {
         // are the better run's, the third quartile the worse one's.
         const std::vector<double> cauchy_better{target_delta(25), target_delta(50),
                                                 target_delta(50)};
-        const std::vector<double> cauchy_worse{target_delta(1), target_delta(25),
-                                               target_delta(25)};
+        const std::vector<double> cauchy_worse{target_delta(1), target_delta(25), target_delta(25)};
         const std::vector<double> random_better{target_delta(11), target_delta(12),
                                                 target_delta(12), target_delta(12)};
         const std::vector<double> random_worse{top, target_delta(1), target_delta(1),
@@ -228,9 +236,8 @@ TEST(FixedBudgetChart, DrawsTheMedianAndQuartilesOfTheBestDeltaAtEachBudget) {
 
 TEST(FixedBudgetChart, DrawsRunsAboveTheFirstTargetAtTheTopEdge) {
     // Neither run gets within 10^2 of f_opt.
-    const runtime_curves curves =
-        curves_of({run_of(0, study_method::cauchy, {500, 400}, 10),
-                   run_of(1, study_method::cauchy, {300}, 10)});
+    const runtime_curves curves = curves_of({run_of(0, study_method::cauchy, {500, 400}, 10),
+                                             run_of(1, study_method::cauchy, {300}, 10)});
     const line_chart chart = fixed_budget_chart(curves, "Sphere");
     ASSERT_EQ(chart.series.size(), 1U);
     const line_chart_layout layout = lay_out_line_chart(chart);

@@ -345,11 +345,11 @@ void study_test::the_curves_below_the_table_are_chosen_by_keys_and_are_the_clis(
     LUMORA_SKIP_CLI_UNDER_TSAN();
     QVERIFY(run_function_from_setup(1));
     QVERIFY(study(request_of(40, both_methods)));
-    const testing::cli_outcome cli = testing::run_cli(
-        directory_->path(),
-        {"--function", "1", "--starts", "40", "--method", "both", "--seed", "5", "--ecdf",
-         "ecdf.png", "--art", "art.png", "--fixed-budget", "budget.png"},
-        120000);
+    const testing::cli_outcome cli =
+        testing::run_cli(directory_->path(),
+                         {"--function", "1", "--starts", "40", "--method", "both", "--seed", "5",
+                          "--ecdf", "ecdf.png", "--art", "art.png", "--fixed-budget", "budget.png"},
+                         120000);
     QVERIFY2(cli.succeeded, cli.errors.constData());
     frame_->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
