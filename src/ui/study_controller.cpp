@@ -316,8 +316,10 @@ void study_controller::draw_curves(study_display& display) const {
 
 void study_controller::show_curve(study_curve curve) {
     shown_curve_ = curve;
+    // The study shown is the last one finished, whose members only this thread touches, even
+    // while the next one runs.
     const study_display* shown = view_.shown_study();
-    if (running() || shown == nullptr) {
+    if (shown == nullptr) {
         return;
     }
     // The study's run shown, if any, stays: only the curves change.
