@@ -26,10 +26,13 @@
 #include "cli/run_file_writer.h"
 #include "cli/run_monitor.h"
 #include "cli/signal_guard.h"
+#include "cli/study_charts.h"
 #include "cli/study_file.h"
 #include "cli/study_json.h"
 #include "cli/study_merge.h"
 #include "cli/study_size.h"
+#include "presentation/fixed_budget_chart.h"
+#include "presentation/runtime_art_chart.h"
 #include "problem/function_formula.h"
 #include "problem/method_properties.h"
 #include "study/benchmark_curves.h"
@@ -325,6 +328,47 @@ line_chart ecdf_chart(const benchmark_results& results) {
     return chart;
 }
 
+// "over 2 problems" or "over 1 problem".
+std::string problems_text(const benchmark_results& results) {
+    return "over " + std::to_string(results.problems.size()) +
+           (results.problems.size() == 1 ? " problem" : " problems");
+}
+
+// A study's chart of the aggregate curves, titled for the benchmark and coloured as its ECDF.
+line_chart aggregate_chart(line_chart chart, std::string title) {
+    chart.title = std::move(title);
+    for (std::size_t m = 0; m < chart.series.size(); ++m) {
+        chart.series[m].colour = chart_palette_colour(m);
+    }
+    return chart;
+}
+
+// The aggregated average runtime per target: over all problems, each against its known minimum.
+line_chart art_chart(const benchmark_results& results) {
+    return aggregate_chart(
+        runtime_art_chart(results.aggregate, ""),
+        "Average runtime " + problems_text(results) + ", against their known minima");
+}
+
+// The fixed-budget view of every problem's runs together.
+line_chart fixed_budget_view(const benchmark_results& results) {
+    return aggregate_chart(
+        fixed_budget_chart(results.aggregate, ""),
+        "Fixed-budget view " + problems_text(results) + ", against their known minima");
+}
+
+line_chart chart_of(const benchmark_results& results, study_chart chart) {
+    switch (chart) {
+        case study_chart::runtime_ecdf:
+            return ecdf_chart(results);
+        case study_chart::average_runtime:
+            return art_chart(results);
+        case study_chart::fixed_budget:
+            break;
+    }
+    return fixed_budget_view(results);
+}
+
 void write_contents(std::ostream& stream, const std::string& option, const cli_options& options,
                     const benchmark_results& results) {
     stream.imbue(std::locale::classic());
@@ -334,9 +378,11 @@ void write_contents(std::ostream& stream, const std::string& option, const cli_o
         write_json(stream, results);
     } else if (option == "--curves") {
         stream << curves_text(results);
-    } else if (option == "--ecdf") {
-        write_chart_contents(stream, ecdf_chart(results),
-                             chart_format_of(*options.study.ecdf_path).value_or(chart_format::png));
+    } else {
+        const std::vector<study_chart_file> charts = study_chart_files(options.study);
+        if (const study_chart_file* chart = study_chart_for(charts, option)) {
+            write_chart_contents(stream, chart_of(results, chart->chart), chart->format);
+        }
     }
 }
 
@@ -351,17 +397,15 @@ std::vector<named_output> output_files(const cli_options& options, bool with_run
     if (options.study.curves_path) {
         outputs.push_back({"--curves", *options.study.curves_path});
     }
-    if (options.study.ecdf_path) {
-        outputs.push_back({"--ecdf", *options.study.ecdf_path});
+    for (const study_chart_file& chart : study_chart_files(options.study)) {
+        outputs.push_back({chart.option, chart.path});
     }
     return outputs;
 }
 
 std::optional<std::string> check_before(const cli_options& options, bool with_runs) {
-    if (options.study.ecdf_path) {
-        if (std::optional<std::string> problem = chart_name_problem(*options.study.ecdf_path)) {
-            return "--ecdf: " + *problem;
-        }
+    if (std::optional<std::string> problem = chart_names_problem(options.study)) {
+        return problem;
     }
     const std::optional<std::string> standard_output_option =
         to_standard_output(options.study.runs_path) ? std::optional<std::string>("--runs")

@@ -19,12 +19,14 @@ namespace lumora {
 
 // What the command line asks of a study: one problem from many starts.
 struct study_cli_options {
-    std::optional<std::uint64_t> starts;     // --starts N
-    std::optional<std::uint32_t> grid;       // --grid K
-    std::optional<std::string> runs_path;    // "-" for standard output
-    std::optional<std::string> curves_path;  // --curves, a CSV file
-    std::optional<std::string> ecdf_path;    // --ecdf, a PNG or SVG picture
-    std::uint64_t shard_number = 1;          // --shard K/N
+    std::optional<std::uint64_t> starts;           // --starts N
+    std::optional<std::uint32_t> grid;             // --grid K
+    std::optional<std::string> runs_path;          // "-" for standard output
+    std::optional<std::string> curves_path;        // --curves, a CSV file
+    std::optional<std::string> ecdf_path;          // --ecdf, a PNG or SVG picture
+    std::optional<std::string> art_path;           // --art, a PNG or SVG picture
+    std::optional<std::string> fixed_budget_path;  // --fixed-budget, a PNG or SVG picture
+    std::uint64_t shard_number = 1;                // --shard K/N
     std::uint64_t shard_count = 1;
     std::optional<std::vector<std::string>> summarize_paths;
     bool partial = false;      // --partial: summarize what the files hold, even when incomplete

@@ -27,10 +27,13 @@
 #include "cli/run_file_writer.h"
 #include "cli/run_monitor.h"
 #include "cli/signal_guard.h"
+#include "cli/study_charts.h"
 #include "cli/study_file.h"
 #include "cli/study_json.h"
 #include "cli/study_merge.h"
 #include "cli/study_size.h"
+#include "presentation/fixed_budget_chart.h"
+#include "presentation/runtime_art_chart.h"
 #include "presentation/runtime_ecdf_chart.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
@@ -96,8 +99,8 @@ std::vector<named_output> study_output_files(const cli_options& options, bool wi
     if (options.study.curves_path) {
         outputs.push_back({"--curves", *options.study.curves_path});
     }
-    if (options.study.ecdf_path) {
-        outputs.push_back({"--ecdf", *options.study.ecdf_path});
+    for (const study_chart_file& chart : study_chart_files(options.study)) {
+        outputs.push_back({chart.option, chart.path});
     }
     return outputs;
 }
@@ -239,8 +242,20 @@ struct study_results {
     std::optional<std::string> partial;  // "N of M runs"
     // What --runs on standard output gets; a file gets its lines while the runs come.
     std::string runs_text;
-    chart_format ecdf_format = chart_format::png;  // as --ecdf's name asks
+    std::vector<study_chart_file> charts;  // --ecdf, --art, --fixed-budget as asked
 };
+
+line_chart chart_of(const study_results& results, study_chart chart) {
+    switch (chart) {
+        case study_chart::runtime_ecdf:
+            return runtime_ecdf_chart(results.summary.curves, results.runs, results.function_name);
+        case study_chart::average_runtime:
+            return runtime_art_chart(results.summary.curves, results.function_name);
+        case study_chart::fixed_budget:
+            break;
+    }
+    return fixed_budget_chart(results.summary.curves, results.function_name);
+}
 
 void write_report(std::ostream& stream, const study_results& results) {
     const std::vector<std::string> lines =
@@ -274,11 +289,9 @@ void write_contents(std::ostream& stream, const std::string& option, const study
         write_json(stream, results);
     } else if (option == "--curves") {
         stream << curves_csv(results.summary.curves);
-    } else if (option == "--ecdf") {
+    } else if (const study_chart_file* chart = study_chart_for(results.charts, option)) {
         // The name was checked with the options: it asks for PNG or SVG.
-        write_chart_contents(
-            stream, runtime_ecdf_chart(results.summary.curves, results.runs, results.function_name),
-            results.ecdf_format);
+        write_chart_contents(stream, chart_of(results, chart->chart), chart->format);
     } else if (option == "--image") {
         // The picture shows the basins of the study's first method.
         const std::vector<method_kind> methods = methods_to_run(results.settings);
@@ -307,7 +320,7 @@ int finish_study(const Function_Method& settings, const study_outcome& outcome,
         make_objective(settings.function_index, settings.function_text, dimension)->name,
         outcome.partial,
         std::move(runs_text),
-        chart_format_of(options.study.ecdf_path.value_or("")).value_or(chart_format::png)};
+        study_chart_files(options.study)};
     const bool written =
         outputs.write([&](std::ostream& stream,
                           const std::string& option) { write_contents(stream, option, results); },

@@ -11,6 +11,7 @@
 
 #include "cli/benchmark_options.h"
 #include "cli/chart_file.h"
+#include "cli/study_charts.h"
 #include "cli/whole_number.h"
 #include "problem/decimal_number.h"
 
@@ -177,6 +178,15 @@ void add_study_options(CLI::App& app, study_option_texts& texts, text_wrapper wr
         "draw the runtime ECDF of the study's runs, one line per method with the own curves of "
         "its first 1,000 runs faintly behind it (with --benchmark: aggregated over its problems "
         "and targets), as a PNG or SVG picture by the name's extension");
+    add("--art", "FILE", texts.art_path,
+        "draw the average runtime of each target, one line per method against the target's "
+        "distance from f_opt (with --benchmark: aggregated over its problems), as a PNG or SVG "
+        "picture by the name's extension");
+    add("--fixed-budget", "FILE", texts.fixed_budget_path,
+        "draw the best distance from f_opt reached within each budget of 1, 10, ..., 10^7 "
+        "evaluations, per method its median and quartiles on the targets' grid (with "
+        "--benchmark: over every problem's runs), as a PNG or SVG picture by the name's "
+        "extension");
     add("--cluster-radius", "R", texts.cluster_radius,
         "end points closer than R are one optimum (default 1e-3 times the rectangle's "
         "diagonal)");
@@ -212,6 +222,8 @@ std::optional<std::string> finish_study_options(cli_options& options,
     study.runs_path = texts.runs_path;
     study.curves_path = texts.curves_path;
     study.ecdf_path = texts.ecdf_path;
+    study.art_path = texts.art_path;
+    study.fixed_budget_path = texts.fixed_budget_path;
     if (texts.summarize) {
         study.summarize_paths = texts.summarize_paths;
     }
@@ -248,7 +260,9 @@ std::optional<std::string> finish_study_options(cli_options& options,
             {texts.target.has_value(), "--target"},
             {texts.cluster_radius.has_value(), "--cluster-radius"},
             {texts.curves_path.has_value(), "--curves"},
-            {texts.ecdf_path.has_value(), "--ecdf"}};
+            {texts.ecdf_path.has_value(), "--ecdf"},
+            {texts.art_path.has_value(), "--art"},
+            {texts.fixed_budget_path.has_value(), "--fixed-budget"}};
         for (const auto& [given, name] : study_only) {
             if (given) {
                 return std::string(name) + " needs a study: --starts, --grid or --summarize.";
@@ -270,10 +284,8 @@ std::optional<std::string> finish_study_options(cli_options& options,
             return std::string(name) + " is for a single run, not a study.";
         }
     }
-    if (study.ecdf_path) {
-        if (std::optional<std::string> problem = chart_name_problem(*study.ecdf_path)) {
-            return "--ecdf: " + *problem + ".";
-        }
+    if (std::optional<std::string> problem = chart_names_problem(study)) {
+        return *problem + ".";
     }
     if (std::optional<std::string> problem = check_standard_input(options)) {
         return problem;

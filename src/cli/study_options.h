@@ -26,6 +26,8 @@ struct study_option_texts {
     std::optional<std::string> curves_path;
     std::optional<std::string> benchmark;
     std::optional<std::string> ecdf_path;
+    std::optional<std::string> art_path;
+    std::optional<std::string> fixed_budget_path;
     std::vector<std::string> summarize_paths;
     bool summarize = false;
     bool partial = false;

@@ -15,12 +15,14 @@ namespace lumora {
 enum class axis_scale { linear, log10 };
 
 // An axis of a line chart: its title, its scale and the values its ends stand for. An end that
-// is not given follows the data, rounded out to a tick; a given end is kept as it is.
+// is not given follows the data, rounded out to a tick; a given end is kept as it is. A reversed
+// axis runs from its high end to its low one (an x axis of distances that fall to the right).
 struct line_chart_axis {
     std::string title;
     axis_scale scale = axis_scale::linear;
     std::optional<double> low;
     std::optional<double> high;
+    bool reversed = false;
 };
 
 struct chart_point {
@@ -35,13 +37,17 @@ enum class series_shape { polyline, steps };
 // One series of a chart: its points in the order they are joined, and faint curves of the same
 // shape and colour drawn behind every series (the single runs behind a summary curve, say). A
 // point that is not finite, or not above 0 on a log axis, is skipped: its neighbours are joined.
-// A series with a label is listed in the legend.
+// A series with a label is listed in the legend. marks puts a small square on each point;
+// background_alpha, when given, draws the faint curves less faintly than the layout's own
+// alpha (the quartiles around a median, say).
 struct line_series {
     std::string label;
     rgb32 colour = black_rgb32;
     series_shape shape = series_shape::polyline;
     std::vector<chart_point> points;
     std::vector<std::vector<chart_point>> background;
+    bool marks = false;
+    std::optional<std::uint8_t> background_alpha = std::nullopt;
 };
 
 // A vertical line across the plot at x, with a label at its top (an evaluation budget, say).
@@ -54,10 +60,12 @@ struct chart_marker {
 // The corner of the plot that the legend lies in.
 enum class legend_corner { top_left, top_right, bottom_left, bottom_right };
 
-// A chart of lines against an x axis and a y axis, with a title and a legend. The axes span
-// the data of every series, its background curves and the markers, unless their ends are given.
+// A chart of lines against an x axis and a y axis, with a title, a note line under it (none when
+// empty) and a legend. The axes span the data of every series, its background curves and the
+// markers, unless their ends are given.
 struct line_chart {
     std::string title;
+    std::string note;
     line_chart_axis x_axis;
     line_chart_axis y_axis;
     std::vector<line_series> series;

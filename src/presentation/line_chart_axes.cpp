@@ -222,7 +222,8 @@ void axis_extent::take(double units) {
 }
 
 double chart_axis_layout::fraction(double units) const {
-    return (units / 2 - low / 2) / (high / 2 - low / 2);
+    const double along = (units / 2 - low / 2) / (high / 2 - low / 2);
+    return reversed ? 1.0 - along : along;
 }
 
 chart_axis_layout fit_chart_axis(const line_chart_axis& axis, const axis_extent& extent,
@@ -232,7 +233,10 @@ chart_axis_layout fit_chart_axis(const line_chart_axis& axis, const axis_extent&
     std::optional<chart_axis_layout> layout = axis.scale == axis_scale::linear
                                                   ? linear_ticks(ends, max_ticks)
                                                   : log_ticks(ends, max_ticks);
-    return layout ? std::move(*layout) : end_ticks(axis.scale, ends.low, ends.high);
+    chart_axis_layout fitted =
+        layout ? std::move(*layout) : end_ticks(axis.scale, ends.low, ends.high);
+    fitted.reversed = axis.reversed;
+    return fitted;
 }
 
 }  // namespace lumora

@@ -31,8 +31,9 @@ struct chart_axis_layout {
     double high = 1.0;
     std::vector<axis_tick<double>> ticks;
     std::vector<double> minor_ticks;
+    bool reversed = false;  // high at the start (left, bottom), low at the end
 
-    // Where units lie between the ends: 0 at low, 1 at high.
+    // Where units lie between the ends: 0 at low, 1 at high (1 at low, 0 at high reversed).
     [[nodiscard]] double fraction(double units) const;
 };
 
@@ -43,7 +44,8 @@ struct chart_axis_layout {
 // axis without data spans 0 ... 1 (1 ... 10 on a log axis); equal ends are widened, a linear
 // axis's by half their magnitude (by 1 around 0), a log axis's by a decade either way.
 // Linear ticks are labelled by value_labels, log ticks, at every 1, 2, 5, 10, ... decades, by
-// power_of_ten_labels. Where no such ticks fit among the doubles, the ends are the ticks.
+// power_of_ten_labels. Where no such ticks fit among the doubles, the ends are the ticks. A
+// reversed axis has the same ends and ticks.
 chart_axis_layout fit_chart_axis(const line_chart_axis& axis, const axis_extent& extent,
                                  std::int32_t max_ticks);
 

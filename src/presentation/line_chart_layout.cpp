@@ -85,9 +85,8 @@ void fit_x_axis(const line_chart_axis& axis, const axis_extent& extent, line_cha
         const std::int32_t needed = widest_label(frame.x) + chart_font_advance;
         bool apart = true;
         for (std::size_t i = 1; i < frame.x.ticks.size(); ++i) {
-            apart = apart && column_of(frame, frame.x.ticks[i].at) -
-                                     column_of(frame, frame.x.ticks[i - 1].at) >=
-                                 needed;
+            apart = apart && std::abs(column_of(frame, frame.x.ticks[i].at) -
+                                      column_of(frame, frame.x.ticks[i - 1].at)) >= needed;
         }
         if (apart || max_ticks == 2) {
             return;
@@ -96,16 +95,30 @@ void fit_x_axis(const line_chart_axis& axis, const axis_extent& extent, line_cha
 }
 
 // The runs of a curve as polylines; a lone point is a square wider than the line, to be seen.
+// The series' own line has a square on each of its points inside the region if it asks for
+// marks.
 void add_curve(std::vector<chart_item>& items, std::span<const chart_point> points,
                const line_series& series, const line_chart_frame& frame, chart_source source) {
     const bool faint = source.background.has_value();
     const std::int32_t width = faint ? faint_width : series_width;
+    const std::uint8_t alpha =
+        faint ? series.background_alpha.value_or(faint_alpha) : std::uint8_t{255};
     for (std::vector<pixel>& run : trace_series(points, series.shape, frame)) {
         const std::int32_t pen = run.size() == 1 ? 2 * width + 1 : width;
         chart_polyline polyline = polyline_of(std::move(run), series.colour, pen);
-        polyline.alpha = faint ? faint_alpha : std::uint8_t{255};
+        polyline.alpha = alpha;
         polyline.source = source;
         items.push_back(std::move(polyline));
+    }
+    if (faint || !series.marks) {
+        return;
+    }
+    for (const chart_point& point : points) {
+        if (const std::optional<pixel> at = frame.pixel_of(point)) {
+            chart_polyline mark = polyline_of({*at}, series.colour, 2 * width + 1);
+            mark.source = source;
+            items.push_back(std::move(mark));
+        }
     }
 }
 
@@ -180,7 +193,8 @@ line_chart_layout lay_out_line_chart(const line_chart& chart) {
     // From the top: the title, the region; below it the ticks, their labels, the x axis's
     // title. Left of it the y axis's title, the labels and the ticks.
     line_chart_frame& frame = layout.frame;
-    frame.top = margin + (chart.title.empty() ? gap : line_height + 2 * gap);
+    frame.top = margin + (chart.title.empty() ? gap : line_height + 2 * gap) +
+                (chart.note.empty() ? 0 : line_height);
     const std::int32_t below = 1 + tick_length + 3 + chart_font_height +
                                (chart.x_axis.title.empty() ? 0 : gap + chart_font_height) + margin;
     frame.height = std::max(layout.height - frame.top - below, 2);
@@ -193,7 +207,9 @@ line_chart_layout lay_out_line_chart(const line_chart& chart) {
         fit_x_axis(chart.x_axis, x_extent, frame);
         // The last label, centred on its tick, must not run past the picture's edge.
         if (!frame.x.ticks.empty()) {
-            const axis_tick<double>& last = frame.x.ticks.back();
+            // The rightmost: the first of a reversed axis.
+            const axis_tick<double>& last =
+                frame.x.reversed ? frame.x.ticks.front() : frame.x.ticks.back();
             const std::int32_t overhang = column_of(frame, last.at) + text_width(last.label) / 2 +
                                           margin - (layout.width - 1);
             if (overhang <= 0) {
@@ -245,6 +261,11 @@ line_chart_layout lay_out_line_chart(const line_chart& chart) {
                                       .text = fit_text(chart.title, layout.width - 2 * margin),
                                       .anchor = text_anchor::middle,
                                       .bold = true});
+    }
+    if (!chart.note.empty()) {
+        const std::int32_t above = chart.title.empty() ? 0 : line_height;
+        add_text(items, {layout.width / 2, margin + above + chart_font_ascent},
+                 fit_text(chart.note, layout.width - 2 * margin), text_anchor::middle);
     }
     return layout;
 }

@@ -87,12 +87,13 @@ inline constexpr std::uint8_t faint_alpha = 56;
 inline constexpr std::int32_t series_width = 2;
 inline constexpr std::int32_t faint_width = 1;
 
-// Lays the chart out once, in pixels: a white picture; the title on top; the plot region
-// framed in black, with grey grid lines at the ticks; the axes' ticks, labels and titles below
-// and left of it; then, cut to the region, the faint curves of every series, the markers'
-// dashed lines, the series in order and the markers' labels; last the legend in its corner of
-// the region, listing the series that have a label. Texts too long for their place are cut
-// short with an ellipsis. The size is taken within 160 x 120 ... 8192 x 8192 pixels.
+// Lays the chart out once, in pixels: a white picture; the title on top, the note under it; the
+// plot region framed in black, with grey grid lines at the ticks; the axes' ticks, labels and
+// titles below and left of it; then, cut to the region, the faint curves of every series, the
+// markers' dashed lines, the series in order (each with its marks) and the markers' labels;
+// last the legend in its corner of the region, listing the series that have a label. Texts too
+// long for their place are cut short with an ellipsis. The size is taken within 160 x 120 ...
+// 8192 x 8192 pixels.
 line_chart_layout lay_out_line_chart(const line_chart& chart);
 
 }  // namespace lumora

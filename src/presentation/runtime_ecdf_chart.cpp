@@ -2,28 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <locale>
-#include <sstream>
 #include <vector>
 
-#include "presentation/plot_composition.h"
+#include "presentation/curve_chart_parts.h"
 
 namespace lumora {
 
 namespace {
-
-std::string number_text(double x) {
-    std::ostringstream text;
-    text.imbue(std::locale::classic());
-    text << x;
-    return text.str();
-}
-
-// A method's colour: its path's in a comparison, with white (unseen on the chart's white) grey.
-rgb32 method_colour(std::size_t k) {
-    const rgb32 colour = compared_path_colour(k);
-    return colour == white_rgb32 ? make_rgb32(150, 150, 150) : colour;
-}
 
 // A curve's steps as chart points: from 0 at the first evaluation, each step where it is
 // reached, held up to end (the budget) when that lies beyond the last step.
@@ -46,19 +31,7 @@ std::vector<chart_point> step_points(const std::vector<curve_step>& steps, std::
 }  // namespace
 
 std::string runtime_ecdf_title(const runtime_curves& curves, const std::string& problem_name) {
-    std::string title = "Runtime ECDF of " + problem_name + " against ";
-    switch (curves.source) {
-        case target_source::known_minimum:
-            title += "the known minimum ";
-            break;
-        case target_source::target:
-            title += "the target ";
-            break;
-        case target_source::study_best:
-            title += "the study's best ";
-            break;
-    }
-    return title + number_text(curves.f_opt);
+    return "Runtime ECDF of " + problem_name + " " + curve_chart_parts::reference_text(curves);
 }
 
 line_chart runtime_ecdf_chart(const runtime_curves& curves, std::span<const study_run> runs,
@@ -74,7 +47,7 @@ line_chart runtime_ecdf_chart(const runtime_curves& curves, std::span<const stud
         const method_curve_lines& line = lines[k];
         line_series series;
         series.label = line.label;
-        series.colour = method_colour(k);
+        series.colour = curve_chart_parts::method_colour(k);
         series.shape = series_shape::steps;
         series.points = step_points(line.ecdf, line.budget);
         const std::size_t faint = std::min(line.runs.size(), faint_curves_per_method);

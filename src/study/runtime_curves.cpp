@@ -206,6 +206,21 @@ std::vector<curve_step> run_curve(const target_record& record, double f_opt_soug
     return steps;
 }
 
+std::optional<std::size_t> reached_quartile(const std::array<std::uint64_t, target_count>& reached,
+                                            std::uint64_t runs, std::uint64_t quarters) {
+    // At least ceil(runs * quarters / 4) runs, counted without overflow.
+    const std::uint64_t needed = runs / 4 * quarters + (runs % 4 * quarters + 3) / 4;
+    if (runs == 0) {
+        return std::nullopt;
+    }
+    // The counts fall as the targets come closer: the last target with enough runs.
+    std::optional<std::size_t> closest;
+    for (std::size_t k = 0; k < target_count && reached[k] >= needed; ++k) {
+        closest = k;
+    }
+    return closest;
+}
+
 std::vector<method_curve_lines> curve_lines(const runtime_curves& curves,
                                             std::span<const study_run> runs) {
     std::vector<method_curve_lines> lines;

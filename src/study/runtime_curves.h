@@ -123,6 +123,18 @@ std::vector<curve_step> run_curve(const target_record& record, double f_opt_soug
 std::vector<method_curve_lines> curve_lines(const runtime_curves& curves,
                                             std::span<const study_run> runs);
 
+// A quartile of the best Δf (the best value so far minus f_opt, as the minimum is sought) of
+// runs at one budget, from how many of them had reached each target there (a row of
+// method_curves::at_budget), known to the target grid: quarters = 1, 2 or 3 for the first
+// quartile, the median and the third quartile. It is the index of the closest target that at
+// least quarters / 4 of the runs had reached (the smallest Δf of the grid that at least that
+// share of the runs had got to or below; so of two runs the median is the better one's), its
+// true value lying at most a grid step (10^0.2) below that target's. Nothing when fewer runs
+// had reached even the first target (Δf 10^2): the quartile lies above it; nothing too
+// without runs.
+std::optional<std::size_t> reached_quartile(const std::array<std::uint64_t, target_count>& reached,
+                                            std::uint64_t runs, std::uint64_t quarters);
+
 // f_opt as the minimum is sought: negated for a maximum.
 inline double sought_value(double value, bool maximize) {
     return maximize ? -value : value;

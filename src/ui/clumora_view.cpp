@@ -53,6 +53,33 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent)
     show_run_action_->setStatusTip(
         QStringLiteral("Make one of the study's runs again, by its number, and show its path"));
     connect(show_run_action_, &QAction::triggered, this, &ClumoraView::choose_study_run);
+    curves_separator_ = new QAction(this);
+    curves_separator_->setSeparator(true);
+    const struct {
+        study_curve curve;
+        const char* text;
+        const char* tip;
+    } curves[] = {
+        {study_curve::runtime_ecdf, "Runtime ECDF",
+         "Show below the table the share of (run, target) pairs reached by each number of "
+         "evaluations"},
+        {study_curve::average_runtime, "Average Runtime",
+         "Show below the table the average evaluations to reach each target"},
+        {study_curve::fixed_budget, "Fixed Budget",
+         "Show below the table the median and quartiles of the best distance to f_opt within "
+         "each budget"},
+    };
+    auto* curve_group = new QActionGroup(this);
+    for (const auto& c : curves) {
+        auto* action = new QAction(QString::fromUtf8(c.text), this);
+        action->setCheckable(true);
+        action->setStatusTip(QString::fromUtf8(c.tip));
+        curve_group->addAction(action);
+        const study_curve curve = c.curve;
+        connect(action, &QAction::triggered, this,
+                [this, curve] { emit study_curve_requested(curve); });
+        curve_actions_.at(static_cast<std::size_t>(curve)) = action;
+    }
     copy_chart_action_ = new QAction(QStringLiteral("Copy Chart"), this);
     connect(copy_chart_action_, &QAction::triggered, this, &ClumoraView::copy_chart);
     save_chart_action_ = new QAction(QStringLiteral("Save Chart As…"), this);
@@ -398,6 +425,14 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
         items << copy_chart_action_ << save_chart_action_;
     } else {
         items << show_run_action_;
+    }
+    if (const study_display* study = drawing_.shown_study();
+        study != nullptr && study->curves.has_value()) {
+        curve_actions_.at(static_cast<std::size_t>(study->curve))->setChecked(true);
+        items << curves_separator_;
+        for (QAction* action : curve_actions_) {
+            items << action;
+        }
     }
     if (over_plot) {
         items << study_action_;

@@ -2,6 +2,7 @@
 
 #include <QRect>
 #include <QWidget>
+#include <array>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -198,6 +199,8 @@ class ClumoraView : public QWidget {
     // A click on a run's faint curve or basin dot, or "Show Run…": the study's run to show, by
     // its index in the study's runs.
     void study_run_requested(std::size_t run);
+    // "Runtime ECDF", "Average Runtime" or "Fixed Budget" was chosen for below a study's table.
+    void study_curve_requested(study_curve curve);
     // What shown_guides gives may have changed.
     void guides_changed();
 
@@ -233,6 +236,9 @@ class ClumoraView : public QWidget {
     QAction* save_chart_action_ = nullptr;
     QAction* study_action_ = nullptr;
     QAction* show_run_action_ = nullptr;
+    // The curves below a study's table, one checked: by study_curve.
+    QAction* curves_separator_ = nullptr;
+    std::array<QAction*, 3> curve_actions_{};
     // The chart's scale: a checkable pair, set apart from the other items by a separator.
     QAction* scale_separator_ = nullptr;
     QAction* value_scale_action_ = nullptr;

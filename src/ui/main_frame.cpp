@@ -95,6 +95,8 @@ CMainFrame::CMainFrame(ClumoraDoc& doc, QWidget* parent) : QMainWindow(parent), 
     connect(view_, &ClumoraView::guides_changed, this, [this] { refresh_session(); });
     connect(view_, &ClumoraView::study_requested, studies_.get(), &study_controller::start_study);
     connect(view_, &ClumoraView::study_run_requested, studies_.get(), &study_controller::show_run);
+    connect(view_, &ClumoraView::study_curve_requested, studies_.get(),
+            &study_controller::show_curve);
 
     create_actions();
     create_menus();

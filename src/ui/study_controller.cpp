@@ -9,8 +9,10 @@
 #include <stdexcept>
 #include <utility>
 
+#include "presentation/fixed_budget_chart.h"
 #include "presentation/line_chart_drawing.h"
 #include "presentation/path_composer.h"
+#include "presentation/runtime_art_chart.h"
 #include "presentation/runtime_ecdf_chart.h"
 #include "presentation/study_picture.h"
 #include "problem/clumora_doc.h"
@@ -264,9 +266,6 @@ void study_controller::on_finished(const std::exception_ptr& error,
             }
         }
         if (!summary.curves.methods.empty()) {
-            display.curves_layout =
-                lay_out_line_chart(runtime_ecdf_chart(summary.curves, runs, name));
-            display.curves = draw_line_chart(display.curves_layout);
             // The faint curves of a method are its runs with a record, in order.
             for (const method_curves& method : summary.curves.methods) {
                 std::vector<std::size_t>& of_method = display.curve_runs.emplace_back();
@@ -278,14 +277,56 @@ void study_controller::on_finished(const std::exception_ptr& error,
             }
         }
         display.run_count = runs.size();
-        shown_display_ = display;
         shown_summary_ = summary;
         shown_runs_ = std::move(runs);
+        shown_name_ = name;
+        draw_curves(display);
+        shown_display_ = display;
         shown_run_.reset();
         shown_run_index_.reset();
         view_.show_study(std::move(display));
     }
     emit study_ended();
+}
+
+void study_controller::draw_curves(study_display& display) const {
+    display.curve = shown_curve_;
+    display.curves.reset();
+    display.curves_layout = {};
+    const runtime_curves& curves = shown_summary_.curves;
+    if (curves.methods.empty()) {
+        return;
+    }
+    switch (shown_curve_) {
+        case study_curve::runtime_ecdf:
+            display.curves_layout =
+                lay_out_line_chart(runtime_ecdf_chart(curves, shown_runs_, shown_name_));
+            display.curves = draw_line_chart(display.curves_layout);
+            return;
+        case study_curve::average_runtime:
+            display.curves =
+                draw_line_chart(lay_out_line_chart(runtime_art_chart(curves, shown_name_)));
+            return;
+        case study_curve::fixed_budget:
+            display.curves =
+                draw_line_chart(lay_out_line_chart(fixed_budget_chart(curves, shown_name_)));
+            return;
+    }
+}
+
+void study_controller::show_curve(study_curve curve) {
+    shown_curve_ = curve;
+    // The study shown is the last one finished, whose members only this thread touches, even
+    // while the next one runs.
+    const study_display* shown = view_.shown_study();
+    if (shown == nullptr) {
+        return;
+    }
+    // The study's run shown, if any, stays: only the curves change.
+    study_display display = *shown;
+    draw_curves(display);
+    draw_curves(shown_display_);
+    view_.show_study(std::move(display));
 }
 
 void study_controller::show_run(std::size_t index) {

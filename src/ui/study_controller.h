@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "optimization/optimization.h"
@@ -69,6 +70,10 @@ class study_controller : public QObject {
     [[nodiscard]] const optimization* shown_run() const { return shown_run_.get(); }
     [[nodiscard]] std::optional<std::size_t> shown_run_index() const { return shown_run_index_; }
     [[nodiscard]] const std::vector<study_run>& shown_runs() const { return shown_runs_; }
+    // Shows these curves below the study's table, and below the tables of the studies that
+    // follow until chosen again (the runtime ECDF at first).
+    void show_curve(study_curve curve);
+    [[nodiscard]] study_curve shown_curve() const { return shown_curve_; }
     // Asks the study to stop; its runs finished by then are shown as a partial study.
     void request_stop();
     // Stops a study going on and waits for it, showing nothing of it: the document it was
@@ -85,6 +90,8 @@ class study_controller : public QObject {
     void show_progress_dialog();
     void show_progress();
     void update_action();
+    // The chosen curves of the study shown into display, with the ECDF's layout for clicks.
+    void draw_curves(study_display& display) const;
     [[nodiscard]] bool can_start() const;
 
     ClumoraDoc& doc_;
@@ -108,6 +115,8 @@ class study_controller : public QObject {
     study_display shown_display_;
     std::unique_ptr<optimization> shown_run_;
     std::optional<std::size_t> shown_run_index_;
+    std::string shown_name_;  // the problem's, for the curves' titles
+    study_curve shown_curve_ = study_curve::runtime_ecdf;
     bool run_going_ = false;
     // Last, so that it stops and joins its thread before the members the work uses go.
     background_run worker_;

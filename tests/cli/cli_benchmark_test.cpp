@@ -46,6 +46,10 @@ TEST(CliBenchmark, OptionErrorsAreRefusedBeforeAnyRun) {
         {{"--benchmark", "booth", "--grid", "3"}, "--grid cannot go with --benchmark"},
         {{"--benchmark", "booth", "--starts", "3", "--image", "b.png"}, "--image cannot go"},
         {{"--benchmark", "booth", "--starts", "3", "--ecdf", "b.jpg"}, "--ecdf: "},
+        {{"--benchmark", "booth", "--starts", "3", "--art", "b.jpg"}, "--art: "},
+        {{"--benchmark", "booth", "--starts", "3", "--fixed-budget", "b"}, "--fixed-budget: "},
+        {{"--benchmark", "booth", "--starts", "3", "--art", "b.svg", "--fixed-budget", "b.svg"},
+         "--art and --fixed-budget name the same file"},
         {{"--example", "booth", "--ecdf", "b.png"}, "--ecdf needs a study"},
         {{"--benchmark", "booth", "--starts", "3", "--shard", "1/2", "--runs", "b.jsonl"},
          "--shard needs --seed"},
@@ -132,9 +136,10 @@ TEST(CliBenchmark, AProblemsStudyIsTheStudyRunAlone) {
 // picture and run file byte for byte.
 TEST(CliBenchmark, ShardsMergedGiveTheOneProcessOutputs) {
     const testing::cli_workspace cli;
-    const std::vector<std::string> outputs{"--report", "one.txt",  "--json", "one.json",
-                                           "--curves", "one.csv",  "--ecdf", "one.svg",
-                                           "--runs",   "one.jsonl"};
+    const std::vector<std::string> outputs{
+        "--report",       "one.txt",        "--json",  "one.json", "--curves",
+        "one.csv",        "--ecdf",         "one.svg", "--art",    "one-art.png",
+        "--fixed-budget", "one-budget.svg", "--runs",  "one.jsonl"};
     ASSERT_EQ(cli.run(with(two_problems, outputs)).status, 0);
     for (const char* shard : {"1/3", "2/3", "3/3"}) {
         const std::string name = std::string("shard") + shard[0] + ".jsonl";
@@ -143,13 +148,18 @@ TEST(CliBenchmark, ShardsMergedGiveTheOneProcessOutputs) {
     }
     const cli_run merged = cli.run({"--summarize", "shard3.jsonl", "shard1.jsonl", "shard2.jsonl",
                                     "--report", "all.txt", "--json", "all.json", "--curves",
-                                    "all.csv", "--ecdf", "all.svg", "--runs", "all.jsonl"});
+                                    "all.csv", "--ecdf", "all.svg", "--art", "all-art.png",
+                                    "--fixed-budget", "all-budget.svg", "--runs", "all.jsonl"});
     ASSERT_EQ(merged.status, 0) << merged.err;
-    for (const char* kind : {"txt", "json", "csv", "svg", "jsonl"}) {
-        EXPECT_EQ(read_file(cli.file(std::string("all.") + kind)),
-                  read_file(cli.file(std::string("one.") + kind)))
-            << kind;
+    for (const char* kind : {"txt", "json", "csv", "svg", "jsonl", "art.png", "budget.svg"}) {
+        const std::string end = std::string(kind).find('.') == std::string::npos
+                                    ? std::string(".") + kind
+                                    : std::string("-") + kind;
+        EXPECT_EQ(read_file(cli.file("all" + end)), read_file(cli.file("one" + end))) << kind;
     }
+    EXPECT_NE(read_file(cli.file("all-budget.svg"))
+                  .find("Fixed-budget view over 2 problems, against their known minima"),
+              std::string::npos);
     const json summary = json::parse(read_file(cli.file("all.json")));
     EXPECT_EQ(summary["benchmark"]["problems"], json::array({"rastrigin", "himmelblau"}));
     EXPECT_EQ(summary["problems"][0]["study"]["target_source"], "known_minimum");

@@ -36,6 +36,7 @@ void make_inputs(const testing::cli_workspace& cli) {
     fs::create_hard_link(cli.file("d.lumora"), cli.file("hard.lumora"));
     fs::create_symlink("p.txt", cli.file("to-p"));
     write_file(cli.file("in.jsonl"), run_lines);
+    write_file(cli.file("runs.svg"), run_lines);  // a run file under a chart's name
 }
 
 std::map<std::string, std::string> contents(const testing::cli_workspace& cli) {
@@ -77,6 +78,13 @@ TEST(CliSameFile, AnOutputThatWouldReplaceAnInputIsRefusedBeforeTheRun) {
          "--report and --summarize name the same file \"in.jsonl\"" + replaced},
         {{"--summarize", "p.txt", "in.jsonl", "--json", "in.jsonl"},
          "--json and --summarize name the same file \"in.jsonl\"" + replaced},
+        {{"--summarize", "runs.svg", "--art", "runs.svg"},
+         "--art and --summarize name the same file \"runs.svg\"" + replaced},
+        {{"--summarize", "in.jsonl", "runs.svg", "--fixed-budget", "./runs.svg"},
+         "--fixed-budget and --summarize name the same file \"./runs.svg\"" + replaced},
+        {{"--summarize", "-", "--ecdf", "runs.svg"},
+         "--ecdf and --summarize - name the same file \"runs.svg\"" + replaced,
+         "runs.svg"},
         {{"--summarize", "-", "--runs", "in.jsonl"},
          "--runs and --summarize - name the same file \"in.jsonl\"" + replaced,
          "in.jsonl"},

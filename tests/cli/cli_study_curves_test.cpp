@@ -89,7 +89,8 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
         const testing::cli_workspace cli;
         const cli_run whole =
             cli.run(with(c.study, {"--curves", "whole.csv", "--json", "whole.json", "--report",
-                                   "whole.txt", "--ecdf", "whole.png"}));
+                                   "whole.txt", "--ecdf", "whole.png", "--art", "whole-art.png",
+                                   "--fixed-budget", "whole-budget.svg"}));
         ASSERT_EQ(whole.status, 0) << c.label << whole.err;
         EXPECT_EQ(json::parse(read_file(cli.file("whole.json")))["target_source"], c.source);
         std::vector<std::string> shards{"--summarize"};
@@ -102,7 +103,8 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
         }
         const cli_run merged =
             cli.run(with(shards, {"--curves", "merged.csv", "--json", "merged.json", "--report",
-                                  "merged.txt", "--ecdf", "merged.png"}));
+                                  "merged.txt", "--ecdf", "merged.png", "--art", "merged-art.png",
+                                  "--fixed-budget", "merged-budget.svg"}));
         ASSERT_EQ(merged.status, 0) << c.label << merged.err;
         EXPECT_EQ(merged.err, "") << c.label;
         const std::string csv = read_file(cli.file("whole.csv"));
@@ -112,6 +114,14 @@ TEST(CliStudyCurves, ShardsMergedGiveTheOneProcessCurves) {
         EXPECT_EQ(read_file(cli.file("merged.json")), read_file(cli.file("whole.json"))) << c.label;
         EXPECT_EQ(read_file(cli.file("merged.txt")), read_file(cli.file("whole.txt"))) << c.label;
         EXPECT_EQ(read_file(cli.file("merged.png")), read_file(cli.file("whole.png"))) << c.label;
+        EXPECT_EQ(read_file(cli.file("merged-art.png")), read_file(cli.file("whole-art.png")))
+            << c.label;
+        EXPECT_EQ(read_file(cli.file("merged-budget.svg")), read_file(cli.file("whole-budget.svg")))
+            << c.label;
+        EXPECT_TRUE(read_file(cli.file("whole-art.png")).starts_with("\x89PNG")) << c.label;
+        EXPECT_NE(read_file(cli.file("whole-budget.svg")).find("Fixed-budget view of "),
+                  std::string::npos)
+            << c.label;
         // The same chart as an SVG document, from one process and from the shards.
         ASSERT_EQ(cli.run(with(c.study, {"--ecdf", "whole.svg"})).status, 0) << c.label;
         ASSERT_EQ(cli.run(with(shards, {"--ecdf", "merged.svg"})).status, 0) << c.label;

@@ -2,12 +2,14 @@
 // with Stop, the picture and the table, which are lumora-cli's, what a study is made of (the
 // result's problem, the document's seed, the known minimum) and the commands that end it.
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
 #include <QImage>
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -19,6 +21,7 @@
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <bit>
 #include <span>
 
@@ -45,6 +48,7 @@ class study_test : public testing::main_window_test {
     void cleanup() { close_window(); }
     void the_picture_and_the_table_are_those_of_the_cli();
     void a_click_on_a_runs_curve_or_dot_shows_that_run();
+    void the_curves_below_the_table_are_chosen_by_keys_and_are_the_clis();
     void the_methods_menu_asks_for_the_study_by_keys();
     void the_dialog_is_used_by_keys();
     void the_dialog_fits_its_screen();
@@ -282,6 +286,106 @@ void study_test::a_click_on_a_runs_curve_or_dot_shows_that_run() {
     QCOMPARE(studies.shown_run_index(), std::optional<std::size_t>(16));
     QVERIFY(shows_end_of(16));
     QVERIFY(copied_results().contains("Run 17 of 60: "));
+}
+
+namespace {
+
+// The pixels of a PNG file that differ from a surface's (all of them when the sizes differ).
+int pixels_differing(const QString& png, const raster_surface& surface) {
+    const QImage image = QImage(png).convertToFormat(QImage::Format_RGB32);
+    if (image.size() != QSize(surface.width(), surface.height())) {
+        return surface.width() * surface.height();
+    }
+    int differing = 0;
+    for (int r = 0; r < image.height(); ++r) {
+        for (int i = 0; i < image.width(); ++i) {
+            differing += (image.pixel(i, r) & 0xffffffU) != (surface.pixel_at(i, r) & 0xffffffU);
+        }
+    }
+    return differing;
+}
+
+// Opens the view's menu with Shift+F10, goes down to the item of this text with the arrow keys
+// and takes it with Return; the items checked when it opened.
+QStringList choose_by_keys(QWidget& window, const QString& text) {
+    QStringList checked;
+    QTimer menu_reader;
+    menu_reader.setSingleShot(true);
+    QObject::connect(&menu_reader, &QTimer::timeout, [&checked, &text] {
+        auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (popup == nullptr) {
+            return;
+        }
+        for (const QAction* action : popup->actions()) {
+            if (action->isChecked()) {
+                checked << action->text();
+            }
+        }
+        for (qsizetype k = 0; k < popup->actions().size(); ++k) {
+            QTest::keyClick(popup, Qt::Key_Down);
+            if (popup->activeAction() != nullptr && popup->activeAction()->text() == text) {
+                QTest::keyClick(popup, Qt::Key_Return);
+                return;
+            }
+        }
+        popup->close();
+    });
+    menu_reader.start(50);
+    QTest::keyClick(&window, Qt::Key_F10, Qt::ShiftModifier);
+    QTest::qWait(100);
+    return checked;
+}
+
+}  // namespace
+
+// "Runtime ECDF", "Average Runtime" and "Fixed Budget" in the view's menu, from the keyboard:
+// each is lumora-cli's --ecdf, --art or --fixed-budget picture of the same study, pixel for
+// pixel; the choice holds for the next study, and only the ECDF's curves are runs to click.
+void study_test::the_curves_below_the_table_are_chosen_by_keys_and_are_the_clis() {
+    LUMORA_SKIP_CLI_UNDER_TSAN();
+    QVERIFY(run_function_from_setup(1));
+    QVERIFY(study(request_of(40, both_methods)));
+    const testing::cli_outcome cli =
+        testing::run_cli(directory_->path(),
+                         {"--function", "1", "--starts", "40", "--method", "both", "--seed", "5",
+                          "--ecdf", "ecdf.png", "--art", "art.png", "--fixed-budget", "budget.png"},
+                         120000);
+    QVERIFY2(cli.succeeded, cli.errors.constData());
+    frame_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frame_.get()));
+
+    const struct {
+        const char* item;
+        const char* checked_before;
+        const char* picture;
+        study_curve curve;
+    } choices[] = {
+        {"Average Runtime", "Runtime ECDF", "art.png", study_curve::average_runtime},
+        {"Fixed Budget", "Average Runtime", "budget.png", study_curve::fixed_budget},
+        {"Runtime ECDF", "Fixed Budget", "ecdf.png", study_curve::runtime_ecdf},
+    };
+    for (const auto& choice : choices) {
+        const QStringList checked = choose_by_keys(*frame_, choice.item);
+        QVERIFY2(checked.contains(choice.checked_before), qPrintable(checked.join(", ")));
+        const study_display* shown = frame_->view().shown_study();
+        QVERIFY(shown != nullptr);
+        QCOMPARE(shown->curve, choice.curve);
+        const raster_surface* curves = frame_->view().study_curves();
+        QVERIFY(curves != nullptr);
+        QCOMPARE(pixels_differing(directory_->file(choice.picture), *curves), 0);
+    }
+
+    // The average runtime's lines are no run's: a click on them shows none.
+    choose_by_keys(*frame_, "Average Runtime");
+    const study_display* shown = frame_->view().shown_study();
+    QVERIFY(shown->curves_layout.items.empty());
+    const QPoint middle = frame_->view().study_curves_position() +
+                          QPoint(shown->curves->width() / 2, shown->curves->height() / 2);
+    click_at(frame_->view(), middle);
+    QVERIFY(frame_->studies().shown_run() == nullptr);
+    // The next study shows the curves chosen.
+    QVERIFY(study(request_of(8, both_methods)));
+    QCOMPARE(frame_->view().shown_study()->curve, study_curve::average_runtime);
 }
 
 void study_test::the_methods_menu_asks_for_the_study_by_keys() {
