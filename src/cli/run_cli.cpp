@@ -109,7 +109,7 @@ std::vector<run_summary> run_problem(ClumoraDoc& document, const cli_options& op
         }
         const view_rectangle* view = options.view ? &*options.view : nullptr;
         if (restart_at(document, view_plot_area, click.x, click.y, controls, view)) {
-            summary = document.optimizer->summary();
+            summary = document.first_run()->summary;
         }
     }
     return {summary};
@@ -121,8 +121,8 @@ std::optional<std::string> check_step(const ClumoraDoc& document, const cli_opti
         return std::nullopt;
     }
     std::uint64_t last = 0;
-    for (const optimization* run : document.runs()) {
-        last = std::max<std::uint64_t>(last, run->approximations.size() - 1);
+    for (const optimization_run* run : document.runs()) {
+        last = std::max<std::uint64_t>(last, run->approximations().size() - 1);
     }
     if (*options.step <= last) {
         return std::nullopt;

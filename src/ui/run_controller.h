@@ -106,6 +106,8 @@ class run_controller : public QObject {
     // A second objective of the same formula for the dialog's value, so that the run's own
     // objective (and its count of evaluations) stays the worker's.
     std::unique_ptr<function> value_objective_;
+    // The path the first run writes, kept while the live state reads it.
+    std::shared_ptr<const path_store> live_path_;
     const path_store* path_ = nullptr;
     // What the view shows of the run that goes on: from its start until its end is handled.
     std::optional<live_run> live_;
