@@ -70,9 +70,12 @@ optimization_run run_optimization(const optimization_problem& problem,
                                   const optimization_method& method, const RealVector& start,
                                   random_source& source, const run_controls& controls,
                                   std::shared_ptr<path_store> path) {
+    // The start first: the record's seed is the state the run itself begins with, so that a run
+    // from the record's start with it goes the same way.
+    const RealVector placed = start_within(start, problem.rectangle, source);
     const random_source seed = source;
     const std::unique_ptr<optimization> running =
-        make_method(problem, method, start, source, std::move(path));
+        make_method(problem, method, placed, source, std::move(path));
     (void)running->run(controls);
     return finished_record(*running, problem, method, seed);
 }

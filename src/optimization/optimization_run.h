@@ -61,8 +61,9 @@ struct optimization_run {
     optimization_method method;
     // Where the run started: inside the rectangle.
     RealVector start_point;
-    // The random source as the run began with it; a run of the same method on the same problem
-    // from the same start with a source in this state goes the same way.
+    // The random source as the run began with it (after the draw of a start outside the
+    // rectangle); a run of the same method on the same problem from start_point with a source
+    // in this state goes the same way.
     random_source seed;
     // The start and every step's point (the last ones only, when the controls kept only those).
     std::shared_ptr<const path_store> path;
