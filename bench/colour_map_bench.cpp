@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "numeric/objective_functions.h"
-#include "optimization/optimization_run.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"

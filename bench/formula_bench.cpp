@@ -7,8 +7,8 @@
 
 #include "numeric/formula_function.h"
 #include "numeric/objective_functions.h"
-#include "optimization/optimization_run.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/plot_mapping.h"
 #include "support/parallel_blocks.h"

@@ -10,8 +10,8 @@
 
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
-#include "optimization/optimization_run.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "optimization/path_store.h"
 #include "presentation/colour_map.h"
 #include "presentation/path_composer.h"

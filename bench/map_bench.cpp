@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "numeric/objective_functions.h"
-#include "optimization/optimization_run.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/contour_lines.h"
 #include "presentation/plot_composition.h"

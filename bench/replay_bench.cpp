@@ -9,8 +9,8 @@
 
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
-#include "optimization/optimization_run.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/plot_composition.h"
 #include "presentation/step_details.h"

@@ -17,10 +17,9 @@ namespace {
 // The method of class Method with the given parameters.
 template <typename Method, typename Parameters>
 std::unique_ptr<optimization> build(method_kind kind, const Parameters& parameters,
-                                    std::shared_ptr<const function> objective,
-                                    const RealVector& c0, const RealVector& c1,
-                                    const RealVector& start, bool maximize, random_source& source,
-                                    std::shared_ptr<path_store> path) {
+                                    std::shared_ptr<const function> objective, const RealVector& c0,
+                                    const RealVector& c1, const RealVector& start, bool maximize,
+                                    random_source& source, std::shared_ptr<path_store> path) {
     auto method = std::make_unique<Method>(std::move(objective), c0, c1, start, maximize, source,
                                            std::move(path));
     method->parameters = parameters;
@@ -104,13 +103,10 @@ std::vector<Slot> slots(method_kind kind, Settings& settings) {
 
 }  // namespace
 
-std::unique_ptr<optimization> make_optimization(method_kind kind, const method_settings& settings,
-                                                std::shared_ptr<const function> objective,
-                                                const RealVector& first_corner,
-                                                const RealVector& second_corner,
-                                                const RealVector& start, bool maximize,
-                                                random_source& source,
-                                                std::shared_ptr<path_store> path) {
+std::unique_ptr<optimization> make_optimization(
+    method_kind kind, const method_settings& settings, std::shared_ptr<const function> objective,
+    const RealVector& first_corner, const RealVector& second_corner, const RealVector& start,
+    bool maximize, random_source& source, std::shared_ptr<path_store> path) {
     const auto& c0 = first_corner;
     const auto& c1 = second_corner;
     switch (kind) {
@@ -134,7 +130,8 @@ std::unique_ptr<optimization> make_optimization(method_kind kind, const method_s
                                             start, maximize, source, std::move(path));
         case method_kind::nelder_mead:
             return build<nelder_mead_optimization>(kind, settings.nelder_mead, std::move(objective),
-                                                   c0, c1, start, maximize, source, std::move(path));
+                                                   c0, c1, start, maximize, source,
+                                                   std::move(path));
     }
     return nullptr;
 }

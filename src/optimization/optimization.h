@@ -44,9 +44,8 @@ class optimization {
     // outlive the object. The runs write their path into path, when one is given (so that a
     // reader may follow it while a run goes on, and a run record keep it afterwards), else
     // into a store of the object's own.
-    optimization(std::shared_ptr<const function> objective_function,
-                 const RealVector& first_corner, const RealVector& second_corner,
-                 const RealVector& initial_point, bool maximize,
+    optimization(std::shared_ptr<const function> objective_function, const RealVector& first_corner,
+                 const RealVector& second_corner, const RealVector& initial_point, bool maximize,
                  random_source& source = program_random_source(),
                  std::shared_ptr<path_store> path = nullptr);
     optimization(const optimization&) = delete;

@@ -86,9 +86,8 @@ optimization_run restart_optimization(const optimization_run& previous, const Re
     const random_source seed = source;
     // Built at a corner, which counts as inside, so that nothing is drawn; the restart's own
     // start is then taken as it is.
-    const std::unique_ptr<optimization> running =
-        make_method(previous.problem, previous.method, previous.problem.rectangle[0], source,
-                    std::move(path));
+    const std::unique_ptr<optimization> running = make_method(
+        previous.problem, previous.method, previous.problem.rectangle[0], source, std::move(path));
     running->start_point = start;
     running->iteration_count = previous.iteration_count;
     (void)running->run(controls);

@@ -79,7 +79,8 @@ convergence_chart chart_of_run(const optimization_problem& problem) {
 convergence_chart chart_of_result(const optimization_run& result) {
     convergence_chart chart = chart_of_run(result.problem);
     chart.extend(result.approximations().size(), [&result](std::uint64_t step) {
-        return result.problem.objective->value(result.approximations().point(static_cast<std::size_t>(step)));
+        return result.problem.objective->value(
+            result.approximations().point(static_cast<std::size_t>(step)));
     });
     return chart;
 }

@@ -44,7 +44,8 @@ graph_points points_of_path(const optimization_run& optimizer) {
         if (k > 0 && x == points.x.back()) {
             points.values.push_back(points.values.back());
         } else {
-            points.values.push_back(optimizer.problem.objective->value_at(std::span<const double>(&x, 1)));
+            points.values.push_back(
+                optimizer.problem.objective->value_at(std::span<const double>(&x, 1)));
         }
         points.x.push_back(x);
     }
@@ -166,7 +167,8 @@ graph_picture compose_graph(const plot_area& area, const optimization_run& optim
     const function& objective = *optimizer.problem.objective;
     const graph_samples samples = sample_graph(area, objective, optimizer.problem.rectangle);
     const graph_points path = points_of_path(optimizer);
-    graph_picture graph{blank_graph(area), graph_frame(samples, optimizer.problem.rectangle, path.values)};
+    graph_picture graph{blank_graph(area),
+                        graph_frame(samples, optimizer.problem.rectangle, path.values)};
     raster_surface& image = graph.image;
     draw_curve(image, area, objective, samples, graph.frame);
 

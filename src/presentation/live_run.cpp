@@ -9,8 +9,8 @@
 namespace lumora {
 
 live_run::live_run(const optimization_problem& problem, const path_store& path,
-                   std::uint64_t number, std::unique_ptr<function> objective,
-                   const plot_area& area, std::optional<raster_surface> map)
+                   std::uint64_t number, std::unique_ptr<function> objective, const plot_area& area,
+                   std::optional<raster_surface> map)
     : path_(&path),
       rectangle_(problem.rectangle),
       plot_(std::move(map)),

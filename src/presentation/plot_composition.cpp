@@ -44,7 +44,8 @@ raster_surface compose_plot(const plot_area& area, colour_cache& cache,
     raster_surface surface(clamp_to_int32(area.width()), clamp_to_int32(area.height()));
     const std::array<RealVector, 2>& shown = options.shown(optimizer.problem.rectangle);
     if (cache.empty()) {
-        cache.fill(area, *optimizer.problem.objective, shown, hardware_thread_count(), options.scaling);
+        cache.fill(area, *optimizer.problem.objective, shown, hardware_thread_count(),
+                   options.scaling);
     }
     cache.paint(surface);
     if (options.contours) {
@@ -76,13 +77,13 @@ constexpr std::array<named_colour, 7> compared_colours = {{
 // The ring around a compared run's end: as large as the path ends' marks.
 constexpr std::int32_t end_ring_radius = 6;
 
-void ring_end(raster_surface& surface, const optimization_run& run, const plot_area& area, rgb32 colour,
-              std::optional<std::size_t> step) {
+void ring_end(raster_surface& surface, const optimization_run& run, const plot_area& area,
+              rgb32 colour, std::optional<std::size_t> step) {
     if (run.approximations().empty() || run.approximations().dimension() < 2) {
         return;
     }
-    const pixel end =
-        point_to_pixel(area, run.approximations()[elements_up_to(run, step) - 1], run.problem.rectangle);
+    const pixel end = point_to_pixel(area, run.approximations()[elements_up_to(run, step) - 1],
+                                     run.problem.rectangle);
     surface.draw_ring(end.column, end.row, end_ring_radius, colour);
     surface.draw_ring(end.column, end.row, end_ring_radius + 1, colour);
 }

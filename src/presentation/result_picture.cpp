@@ -44,8 +44,8 @@ std::optional<result_picture> paint_result_picture(const ClumoraDoc& doc, kept_p
             if (!valid_slice_axes(axes, n)) {
                 axes = {};
             }
-            colour_cache& cache =
-                kept.slice.for_slice(doc.settings.map_revision, result.approximations().back(), axes);
+            colour_cache& cache = kept.slice.for_slice(doc.settings.map_revision,
+                                                       result.approximations().back(), axes);
             return result_picture{picture_kind::slice, compose_slice(area, cache, result, axes),
                                   slice_frame(result.problem.rectangle, axes)};
         }

@@ -20,8 +20,8 @@ std::string step_details_line(const optimization_run& run, std::size_t k) {
     const std::size_t step = shown_step(run, k);
     std::ostringstream text;
     text.imbue(std::locale::classic());
-    text << "Step " << grouped_count(step) << " of " << grouped_count(run.approximations().size() - 1)
-         << ": (";
+    text << "Step " << grouped_count(step) << " of "
+         << grouped_count(run.approximations().size() - 1) << ": (";
     const std::span<const double> point = run.approximations()[step];
     for (std::size_t i = 0; i < point.size(); ++i) {
         text << (i == 0 ? "" : ", ") << point[i];

@@ -229,8 +229,8 @@ void ClumoraDoc::build_optimizer() {
     compared_sources_.clear();
     restart_point_.reset();
     two_dimensional = 0;
-    run_start_point = start_within(settings.initial_point, problem.rectangle,
-                                   program_random_source());
+    run_start_point =
+        start_within(settings.initial_point, problem.rectangle, program_random_source());
     problem_ = std::move(problem);
     objective_index_ = settings.function_index;
     objective_text_ = settings.function_text;
@@ -268,9 +268,9 @@ run_summary run_set::run_first(const run_controls& controls) {
     } else {
         records.clear();
         compared_sources.clear();
-        records.push_back(run_optimization(
-            problem, committed_method(settings, methods_to_run(settings).front()), start,
-            program_random_source(), budgeted, first_path));
+        records.push_back(
+            run_optimization(problem, committed_method(settings, methods_to_run(settings).front()),
+                             start, program_random_source(), budgeted, first_path));
     }
     return records.front().summary;
 }

@@ -43,8 +43,8 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     if (watched != nullptr) {
         watched->set_armed(true);
     }
-    const optimization_run record = run_optimization(
-        problem, committed_method(settings, method), start, source, controls);
+    const optimization_run record =
+        run_optimization(problem, committed_method(settings, method), start, source, controls);
     if (watched != nullptr) {
         watched->set_armed(false);
     }

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "numeric/objective_functions.h"
-#include "optimization/optimization_run.h"
 #include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/plot_composition.h"
 #include "presentation/raster_surface.h"
 

@@ -143,9 +143,9 @@ TEST(RunCall, ARestartGoesOnFromTheIterationCount) {
 
     // The same object run again, as the document once did, agrees.
     random_source object_source(9);
-    const std::unique_ptr<optimization> object = make_optimization(
-        method.kind, method.parameters, problem.objective, problem.rectangle[0],
-        problem.rectangle[1], RealVector{-1, -1}, true, object_source);
+    const std::unique_ptr<optimization> object =
+        make_optimization(method.kind, method.parameters, problem.objective, problem.rectangle[0],
+                          problem.rectangle[1], RealVector{-1, -1}, true, object_source);
     (void)object->run();
     object->start_point = RealVector{0.5, 0.5};
     (void)object->run();
@@ -168,8 +168,8 @@ TEST(RunCall, ARecordMadeOnAWorkerThreadEqualsOneMadeHere) {
         std::optional<optimization_run> there;
         std::thread worker([&] {
             random_source worker_source(31);
-            there = run_optimization(problem, method, RealVector{0.25, -1.75}, worker_source,
-                                     controls);
+            there =
+                run_optimization(problem, method, RealVector{0.25, -1.75}, worker_source, controls);
         });
         worker.join();
         ASSERT_TRUE(there.has_value()) << label;

@@ -9,8 +9,8 @@
 #include <utility>
 
 #include "numeric/formula_function.h"
-#include "optimization/optimization_run.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/plot_composition.h"
 #include "problem/examples.h"
 

@@ -10,8 +10,8 @@
 
 #include "helpers/chart_comparison.h"
 #include "numeric/objective_functions.h"
-#include "optimization/optimization_run.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/convergence_chart.h"
 
 namespace lumora {

@@ -147,7 +147,8 @@ TEST(RestartAt, RefusedClicksChangeNothing) {
         const RealVector start = f.doc.first_run()->start_point;
         EXPECT_FALSE(restart_at(f.doc, view_plot_area, c.x, c.y)) << c.label;
         EXPECT_EQ(f.doc.first_run()->start_point, start) << c.label;
-        EXPECT_EQ(testing::path_points(f.doc.first_run()->approximations()), approximations) << c.label;
+        EXPECT_EQ(testing::path_points(f.doc.first_run()->approximations()), approximations)
+            << c.label;
     }
 }
 

@@ -82,8 +82,8 @@ TEST(PaintResultPicture, TheMapForTwoVariablesTheGraphForOneTheSliceForMore) {
             ASSERT_TRUE(picture.has_value());
             EXPECT_EQ(picture->kind, picture_kind::slice);
             colour_cache cache;
-            EXPECT_TRUE(same_pixels(picture->image,
-                                    compose_slice(view_plot_area, cache, *doc.first_run(), c.shown)));
+            EXPECT_TRUE(same_pixels(
+                picture->image, compose_slice(view_plot_area, cache, *doc.first_run(), c.shown)));
             EXPECT_EQ(picture->frame.across_name, coordinate_name(c.shown.first));
             EXPECT_EQ(picture->frame.up_name, coordinate_name(c.shown.second));
         }

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "numeric/objective_functions.h"
-#include "optimization/optimization_run.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "optimization/random_optimization.h"
 #include "presentation/convergence_chart.h"
 #include "presentation/test_problems.h"
@@ -69,7 +69,8 @@ TEST(RunDetails, NameTheMethodTheEndAndTheBestOnThePath) {
                                                            c.maximize);
         }
         (void)method->run();
-        const std::vector<std::string> lines = run_details_lines(record_of(*method), chart_of_result(record_of(*method)));
+        const std::vector<std::string> lines =
+            run_details_lines(record_of(*method), chart_of_result(record_of(*method)));
         ASSERT_EQ(lines.size(), 6U);
         EXPECT_EQ(lines[0], "Run details:");
         EXPECT_EQ(lines[1], c.method_line);
@@ -151,7 +152,8 @@ TEST(RunDetails, NameEveryMethodWithItsSense) {
                                RealVector{2, 2}, RealVector{-1, -1}, c.maximize);
         method.set_kind(c.kind);
         (void)method.run();
-        const std::vector<std::string> lines = run_details_lines(record_of(method), chart_of_result(record_of(method)));
+        const std::vector<std::string> lines =
+            run_details_lines(record_of(method), chart_of_result(record_of(method)));
         ASSERT_GE(lines.size(), 2U);
         EXPECT_EQ(lines[1], c.method_line);
     }

@@ -111,7 +111,8 @@ TEST(RunDriver, StartPointIsCheckedAgainstTheClosedRectangle) {
         }
         ASSERT_NE(document.first_run(), nullptr) << c.label;
         EXPECT_EQ(document.first_run()->start_point, document.run_start_point) << c.label;
-        EXPECT_EQ(document.first_run()->approximations().front(), document.run_start_point) << c.label;
+        EXPECT_EQ(document.first_run()->approximations().front(), document.run_start_point)
+            << c.label;
     }
 }
 

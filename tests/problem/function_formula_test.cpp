@@ -99,7 +99,8 @@ TEST(RefusalAtOk, AFormulaIsTakenWholeUpToItsLimit) {
         EXPECT_EQ(document.settings.function_text, c.formula) << c.label;
         document.run_committed_settings();
         EXPECT_EQ(document.first_run()->problem.objective->name, c.formula) << c.label;
-        EXPECT_EQ(document.first_run()->problem.objective->value(RealVector{0.5}), c.value) << c.label;
+        EXPECT_EQ(document.first_run()->problem.objective->value(RealVector{0.5}), c.value)
+            << c.label;
     }
 }
 

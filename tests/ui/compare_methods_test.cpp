@@ -278,7 +278,8 @@ void compare_methods_test::double_click_restarts_every_compared_method() {
         QVERIFY2(text.endsWith(QString::fromStdString(
                      " " + grouped_count(runs[k]->summary.evaluations) + " evaluations")),
                  qPrintable(text));
-        const double end_value = runs[k]->problem.objective->value(runs[k]->approximations().back());
+        const double end_value =
+            runs[k]->problem.objective->value(runs[k]->approximations().back());
         const QString value = text.section(": ", 1).section(", ", 0, 0);
         QCOMPARE(value.toDouble(), QString::number(end_value, 'g', 6).toDouble());
     }

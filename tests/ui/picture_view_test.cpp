@@ -163,8 +163,8 @@ void picture_view_test::three_variables_show_the_slice_with_its_title() {
 
     // The title in the second row below the plot, under the first corner's label, and nothing
     // right of it.
-    const QString title =
-        QString::fromStdString(slice_title(doc_->first_run()->approximations().back(), slice_axes{}));
+    const QString title = QString::fromStdString(
+        slice_title(doc_->first_run()->approximations().back(), slice_axes{}));
     QVERIFY(title.startsWith("slice through the result, x_3 = "));
     const QFontMetrics metrics = frame_->view().fontMetrics();
     const int width = metrics.horizontalAdvance(title);
@@ -185,8 +185,8 @@ void picture_view_test::three_variables_show_the_slice_with_its_title() {
     run_command({"-1.234567 -1.234567 -1.234567 -1.234567 -1.234567 -1.234567",
                  "1.234567 1.234567 1.234567 1.234567 1.234567 1.234567",
                  "0.1 0.2 0.3 0.4 0.5 0.6"});
-    const QString six =
-        QString::fromStdString(slice_title(doc_->first_run()->approximations().back(), slice_axes{}));
+    const QString six = QString::fromStdString(
+        slice_title(doc_->first_run()->approximations().back(), slice_axes{}));
     QVERIFY2(metrics.horizontalAdvance(six) > 500, qPrintable(six));
     const QImage wrapped = painted_view();
     QVERIFY(ink_in(wrapped, QRect(0, 520, 500, metrics.height()), background) > 0);

@@ -222,7 +222,8 @@ void plot_guides_test::contours_and_log_colours_draw_what_the_cli_draws() {
     QVERIFY(differing_pixels(painted_plot(), false) > 0);
     // The legend follows the colours.
     colour_cache cache;
-    cache.fill(view_plot_area, *doc_->first_run()->problem.objective, doc_->first_run()->problem.rectangle, 1,
+    cache.fill(view_plot_area, *doc_->first_run()->problem.objective,
+               doc_->first_run()->problem.rectangle, 1,
                log_colours ? colour_scaling::logarithmic : colour_scaling::linear);
     const std::optional<plot_guides> guides = frame_->view().shown_guides();
     QVERIFY(guides.has_value() && guides->legend.has_value());

@@ -59,7 +59,8 @@ class replay_test : public testing::main_window_test {
         colour_cache cache;
         plot_options options;
         options.step = step;
-        const raster_surface plot = compose_plot(view_plot_area, cache, *doc_->first_run(), options);
+        const raster_surface plot =
+            compose_plot(view_plot_area, cache, *doc_->first_run(), options);
         const QImage image = painted_view();
         int differing = 0;
         for (int r = 0; r < 500; ++r) {

@@ -336,7 +336,8 @@ void run_test::the_chart_grows_with_the_path() {
 
 void run_test::a_restart_charts_the_function_of_the_result() {
     QVERIFY(run_function_from_setup(2));
-    QCOMPARE(doc_->first_run()->problem.objective->name, std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
+    QCOMPARE(doc_->first_run()->problem.objective->name,
+             std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
     // The setup dialog's Square and Method Properties buttons take the function box into the
     // settings, and Cancel leaves it there: the result's function is no longer the settings'.
     doc_->settings.function_index = 0;

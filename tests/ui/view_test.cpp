@@ -722,9 +722,10 @@ void view_test::the_plot_menu_copies_the_picture_and_the_results() {
     // The results, then the run details.
     plot_menu_action("Copy Results")->trigger();
     const std::string report = expected_report(*doc_->first_run());
-    QCOMPARE(clipboard.text(),
-             QString::fromStdString(results_with_details(
-                 report, run_details_lines(*doc_->first_run(), chart_of_result(*doc_->first_run())))));
+    QCOMPARE(
+        clipboard.text(),
+        QString::fromStdString(results_with_details(
+            report, run_details_lines(*doc_->first_run(), chart_of_result(*doc_->first_run())))));
     QVERIFY(clipboard.text().startsWith(QString::fromStdString(report) + "\nRun details:\n"));
     QCOMPARE(clipboard.text().count('\n'), 6 + 1 + 6);
 }
