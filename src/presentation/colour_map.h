@@ -32,7 +32,7 @@ class colour_cache {
     [[nodiscard]] bool empty() const { return !colours_; }
     void clear();
 
-    // Samples the optimizer's objective at pixel_to_point(area, i, H - r, rectangle) for every
+    // Samples the problem's objective at pixel_to_point(area, i, H - r, rectangle) for every
     // column i and row r (from the top) of the area, takes the range of the samples and stores
     // the colour of each. An area without pixels leaves the cache empty. The columns are shared
     // among map_thread_count threads when the objective allows concurrent evaluation; the

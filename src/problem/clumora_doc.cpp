@@ -265,6 +265,11 @@ run_summary run_set::run_first(const run_controls& controls) {
         assert(!records.empty());
         records.front() = restart_optimization(records.front(), *restart_point,
                                                program_random_source(), budgeted, first_path);
+        if (ends_a_sequence(records.front().summary.reason)) {
+            // The compared runs are not made again: they are of the start before, and go.
+            records.resize(1);
+            compared_sources.clear();
+        }
     } else {
         records.clear();
         compared_sources.clear();
@@ -288,12 +293,17 @@ void ClumoraDoc::finish_run() {
 
 run_summary ClumoraDoc::restart_from(RealVector point, const run_controls& controls) {
     prepare_restart_from(std::move(point));
+    run_summary summary;
     try {
-        return run_optimizer(controls);
+        summary = run_optimizer(controls);
     } catch (...) {
         run_failed();
         throw;
     }
+    // Only the first method is made again: the compared runs, of the start before, go.
+    records_.resize(1);
+    compared_sources_.clear();
+    return summary;
 }
 
 void ClumoraDoc::prepare_restart_from(RealVector point) {

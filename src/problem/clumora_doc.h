@@ -39,8 +39,8 @@ struct run_set {
 
     // The first method's run with the controls and its budget, from start (or, after a
     // restart, from the restart point, going on from the run it replaces), drawing from the
-    // program's random source; its record becomes the first of records, and the compared ones
-    // go when it is no restart.
+    // program's random source; its record becomes the first of records. The compared runs go
+    // when it is no restart, or a restart that ends a sequence (they are of the start before).
     run_summary run_first(const run_controls& controls);
     // Each further method of the settings from the first run's start, drawing from a copy of
     // first_source, as ClumoraDoc::run_further_methods describes.
@@ -131,7 +131,8 @@ class ClumoraDoc {
     void finish_run();
 
     // Restarts the method of the last result from point (there must be a result), with the
-    // problem, the parameters and the iteration count of its last run. If the run throws
+    // problem, the parameters and the iteration count of its last run; the compared runs,
+    // which it does not make again, go. If the run throws
     // (memory ran out), the document is left without a result, as after a failed command, and
     // the exception propagates. The two parts below do the same; the caller may run the second
     // on another thread.
@@ -191,7 +192,7 @@ bool ends_a_sequence(run_end reason);
 
 // The objective of dimension n by the function box's index: 1 and 2 the two exp functions,
 // any other index (-1: no entry selected) the dome. A caller that shows values while a run
-// goes on evaluates its own copy, since the running optimizer must not be touched.
+// goes on evaluates its own copy, since the running objective is the worker's.
 std::unique_ptr<function> make_objective(std::int32_t function_index, std::int32_t n);
 
 // The evaluation budget of a run of method kind with the settings, from its property dialog: 0

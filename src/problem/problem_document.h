@@ -61,7 +61,7 @@ problem_document problem_of(const Function_Method& settings, std::optional<std::
 // parsed and set map_outdated). The seed is the caller's to use.
 void load_problem(Function_Method& settings, const problem_document& problem);
 
-// The document's JSON text, ending in a line feed. With a run optimizer, its result (point,
+// The document's JSON text, ending in a line feed. With a run record, its result (point,
 // value, steps and why it ended) is added under "last_result" for the reader; it is never read
 // back. Throws std::invalid_argument when a text of the problem is not UTF-8, which JSON
 // cannot hold.

@@ -60,7 +60,7 @@ class ClumoraView : public QWidget {
     // and chart are made again at the next paint.
     void result_changed();
 
-    // A run of optimizer is about to start: the picture its path is drawn over, for two
+    // A run of problem is about to start: the picture its path is drawn over, for two
     // variables the colour map the result will show, for one the graph of the function; none
     // for any other number of variables.
     [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization_problem& problem);

@@ -118,7 +118,7 @@ class view_drawing {
     // paint, a study's picture is dropped, and the extent is measured in metrics again.
     void result_changed(const QFontMetrics& metrics);
 
-    // The picture a run of optimizer draws its path over: for a run of two variables the colour
+    // The picture a run of problem draws its path over: for a run of two variables the colour
     // map the result will show, made again when the problem has changed since; for one the
     // graph of the function without the path; none for any other.
     [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization_problem& problem);
@@ -223,7 +223,7 @@ class view_drawing {
     void draw_guides(QPainter& painter) const;
     // The picture of the document's result, built when it is missing or stale.
     const result_picture& composed_picture();
-    // The colour map's cache for the current map revision, filled for optimizer when empty,
+    // The colour map's cache for the current map revision, filled for problem when empty,
     // and its legend taken.
     colour_cache& filled_colour_map(const optimization_problem& problem);
     // The guides of the graph or the slice composed, from its frame; none before it is composed.

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "numeric/random_source.h"
@@ -262,6 +263,40 @@ TEST(RunDriver, ARestartedComparisonKeepsEachMethodsBudget) {
     ASSERT_NE(document.first_run(), nullptr);
     ASSERT_EQ(document.compared_runs().size(), 1U);
     EXPECT_EQ(document.compared_runs()[0].summary.evaluations, compared[0].evaluations);
+}
+
+// A restart of a comparison keeps no compared run of the start before: those its sequence
+// does not make again go, whether a stop ends it in the first run or a single restart makes
+// only the first.
+TEST(RunDriver, ARestartKeepsNoComparedRunOfTheStartBefore) {
+    const auto compared_document = [] {
+        ClumoraDoc document;
+        document.settings.methods = {method_kind::cauchy, method_kind::gradient};
+        document.settings.commit_settings("-2 -2", "2 2", "1 1", "sum(x*x)");
+        (void)document.run_all_methods();
+        return document;
+    };
+    {
+        ClumoraDoc document = compared_document();
+        ASSERT_EQ(document.compared_runs().size(), 1U);
+        document.prepare_restart_from(RealVector{1.5, -1});
+        run_set runs = document.take_runs();
+        std::stop_source stopped;
+        stopped.request_stop();
+        run_controls controls;
+        controls.stop = stopped.get_token();
+        EXPECT_EQ(runs.run_first(controls).reason, run_end::stop_requested);
+        document.give_back_runs(std::move(runs));
+        ASSERT_NE(document.first_run(), nullptr);
+        EXPECT_EQ(document.first_run()->start_point, (RealVector{1.5, -1}));
+        EXPECT_TRUE(document.compared_runs().empty());
+    }
+    {
+        ClumoraDoc document = compared_document();
+        (void)document.restart_from(RealVector{1.5, -1});
+        EXPECT_EQ(document.first_run()->approximations().front(), (RealVector{1.5, -1}));
+        EXPECT_TRUE(document.compared_runs().empty());
+    }
 }
 
 }  // namespace
