@@ -17,12 +17,11 @@ namespace {
 
 using json = nlohmann::ordered_json;
 
-json method_inputs(const optimization_run& method) {
+json method_inputs(const optimization_method& method) {
     json object;
-    object["method"] = method_name(method.kind());
-    const method_settings& settings = method.method.parameters;
+    object["method"] = method_name(method.kind);
     json parameters;
-    for (const parameter_view& parameter : method_parameter_views(method.kind(), settings)) {
+    for (const parameter_view& parameter : method_parameter_views(method.kind, method.parameters)) {
         const std::string name(parameter.name);
         if (parameter.real != nullptr) {
             put_number(parameters, name, *parameter.real);
@@ -55,8 +54,8 @@ json run_results(const optimization_run& result, const run_summary& summary) {
 // The method's inputs with the run's evaluation budget among its parameters. The budget is
 // written only for a run with one, so that the summary of a run without one reads as it always
 // has.
-json budgeted_method_inputs(const ClumoraDoc& doc, const optimization_run& method) {
-    json in = method_inputs(method);
+json budgeted_method_inputs(const ClumoraDoc& doc, const optimization_run& run) {
+    json in = method_inputs(run.method);
     if (doc.run_budget() != 0 && in.contains("parameters")) {
         in["parameters"]["max_evaluations"] = doc.run_budget();
     }
