@@ -34,14 +34,18 @@ optimization_problem solved_problem(const optimization& method) {
 
 namespace {
 
-// The record of method, which has run, with problem and method as the run was asked for; its
-// step records are moved into it.
+// The record of ran, which has run and is about to go, with problem and method as the run was
+// asked for; its rectangle, start and step records are moved into it (a study makes many short
+// runs, whose allocations count).
 optimization_run finished_record(optimization& ran, const optimization_problem& problem,
                                  const optimization_method& method, const random_source& seed) {
     optimization_run record;
-    record.problem = problem;
+    record.problem.objective = problem.objective;
+    record.problem.rectangle = std::move(ran.rectangle);
+    record.problem.sought = problem.sought;
+    record.problem.known_minima = problem.known_minima;
     record.method = method;
-    record.start_point = ran.start_point;
+    record.start_point = std::move(ran.start_point);
     record.seed = seed;
     record.path = ran.shared_path();
     record.recorded_steps = std::move(ran.recorded_steps);
@@ -70,12 +74,12 @@ optimization_run run_optimization(const optimization_problem& problem,
                                   const optimization_method& method, const RealVector& start,
                                   random_source& source, const run_controls& controls,
                                   std::shared_ptr<path_store> path) {
-    // The start first: the record's seed is the state the run itself begins with, so that a run
-    // from the record's start with it goes the same way.
-    const RealVector placed = start_within(start, problem.rectangle, source);
-    const random_source seed = source;
     const std::unique_ptr<optimization> running =
-        make_method(problem, method, placed, source, std::move(path));
+        make_method(problem, method, start, source, std::move(path));
+    // Taken once the method has placed its start (start_within): the record's seed is the state
+    // the run itself begins with, so that a run from the record's start with it goes the same
+    // way.
+    const random_source seed = source;
     (void)running->run(controls);
     return finished_record(*running, problem, method, seed);
 }
