@@ -103,8 +103,7 @@ std::vector<run_summary> run_problem(ClumoraDoc& document, const cli_options& op
     }
     run_summary summary = document.run_committed_settings(controls);
     for (const client_point& click : options.restarts) {
-        if (summary.reason == run_end::stop_requested || summary.reason == run_end::memory_limit ||
-            summary.reason == run_end::out_of_memory) {
+        if (ends_a_sequence(summary.reason)) {
             break;
         }
         const view_rectangle* view = options.view ? &*options.view : nullptr;
