@@ -6,6 +6,7 @@
 
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_mapping.h"
@@ -43,7 +44,7 @@ void BM_colour_cache_fill(benchmark::State& state) {
     const auto problem = default_problem();
     lumora::colour_cache cache;
     for (auto _ : state) {
-        cache.fill(lumora::view_plot_area, *problem);
+        cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem));
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
 }
@@ -64,7 +65,7 @@ BENCHMARK(BM_copy_one_image)->Unit(benchmark::kMicrosecond);
 void BM_colour_cache_paint(benchmark::State& state) {
     const auto problem = default_problem();
     lumora::colour_cache cache;
-    cache.fill(lumora::view_plot_area, *problem);
+    cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem));
     lumora::raster_surface surface(500, 500);
     for (auto _ : state) {
         cache.paint(surface);
@@ -78,10 +79,10 @@ BENCHMARK(BM_colour_cache_paint)->Unit(benchmark::kMicrosecond);
 void BM_compose_plot_cached(benchmark::State& state) {
     const auto problem = default_problem();
     lumora::colour_cache cache;
-    cache.fill(lumora::view_plot_area, *problem);
+    cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem));
     for (auto _ : state) {
         const lumora::raster_surface plot =
-            lumora::compose_plot(lumora::view_plot_area, cache, *problem);
+            lumora::compose_plot(lumora::view_plot_area, cache, lumora::record_of(*problem));
         benchmark::DoNotOptimize(plot.data());
     }
 }

@@ -8,6 +8,7 @@
 #include "numeric/formula_function.h"
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/plot_mapping.h"
 #include "support/parallel_blocks.h"
@@ -51,7 +52,7 @@ void BM_map_fill_formula(benchmark::State& state) {
     const auto problem = cauchy_on_formula();
     lumora::colour_cache cache;
     for (auto _ : state) {
-        cache.fill(lumora::view_plot_area, *problem);
+        cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem));
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
     state.counters["threads"] = lumora::map_thread_count(
@@ -64,7 +65,7 @@ void BM_map_fill_formula_one_thread(benchmark::State& state) {
     const auto problem = cauchy_on_formula();
     lumora::colour_cache cache;
     for (auto _ : state) {
-        cache.fill(lumora::view_plot_area, *problem, 1);
+        cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem), 1);
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
 }

@@ -11,6 +11,7 @@
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "optimization/path_store.h"
 #include "presentation/colour_map.h"
 #include "presentation/path_composer.h"
@@ -164,7 +165,7 @@ void BM_colour_map_fill_once(benchmark::State& state) {
                                         rectangle[1], RealVector{-1, -1}, false);
     lumora::colour_cache cache;
     for (auto _ : state) {
-        cache.fill(lumora::view_plot_area, problem);
+        cache.fill(lumora::view_plot_area, lumora::solved_problem(problem));
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
 }

@@ -12,6 +12,7 @@
 
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/contour_lines.h"
 #include "presentation/plot_composition.h"
@@ -92,7 +93,7 @@ void BM_map_fill_one_thread(benchmark::State& state) {
     const auto problem = default_problem(state.range(0));
     lumora::colour_cache cache;
     for (auto _ : state) {
-        cache.fill(lumora::view_plot_area, *problem, 1);
+        cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem), 1);
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
 }
@@ -102,7 +103,7 @@ void BM_map_fill(benchmark::State& state) {
     const auto problem = default_problem(state.range(0));
     lumora::colour_cache cache;
     for (auto _ : state) {
-        cache.fill(lumora::view_plot_area, *problem);
+        cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem));
         benchmark::DoNotOptimize(cache.colour_at(0, 0));
     }
     state.counters["threads"] = lumora::map_thread_count(
@@ -115,7 +116,7 @@ BENCHMARK(BM_map_fill)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseReal
 void BM_contour_lines(benchmark::State& state) {
     const auto problem = default_problem(state.range(0));
     lumora::colour_cache cache;
-    cache.fill(lumora::view_plot_area, *problem);
+    cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem));
     lumora::raster_surface surface(500, 500);
     for (auto _ : state) {
         cache.paint(surface);
@@ -171,7 +172,7 @@ void BM_png_encode(benchmark::State& state) {
     const auto problem = default_problem(2);
     lumora::colour_cache cache;
     const lumora::raster_surface plot =
-        lumora::compose_plot(lumora::view_plot_area, cache, *problem);
+        lumora::compose_plot(lumora::view_plot_area, cache, lumora::record_of(*problem));
     std::size_t bytes = 0;
     for (auto _ : state) {
         const auto png = lumora::encode_png(plot);
@@ -189,7 +190,7 @@ void BM_png_encode_libpng_defaults(benchmark::State& state) {
     const auto problem = default_problem(2);
     lumora::colour_cache cache;
     const lumora::raster_surface plot =
-        lumora::compose_plot(lumora::view_plot_area, cache, *problem);
+        lumora::compose_plot(lumora::view_plot_area, cache, lumora::record_of(*problem));
     const auto width = static_cast<std::size_t>(plot.width());
     const auto height = static_cast<std::size_t>(plot.height());
     std::size_t bytes = 0;

@@ -10,6 +10,7 @@
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/plot_composition.h"
 #include "presentation/step_details.h"
@@ -21,8 +22,8 @@ using lumora::RealVector;
 constexpr std::size_t replay_steps = 1'000'000;
 
 // A Cauchy run of 10^6 steps on my_function_2, its steps recorded.
-const lumora::Cauchy_optimization& recorded_run() {
-    static const auto method = [] {
+const lumora::optimization_run& recorded_run() {
+    static const lumora::optimization_run record = [] {
         auto m = std::make_unique<lumora::Cauchy_optimization>(
             std::make_unique<lumora::my_function_2>(2), RealVector{-2, -2}, RealVector{2, 2},
             RealVector{-1, -1}, false);
@@ -32,18 +33,18 @@ const lumora::Cauchy_optimization& recorded_run() {
         lumora::run_controls controls;
         controls.record_steps = true;
         static_cast<void>(m->run(controls));
-        return m;
+        return lumora::record_of(*m);
     }();
-    return *method;
+    return record;
 }
 
 // One frame at step k = range(0) per mille of the path.
 void BM_replay_frame(benchmark::State& state) {
-    const lumora::Cauchy_optimization& run = recorded_run();
+    const lumora::optimization_run& run = recorded_run();
     lumora::colour_cache cache;
     lumora::plot_options options;
     options.step =
-        (run.approximations.size() - 1) * static_cast<std::size_t>(state.range(0)) / 1000;
+        (run.approximations().size() - 1) * static_cast<std::size_t>(state.range(0)) / 1000;
     static_cast<void>(lumora::compose_plot(lumora::view_plot_area, cache, run, options));
     for (auto _ : state) {
         const lumora::raster_surface plot =
@@ -52,13 +53,13 @@ void BM_replay_frame(benchmark::State& state) {
         benchmark::DoNotOptimize(plot.data());
         benchmark::DoNotOptimize(details.data());
     }
-    state.counters["steps"] = static_cast<double>(run.approximations.size() - 1);
+    state.counters["steps"] = static_cast<double>(run.approximations().size() - 1);
 }
 BENCHMARK(BM_replay_frame)->Arg(1)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 // The same run's whole plot without a replay, for comparison: the frame's bar from below.
 void BM_replay_whole_plot(benchmark::State& state) {
-    const lumora::Cauchy_optimization& run = recorded_run();
+    const lumora::optimization_run& run = recorded_run();
     lumora::colour_cache cache;
     static_cast<void>(lumora::compose_plot(lumora::view_plot_area, cache, run));
     for (auto _ : state) {

@@ -68,7 +68,7 @@ void BM_cached_repaint(benchmark::State& state) {
         for (auto _ : state) {
             repaint(view, target);
         }
-        state.counters["elements"] = static_cast<double>(doc.optimizer->approximations.size());
+        state.counters["elements"] = static_cast<double>(doc.first_run()->approximations().size());
         state.counters["ratio_to_10"] =
             repaint_time(view, target, 50) / repaint_time(short_view, target, 50);
     }

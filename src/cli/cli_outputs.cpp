@@ -37,7 +37,7 @@ bool compares(const ClumoraDoc& doc) {
 // The report of every run: one method's six lines, or for several, each run's under the line
 // "Method: <name>", a blank line between them.
 void write_reports(std::ostream& stream, const ClumoraDoc& doc) {
-    const std::vector<const optimization*> runs = doc.runs();
+    const std::vector<const optimization_run*> runs = doc.runs();
     if (!compares(doc)) {
         write_results_report(stream, *runs.front());
         return;
@@ -72,7 +72,7 @@ std::span<const std::uint64_t> evaluations_of_run(const ClumoraDoc& doc, const r
 // The contents of one output file; run is the index of the run it shows.
 void write_contents(std::ostream& stream, const std::string& option, std::size_t run,
                     ClumoraDoc& doc, const cli_options& options, const run_record& record) {
-    const optimization& result = *doc.runs()[run];
+    const optimization_run& result = *doc.runs()[run];
     stream.imbue(std::locale::classic());
     if (option == "--report") {
         write_reports(stream, doc);
@@ -117,7 +117,7 @@ void write_contents(std::ostream& stream, const std::string& option, std::size_t
     } else if (option == "--save") {
         problem_document problem = problem_of(doc.settings, options.seed);
         problem.view = options.view;
-        stream << write_problem_document(problem, doc.optimizer.get());
+        stream << write_problem_document(problem, doc.first_run());
     }
 }
 

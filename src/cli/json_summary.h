@@ -22,7 +22,7 @@ struct json_inputs {
 // (point, value, counts, elapsed time, why it ended). Every number reads back as the same
 // double; a value that is not finite is written as null, with a sibling field
 // "<name>_nonfinite" saying "nan", "inf" or "-inf" (for a list, a list of those texts and
-// nulls). The document must hold a run optimizer.
+// nulls). The document must hold a run.
 std::string json_summary(const ClumoraDoc& doc, const json_inputs& inputs,
                          const run_summary& summary);
 

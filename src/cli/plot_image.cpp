@@ -23,8 +23,8 @@ std::optional<std::vector<unsigned char>> plot_png(ClumoraDoc& doc, bool markers
         return std::nullopt;
     }
     if (markers && plot->kind == picture_kind::map) {
-        draw_path_ends(plot->image, doc.optimizer->approximations, view_plot_area,
-                       options.shown(doc.optimizer->rectangle));
+        draw_path_ends(plot->image, doc.first_run()->approximations(), view_plot_area,
+                       options.shown(doc.first_run()->problem.rectangle));
     }
     std::optional<std::vector<unsigned char>> png = encode_png(plot->image);
     if (!png) {

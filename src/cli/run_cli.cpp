@@ -103,13 +103,12 @@ std::vector<run_summary> run_problem(ClumoraDoc& document, const cli_options& op
     }
     run_summary summary = document.run_committed_settings(controls);
     for (const client_point& click : options.restarts) {
-        if (summary.reason == run_end::stop_requested || summary.reason == run_end::memory_limit ||
-            summary.reason == run_end::out_of_memory) {
+        if (ends_a_sequence(summary.reason)) {
             break;
         }
         const view_rectangle* view = options.view ? &*options.view : nullptr;
         if (restart_at(document, view_plot_area, click.x, click.y, controls, view)) {
-            summary = document.optimizer->summary();
+            summary = document.first_run()->summary;
         }
     }
     return {summary};
@@ -121,8 +120,8 @@ std::optional<std::string> check_step(const ClumoraDoc& document, const cli_opti
         return std::nullopt;
     }
     std::uint64_t last = 0;
-    for (const optimization* run : document.runs()) {
-        last = std::max<std::uint64_t>(last, run->approximations.size() - 1);
+    for (const optimization_run* run : document.runs()) {
+        last = std::max<std::uint64_t>(last, run->approximations().size() - 1);
     }
     if (*options.step <= last) {
         return std::nullopt;

@@ -33,8 +33,8 @@ std::uint64_t evaluations_at(std::span<const std::uint64_t> evaluations, std::si
 
 }  // namespace
 
-void write_trace(std::ostream& stream, const optimization& result) {
-    const path_store& path = result.approximations;
+void write_trace(std::ostream& stream, const optimization_run& result) {
+    const path_store& path = result.approximations();
     const std::size_t count = path.size();
     for (std::size_t i = 0; i < count; ++i) {
         const char* separator = "";
@@ -47,9 +47,9 @@ void write_trace(std::ostream& stream, const optimization& result) {
     }
 }
 
-void write_values(std::ostream& stream, const optimization& result,
+void write_values(std::ostream& stream, const optimization_run& result,
                   std::optional<std::span<const std::uint64_t>> evaluations) {
-    const path_store& path = result.approximations;
+    const path_store& path = result.approximations();
     const std::size_t count = path.size();
     for (std::size_t i = 0; i < count; ++i) {
         if (evaluations) {
@@ -57,15 +57,15 @@ void write_values(std::ostream& stream, const optimization& result,
         } else {
             stream << i << " ";
         }
-        write_coordinate(stream, result.objective->value(path.point(i)));
+        write_coordinate(stream, result.problem.objective->value(path.point(i)));
         stream << "\n";
     }
 }
 
-void write_steps(std::ostream& stream, const optimization& result,
+void write_steps(std::ostream& stream, const optimization_run& result,
                  std::span<const std::uint64_t> evaluations) {
-    const path_store& path = result.approximations;
-    const bool maximize = result.sought == extremum::maximum;
+    const path_store& path = result.approximations();
+    const bool maximize = result.problem.sought == extremum::maximum;
     const bool gradient = uses_gradient(result.kind());
     gradient_finder finder;
     std::optional<double> best;
@@ -73,7 +73,7 @@ void write_steps(std::ostream& stream, const optimization& result,
     stream << "step,evaluations,value,best,gradient_norm,step_length\n";
     for (std::size_t i = 0; i < path.size(); ++i) {
         const RealVector x = path.point(i);
-        const double value = result.objective->value(x);
+        const double value = result.problem.objective->value(x);
         if (better_value(value, best, maximize)) {
             best = value;
         }
@@ -87,7 +87,7 @@ void write_steps(std::ostream& stream, const optimization& result,
         }
         stream << ",";
         if (gradient) {
-            write_coordinate(stream, norm(finder.at(*result.objective, x)));
+            write_coordinate(stream, norm(finder.at(*result.problem.objective, x)));
         }
         stream << ",";
         if (i > 0) {

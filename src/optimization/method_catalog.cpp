@@ -17,10 +17,11 @@ namespace {
 // The method of class Method with the given parameters.
 template <typename Method, typename Parameters>
 std::unique_ptr<optimization> build(method_kind kind, const Parameters& parameters,
-                                    std::unique_ptr<function> objective, const RealVector& c0,
+                                    std::shared_ptr<const function> objective, const RealVector& c0,
                                     const RealVector& c1, const RealVector& start, bool maximize,
-                                    random_source& source) {
-    auto method = std::make_unique<Method>(std::move(objective), c0, c1, start, maximize, source);
+                                    random_source& source, std::shared_ptr<path_store> path) {
+    auto method = std::make_unique<Method>(std::move(objective), c0, c1, start, maximize, source,
+                                           std::move(path));
     method->parameters = parameters;
     method->set_kind(kind);
     return method;
@@ -102,36 +103,35 @@ std::vector<Slot> slots(method_kind kind, Settings& settings) {
 
 }  // namespace
 
-std::unique_ptr<optimization> make_optimization(method_kind kind, const method_settings& settings,
-                                                std::unique_ptr<function> objective,
-                                                const RealVector& first_corner,
-                                                const RealVector& second_corner,
-                                                const RealVector& start, bool maximize,
-                                                random_source& source) {
+std::unique_ptr<optimization> make_optimization(
+    method_kind kind, const method_settings& settings, std::shared_ptr<const function> objective,
+    const RealVector& first_corner, const RealVector& second_corner, const RealVector& start,
+    bool maximize, random_source& source, std::shared_ptr<path_store> path) {
     const auto& c0 = first_corner;
     const auto& c1 = second_corner;
     switch (kind) {
         case method_kind::cauchy:
             return build<Cauchy_optimization>(kind, settings.cauchy, std::move(objective), c0, c1,
-                                              start, maximize, source);
+                                              start, maximize, source, std::move(path));
         case method_kind::random:
             return build<random_optimization>(kind, settings.random, std::move(objective), c0, c1,
-                                              start, maximize, source);
+                                              start, maximize, source, std::move(path));
         case method_kind::gradient:
             return build<gradient_optimization>(kind, settings.gradient, std::move(objective), c0,
-                                                c1, start, maximize, source);
+                                                c1, start, maximize, source, std::move(path));
         case method_kind::steepest:
             return build<steepest_optimization>(kind, settings.steepest, std::move(objective), c0,
-                                                c1, start, maximize, source);
+                                                c1, start, maximize, source, std::move(path));
         case method_kind::newton:
             return build<newton_optimization>(kind, settings.newton, std::move(objective), c0, c1,
-                                              start, maximize, source);
+                                              start, maximize, source, std::move(path));
         case method_kind::bfgs:
             return build<bfgs_optimization>(kind, settings.bfgs, std::move(objective), c0, c1,
-                                            start, maximize, source);
+                                            start, maximize, source, std::move(path));
         case method_kind::nelder_mead:
             return build<nelder_mead_optimization>(kind, settings.nelder_mead, std::move(objective),
-                                                   c0, c1, start, maximize, source);
+                                                   c0, c1, start, maximize, source,
+                                                   std::move(path));
     }
     return nullptr;
 }

@@ -31,13 +31,12 @@ struct method_settings {
 
 // The method of kind with its parameters from settings, ready to run: it minimizes or
 // maximizes objective over the rectangle of the two corners from start, drawing from source
-// (which must outlive it). Nothing for a method this build has no implementation of.
-std::unique_ptr<optimization> make_optimization(method_kind kind, const method_settings& settings,
-                                                std::unique_ptr<function> objective,
-                                                const RealVector& first_corner,
-                                                const RealVector& second_corner,
-                                                const RealVector& start, bool maximize,
-                                                random_source& source);
+// (which must outlive it) and writing its path into path (a store of its own when none is
+// given). Nothing for a method this build has no implementation of.
+std::unique_ptr<optimization> make_optimization(
+    method_kind kind, const method_settings& settings, std::shared_ptr<const function> objective,
+    const RealVector& first_corner, const RealVector& second_corner, const RealVector& start,
+    bool maximize, random_source& source, std::shared_ptr<path_store> path = nullptr);
 
 // The parameters method runs with, in its kind's record; the other records hold their defaults.
 method_settings parameters_of(const optimization& method);

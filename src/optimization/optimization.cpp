@@ -66,25 +66,31 @@ int not_greater(double a, double b) {
     return a > b ? 0 : 1;
 }
 
-optimization::optimization(std::unique_ptr<function> objective_function,
+optimization::optimization(std::shared_ptr<const function> objective_function,
                            const RealVector& first_corner, const RealVector& second_corner,
-                           const RealVector& initial_point, bool maximize, random_source& source)
-    : sought(maximize ? extremum::maximum : extremum::minimum),
+                           const RealVector& initial_point, bool maximize, random_source& source,
+                           std::shared_ptr<path_store> path)
+    : path_(path ? std::move(path) : std::make_shared<path_store>()),
+      sought(maximize ? extremum::maximum : extremum::minimum),
       is_better(maximize ? greater : not_greater),
       rectangle{first_corner, second_corner},
-      start_point(initial_point),
+      start_point(start_within(initial_point, rectangle, source)),
+      approximations(*path_),
       objective(std::move(objective_function)),
-      random_(&source) {
+      random_(&source) {}
+
+RealVector start_within(const RealVector& start, const std::array<RealVector, 2>& rectangle,
+                        random_source& source) {
     // Each coordinate is checked against both corners, so their order does not matter; the
-    // comparisons are strict, so a point on a face counts as inside.
+    // comparisons are strict, so a point on a face counts as inside. Once replaced, the point
+    // lies inside, so at most one point is drawn.
     for (std::size_t i = 0; i < rectangle[0].size(); ++i) {
-        if (start_point[i] < rectangle[0][i] && start_point[i] < rectangle[1][i]) {
-            start_point = random_->uniform_point(rectangle[0], rectangle[1]);
-        }
-        if (start_point[i] > rectangle[0][i] && start_point[i] > rectangle[1][i]) {
-            start_point = random_->uniform_point(rectangle[0], rectangle[1]);
+        if ((start[i] < rectangle[0][i] && start[i] < rectangle[1][i]) ||
+            (start[i] > rectangle[0][i] && start[i] > rectangle[1][i])) {
+            return source.uniform_point(rectangle[0], rectangle[1]);
         }
     }
+    return start;
 }
 
 RealVector optimization::run(const run_controls& controls) {

@@ -28,16 +28,26 @@ using comparison = int (*)(double, double);
 // Which end of the objective's range a problem seeks.
 enum class extremum { maximum, minimum };
 
+// The start of a run: start itself, or a random point of the rectangle (one draw from source
+// per coordinate) when start lies outside it in some coordinate. A point on a face counts as
+// inside; the corners may come in either order.
+RealVector start_within(const RealVector& start, const std::array<RealVector, 2>& rectangle,
+                        random_source& source);
+
 // One problem and its last solution. The methods derive from it and supply one step
 // (next_approximation) and the decision whether to take another (should_continue).
 class optimization {
   public:
-    // Takes ownership of the objective and copies the three points. A start point outside
-    // the rectangle in some coordinate is replaced by a random point of it. Every random draw,
-    // here and in the runs, comes from source, which must outlive the object.
-    optimization(std::unique_ptr<function> objective_function, const RealVector& first_corner,
+    // Shares the objective, which it only reads, and copies the three points. A start point
+    // outside the rectangle in some coordinate is replaced by a random point of it
+    // (start_within). Every random draw, here and in the runs, comes from source, which must
+    // outlive the object. The runs write their path into path, when one is given (so that a
+    // reader may follow it while a run goes on, and a run record keep it afterwards), else
+    // into a store of the object's own.
+    optimization(std::shared_ptr<const function> objective_function, const RealVector& first_corner,
                  const RealVector& second_corner, const RealVector& initial_point, bool maximize,
-                 random_source& source = program_random_source());
+                 random_source& source = program_random_source(),
+                 std::shared_ptr<path_store> path = nullptr);
     optimization(const optimization&) = delete;
     optimization& operator=(const optimization&) = delete;
     virtual ~optimization() = default;
@@ -75,17 +85,26 @@ class optimization {
     // Whether the method follows a gradient, so that a record of its steps has gradient norms.
     [[nodiscard]] virtual bool follows_gradient() const { return false; }
 
+  private:
+    // The storage of approximations, declared first so that it exists when they are bound.
+    std::shared_ptr<path_store> path_;
+
+  public:
     const extremum sought;
     // greater when the maximum is sought, not_greater when the minimum is.
     const comparison is_better;
     std::int32_t iteration_count = 0;
     std::array<RealVector, 2> rectangle;
     RealVector start_point;
-    path_store approximations;
+    path_store& approximations;
     // What each step of the last run looked at, when its controls asked for it (record_steps);
     // empty otherwise.
     step_records recorded_steps;
-    std::unique_ptr<function> objective;
+    std::shared_ptr<const function> objective;
+
+    // The store approximations are written into, for a run record that keeps the path once
+    // the object is gone.
+    [[nodiscard]] std::shared_ptr<path_store> shared_path() const { return path_; }
 
   protected:
     [[nodiscard]] random_source& random() const { return *random_; }

@@ -57,7 +57,8 @@ void draw_basins(raster_surface& surface, const plot_area& area,
 }
 
 raster_surface compose_basins(const plot_area& area, colour_cache& cache,
-                              const optimization& problem, std::span<const RealVector> starts,
+                              const optimization_problem& problem,
+                              std::span<const RealVector> starts,
                               std::span<const std::uint32_t> optimum_of_start,
                               std::span<const RealVector> optima) {
     raster_surface surface(clamp_to_int32(area.width()), clamp_to_int32(area.height()));

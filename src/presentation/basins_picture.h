@@ -5,7 +5,7 @@
 #include <span>
 
 #include "numeric/real_vector.h"
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
@@ -35,7 +35,8 @@ void draw_basins(raster_surface& surface, const plot_area& area,
 // The whole picture of a study of two variables: the colour map of the problem (from cache,
 // filled first when empty) and the basins over it.
 raster_surface compose_basins(const plot_area& area, colour_cache& cache,
-                              const optimization& problem, std::span<const RealVector> starts,
+                              const optimization_problem& problem,
+                              std::span<const RealVector> starts,
                               std::span<const std::uint32_t> optimum_of_start,
                               std::span<const RealVector> optima);
 

@@ -65,13 +65,13 @@ unsigned map_thread_count(std::size_t samples) {
     return static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, hardware_thread_count()));
 }
 
-void colour_cache::fill(const plot_area& area, const optimization& optimizer) {
-    fill(area, optimizer, map_thread_count(area_samples(area)));
+void colour_cache::fill(const plot_area& area, const optimization_problem& problem) {
+    fill(area, problem, map_thread_count(area_samples(area)));
 }
 
-void colour_cache::fill(const plot_area& area, const optimization& optimizer,
+void colour_cache::fill(const plot_area& area, const optimization_problem& problem,
                         unsigned thread_count) {
-    fill(area, *optimizer.objective, optimizer.rectangle, thread_count);
+    fill(area, *problem.objective, problem.rectangle, thread_count);
 }
 
 void colour_cache::fill(const plot_area& area, const function& objective,
@@ -191,9 +191,9 @@ void colour_cache::paint(raster_surface& surface) const {
 }
 
 void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_area& area,
-                      const optimization& optimizer) {
+                      const optimization_problem& problem) {
     if (cache.empty()) {
-        cache.fill(area, optimizer);
+        cache.fill(area, problem);
     }
     cache.paint(surface);
 }

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_scale.h"
 #include "presentation/log_colours.h"
 #include "presentation/plot_mapping.h"
@@ -32,15 +32,15 @@ class colour_cache {
     [[nodiscard]] bool empty() const { return !colours_; }
     void clear();
 
-    // Samples the optimizer's objective at pixel_to_point(area, i, H - r, rectangle) for every
+    // Samples the problem's objective at pixel_to_point(area, i, H - r, rectangle) for every
     // column i and row r (from the top) of the area, takes the range of the samples and stores
     // the colour of each. An area without pixels leaves the cache empty. The columns are shared
     // among map_thread_count threads when the objective allows concurrent evaluation; the
     // colours are the same as from one thread sampling in order.
-    void fill(const plot_area& area, const optimization& optimizer);
+    void fill(const plot_area& area, const optimization_problem& problem);
 
     // The same on at most thread_count threads (0 counts as 1).
-    void fill(const plot_area& area, const optimization& optimizer, unsigned thread_count);
+    void fill(const plot_area& area, const optimization_problem& problem, unsigned thread_count);
 
     // The same for any objective of two variables over rectangle (of which coordinates 0 and 1
     // are read), such as a slice through a point of more variables.
@@ -99,10 +99,10 @@ class colour_cache {
     std::uint64_t non_finite_ = 0;
 };
 
-// Paints the colour map of optimizer into surface (whose origin is the area's top-left
+// Paints the colour map of problem into surface (whose origin is the area's top-left
 // corner), filling the cache first when it is empty.
 void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_area& area,
-                      const optimization& optimizer);
+                      const optimization_problem& problem);
 
 // The same for any objective of two variables over rectangle.
 void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_area& area,

@@ -19,9 +19,9 @@ std::string number_text(double value) {
 }
 
 // One run's line: its colour and method, then the figures.
-std::string run_line(const optimization& run, std::size_t k) {
+std::string run_line(const optimization_run& run, std::size_t k) {
     const convergence_chart chart = chart_of_result(run);
-    const run_summary& summary = run.summary();
+    const run_summary& summary = run.summary;
     std::ostringstream text = text_stream();
     text << compared_path_colour_name(k) << " " << method_name(run.kind()) << ": "
          << run_end_text(summary.reason);
@@ -39,26 +39,26 @@ std::string run_line(const optimization& run, std::size_t k) {
 
 }  // namespace
 
-std::vector<run_key_entry> run_key(const std::vector<const optimization*>& runs) {
+std::vector<run_key_entry> run_key(const std::vector<const optimization_run*>& runs) {
     std::vector<run_key_entry> key;
     if (runs.size() < 2) {
         return key;
     }
     for (std::size_t k = 0; k < runs.size(); ++k) {
-        const optimization& run = *runs[k];
+        const optimization_run& run = *runs[k];
         std::ostringstream text = text_stream();
         text << method_name(run.kind()) << ": ";
-        if (!run.approximations.empty()) {
-            text << number_text(run.objective->value(run.approximations.back())) << ", ";
+        if (!run.approximations().empty()) {
+            text << number_text(run.problem.objective->value(run.approximations().back())) << ", ";
         }
-        const std::uint64_t evaluations = run.summary().evaluations;
+        const std::uint64_t evaluations = run.summary.evaluations;
         text << grouped_count(evaluations) << (evaluations == 1 ? " evaluation" : " evaluations");
         key.push_back({compared_path_colour(k), text.str()});
     }
     return key;
 }
 
-std::vector<std::string> comparison_table_lines(const std::vector<const optimization*>& runs) {
+std::vector<std::string> comparison_table_lines(const std::vector<const optimization_run*>& runs) {
     std::vector<std::string> lines;
     if (runs.size() < 2) {
         return lines;

@@ -72,14 +72,15 @@ chart_plot plot_of(const convergence_chart& chart, chart_scale scale) {
     return plot;
 }
 
-convergence_chart chart_of_run(const optimization& run) {
-    return {run.objective->name, run.sought == extremum::maximum};
+convergence_chart chart_of_run(const optimization_problem& problem) {
+    return {problem.objective->name, problem.maximizes()};
 }
 
-convergence_chart chart_of_result(const optimization& result) {
-    convergence_chart chart = chart_of_run(result);
-    chart.extend(result.approximations.size(), [&result](std::uint64_t step) {
-        return result.objective->value(result.approximations.point(static_cast<std::size_t>(step)));
+convergence_chart chart_of_result(const optimization_run& result) {
+    convergence_chart chart = chart_of_run(result.problem);
+    chart.extend(result.approximations().size(), [&result](std::uint64_t step) {
+        return result.problem.objective->value(
+            result.approximations().point(static_cast<std::size_t>(step)));
     });
     return chart;
 }

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/chart_axes.h"
 #include "presentation/chart_x.h"
 #include "presentation/step_values.h"
@@ -74,10 +74,10 @@ chart_plot plot_of(const convergence_chart& chart, chart_scale scale);
 
 // The empty chart of a run, before it starts: its function's name and its sense (maximum or
 // minimum).
-convergence_chart chart_of_run(const optimization& run);
+convergence_chart chart_of_run(const optimization_problem& problem);
 
 // The chart of a finished run: its function's name, its sense (maximum or minimum) and the
 // objective's values along its whole path.
-convergence_chart chart_of_result(const optimization& result);
+convergence_chart chart_of_result(const optimization_run& result);
 
 }  // namespace lumora

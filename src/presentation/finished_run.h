@@ -10,11 +10,11 @@
 
 namespace lumora {
 
-class optimization;
+struct optimization_run;
 
 // The evaluations by the end of each step of one of the document's runs, with the run.
 struct run_evaluations {
-    const optimization* run = nullptr;
+    const optimization_run* run = nullptr;
     evaluation_counts counts;
 };
 

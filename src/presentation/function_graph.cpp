@@ -34,9 +34,9 @@ struct graph_points {
     std::vector<double> values;
 };
 
-graph_points points_of_path(const optimization& optimizer) {
+graph_points points_of_path(const optimization_run& optimizer) {
     graph_points points;
-    const path_store& path = optimizer.approximations;
+    const path_store& path = optimizer.approximations();
     points.x.reserve(path.size());
     points.values.reserve(path.size());
     for (std::size_t k = 0; k < path.size(); ++k) {
@@ -44,7 +44,8 @@ graph_points points_of_path(const optimization& optimizer) {
         if (k > 0 && x == points.x.back()) {
             points.values.push_back(points.values.back());
         } else {
-            points.values.push_back(optimizer.objective->value_at(std::span<const double>(&x, 1)));
+            points.values.push_back(
+                optimizer.problem.objective->value_at(std::span<const double>(&x, 1)));
         }
         points.x.push_back(x);
     }
@@ -162,11 +163,12 @@ graph_picture compose_function_graph(const plot_area& area, const function& obje
     return graph;
 }
 
-graph_picture compose_graph(const plot_area& area, const optimization& optimizer) {
-    const function& objective = *optimizer.objective;
-    const graph_samples samples = sample_graph(area, objective, optimizer.rectangle);
+graph_picture compose_graph(const plot_area& area, const optimization_run& optimizer) {
+    const function& objective = *optimizer.problem.objective;
+    const graph_samples samples = sample_graph(area, objective, optimizer.problem.rectangle);
     const graph_points path = points_of_path(optimizer);
-    graph_picture graph{blank_graph(area), graph_frame(samples, optimizer.rectangle, path.values)};
+    graph_picture graph{blank_graph(area),
+                        graph_frame(samples, optimizer.problem.rectangle, path.values)};
     raster_surface& image = graph.image;
     draw_curve(image, area, objective, samples, graph.frame);
 

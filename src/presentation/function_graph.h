@@ -5,7 +5,7 @@
 
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/picture_frame.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
@@ -73,6 +73,6 @@ graph_picture compose_function_graph(const plot_area& area, const function& obje
 // column, once more between two columns of such a rise, and once per approximation (one equal
 // to the one before it is not evaluated again).
 // optimizer must have been run and have one variable.
-graph_picture compose_graph(const plot_area& area, const optimization& optimizer);
+graph_picture compose_graph(const plot_area& area, const optimization_run& optimizer);
 
 }  // namespace lumora

@@ -101,14 +101,14 @@ colour_cache& kept_slice_map::for_slice(std::uint64_t map_revision, const RealVe
 }
 
 raster_surface compose_slice(const plot_area& area, colour_cache& cache,
-                             const optimization& optimizer, slice_axes axes) {
-    const RealVector through = optimizer.approximations.back();
-    const slice_function slice(*optimizer.objective, through, axes);
-    const std::array<RealVector, 2> rectangle = slice_rectangle(optimizer.rectangle, axes);
+                             const optimization_run& optimizer, slice_axes axes) {
+    const RealVector through = optimizer.approximations().back();
+    const slice_function slice(*optimizer.problem.objective, through, axes);
+    const std::array<RealVector, 2> rectangle = slice_rectangle(optimizer.problem.rectangle, axes);
     raster_surface surface(clamp_to_int32(area.width()), clamp_to_int32(area.height()));
     paint_colour_map(surface, cache, area, slice, rectangle);
-    path_composer composer(area, optimizer.rectangle, axes);
-    composer.draw_up_to(surface, optimizer.approximations, optimizer.approximations.size());
+    path_composer composer(area, optimizer.problem.rectangle, axes);
+    composer.draw_up_to(surface, optimizer.approximations(), optimizer.approximations().size());
     return surface;
 }
 

@@ -9,7 +9,7 @@
 
 #include "numeric/objective_functions.h"
 #include "numeric/real_vector.h"
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/picture_frame.h"
 #include "presentation/plot_mapping.h"
@@ -79,6 +79,6 @@ class kept_slice_map {
 // path onto the axes, drawn as the path of a map is. optimizer must have been run, and axes
 // must be valid for its dimension.
 raster_surface compose_slice(const plot_area& area, colour_cache& cache,
-                             const optimization& optimizer, slice_axes axes);
+                             const optimization_run& optimizer, slice_axes axes);
 
 }  // namespace lumora

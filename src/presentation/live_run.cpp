@@ -3,19 +3,19 @@
 #include <utility>
 
 #include "numeric/objective_functions.h"
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "optimization/path_store.h"
 
 namespace lumora {
 
-live_run::live_run(const optimization& optimizer, std::uint64_t number,
-                   std::unique_ptr<function> objective, const plot_area& area,
+live_run::live_run(const optimization_problem& problem, const path_store& path,
+                   std::uint64_t number, std::unique_ptr<function> objective, const plot_area& area,
                    std::optional<raster_surface> map)
-    : path_(&optimizer.approximations),
-      rectangle_(optimizer.rectangle),
+    : path_(&path),
+      rectangle_(problem.rectangle),
       plot_(std::move(map)),
-      composer_(area, optimizer.rectangle),
-      chart_(chart_of_run(optimizer), std::move(objective)),
+      composer_(area, problem.rectangle),
+      chart_(chart_of_run(problem), std::move(objective)),
       number_(number) {}
 
 bool live_run::follow() {
@@ -36,8 +36,8 @@ std::optional<convergence_chart> live_run::finish(std::size_t result_path_size) 
     return chart;
 }
 
-bool is_plotted_run(const optimization& optimizer) {
-    return optimizer.rectangle[0].size() == 2 && optimizer.rectangle[1].size() == 2;
+bool is_plotted_run(const optimization_problem& problem) {
+    return problem.rectangle[0].size() == 2 && problem.rectangle[1].size() == 2;
 }
 
 }  // namespace lumora

@@ -15,18 +15,18 @@
 namespace lumora {
 
 class function;
-class optimization;
+struct optimization_problem;
 class path_store;
 
 // What a run shows while it goes on in another thread: for two variables the colour map with
 // the path published so far drawn over it, and the convergence chart grown from the same path
-// with an objective of its own. Its owner reads the optimizer only before the run starts; from
-// then on only the published path is read, on the owner's thread.
+// with an objective of its own. Only the published path is read, on the owner's thread.
 class live_run {
   public:
-    // map is the colour map the path is drawn over (of the plot area's size), for a run that is
-    // plotted; none for any other. objective has the run's formula; number identifies the run.
-    live_run(const optimization& optimizer, std::uint64_t number,
+    // The run of problem that writes path. map is the colour map the path is drawn over (of
+    // the plot area's size), for a run that is plotted; none for any other. objective has the
+    // run's formula; number identifies the run. path must outlive the object.
+    live_run(const optimization_problem& problem, const path_store& path, std::uint64_t number,
              std::unique_ptr<function> objective, const plot_area& area,
              std::optional<raster_surface> map);
 
@@ -56,8 +56,7 @@ class live_run {
     std::uint64_t number_;
 };
 
-// Whether a run of optimizer is plotted: when both corners of its rectangle have two
-// coordinates.
-[[nodiscard]] bool is_plotted_run(const optimization& optimizer);
+// Whether a run of problem is plotted: when both corners of its rectangle have two coordinates.
+[[nodiscard]] bool is_plotted_run(const optimization_problem& problem);
 
 }  // namespace lumora

@@ -15,36 +15,37 @@ namespace lumora {
 namespace {
 
 // The elements of run's path up to step, all of them without one.
-std::size_t elements_up_to(const optimization& run, std::optional<std::size_t> step) {
-    const std::size_t size = run.approximations.size();
+std::size_t elements_up_to(const optimization_run& run, std::optional<std::size_t> step) {
+    const std::size_t size = run.approximations().size();
     return step && *step < size ? *step + 1 : size;
 }
 
-void draw_path(raster_surface& surface, const optimization& optimizer, const plot_area& area,
+void draw_path(raster_surface& surface, const optimization_run& optimizer, const plot_area& area,
                const std::array<RealVector, 2>& shown, std::optional<std::size_t> step) {
     path_composer composer(area, shown);
     const std::size_t count = elements_up_to(optimizer, step);
-    composer.draw_up_to(surface, optimizer.approximations, count);
+    composer.draw_up_to(surface, optimizer.approximations(), count);
     if (step && count > 0) {
         draw_step_overlay(surface, optimizer.recorded_steps, count - 1,
-                          optimizer.approximations[count - 1], area, shown);
+                          optimizer.approximations()[count - 1], area, shown);
     }
 }
 
 }  // namespace
 
-void draw_approximations(raster_surface& surface, const optimization& optimizer,
+void draw_approximations(raster_surface& surface, const optimization_run& optimizer,
                          const plot_area& area) {
-    path_composer composer(area, optimizer.rectangle);
-    composer.draw_up_to(surface, optimizer.approximations, optimizer.approximations.size());
+    path_composer composer(area, optimizer.problem.rectangle);
+    composer.draw_up_to(surface, optimizer.approximations(), optimizer.approximations().size());
 }
 
 raster_surface compose_plot(const plot_area& area, colour_cache& cache,
-                            const optimization& optimizer, const plot_options& options) {
+                            const optimization_run& optimizer, const plot_options& options) {
     raster_surface surface(clamp_to_int32(area.width()), clamp_to_int32(area.height()));
-    const std::array<RealVector, 2>& shown = options.shown(optimizer.rectangle);
+    const std::array<RealVector, 2>& shown = options.shown(optimizer.problem.rectangle);
     if (cache.empty()) {
-        cache.fill(area, *optimizer.objective, shown, hardware_thread_count(), options.scaling);
+        cache.fill(area, *optimizer.problem.objective, shown, hardware_thread_count(),
+                   options.scaling);
     }
     cache.paint(surface);
     if (options.contours) {
@@ -76,13 +77,13 @@ constexpr std::array<named_colour, 7> compared_colours = {{
 // The ring around a compared run's end: as large as the path ends' marks.
 constexpr std::int32_t end_ring_radius = 6;
 
-void ring_end(raster_surface& surface, const optimization& run, const plot_area& area, rgb32 colour,
-              std::optional<std::size_t> step) {
-    if (run.approximations.empty() || run.approximations.dimension() < 2) {
+void ring_end(raster_surface& surface, const optimization_run& run, const plot_area& area,
+              rgb32 colour, std::optional<std::size_t> step) {
+    if (run.approximations().empty() || run.approximations().dimension() < 2) {
         return;
     }
-    const pixel end =
-        point_to_pixel(area, run.approximations[elements_up_to(run, step) - 1], run.rectangle);
+    const pixel end = point_to_pixel(area, run.approximations()[elements_up_to(run, step) - 1],
+                                     run.problem.rectangle);
     surface.draw_ring(end.column, end.row, end_ring_radius, colour);
     surface.draw_ring(end.column, end.row, end_ring_radius + 1, colour);
 }
@@ -97,14 +98,14 @@ std::string_view compared_path_colour_name(std::size_t k) {
     return compared_colours[k % compared_colours.size()].name;
 }
 
-void draw_compared_paths(raster_surface& surface, const optimization& first,
-                         const std::vector<const optimization*>& further, const plot_area& area,
+void draw_compared_paths(raster_surface& surface, const optimization_run& first,
+                         const std::vector<const optimization_run*>& further, const plot_area& area,
                          std::optional<std::size_t> step) {
     for (std::size_t k = 0; k < further.size(); ++k) {
-        const optimization& run = *further[k];
+        const optimization_run& run = *further[k];
         const rgb32 colour = compared_path_colour(k + 1);
-        path_composer composer(area, run.rectangle, colour);
-        composer.draw_up_to(surface, run.approximations, elements_up_to(run, step));
+        path_composer composer(area, run.problem.rectangle, colour);
+        composer.draw_up_to(surface, run.approximations(), elements_up_to(run, step));
         ring_end(surface, run, area, colour, step);
     }
     if (!further.empty()) {
@@ -125,19 +126,19 @@ colour_cache& kept_colour_map::for_revision(std::uint64_t map_revision, colour_s
 
 std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map& map,
                                          const plot_area& area, const plot_options& options) {
-    if (doc.two_dimensional == 0 || !doc.optimizer) {
+    if (doc.two_dimensional == 0 || !doc.first_run()) {
         return std::nullopt;
     }
     raster_surface plot = compose_plot(
         area, map.for_revision(doc.settings.map_revision, options.scaling, options.view),
-        *doc.optimizer, options);
-    if (!doc.compared_runs.empty()) {
-        std::vector<const optimization*> further;
-        further.reserve(doc.compared_runs.size());
-        for (const std::unique_ptr<optimization>& run : doc.compared_runs) {
-            further.push_back(run.get());
+        *doc.first_run(), options);
+    if (!doc.compared_runs().empty()) {
+        std::vector<const optimization_run*> further;
+        further.reserve(doc.compared_runs().size());
+        for (const optimization_run& run : doc.compared_runs()) {
+            further.push_back(&run);
         }
-        draw_compared_paths(plot, *doc.optimizer, further, area, options.step);
+        draw_compared_paths(plot, *doc.first_run(), further, area, options.step);
     }
     return plot;
 }

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/colour_map.h"
 #include "presentation/log_colours.h"
 #include "presentation/plot_mapping.h"
@@ -21,7 +21,7 @@ class ClumoraDoc;
 // a red 4 x 4 marker centred on the first element, then for each later element a black line
 // from the previous one (end pixel excluded) and a black 4 x 4 marker centred on it. Steps that
 // would cover nothing new are skipped (see path_composer).
-void draw_approximations(raster_surface& surface, const optimization& optimizer,
+void draw_approximations(raster_surface& surface, const optimization_run& optimizer,
                          const plot_area& area);
 
 // What the plot of a two-variable result shows besides the map and the path: both off at first,
@@ -52,7 +52,7 @@ struct plot_options {
 // when asked for, the rings of a gallery example's known minima, and the path of the
 // approximations over them.
 raster_surface compose_plot(const plot_area& area, colour_cache& cache,
-                            const optimization& optimizer, const plot_options& options = {});
+                            const optimization_run& optimizer, const plot_options& options = {});
 
 // The colour of the path of run k of a comparison (0 the first, drawn black as a single run is),
 // and its name for the key: black, blue, magenta, white, cyan, orange, brown, then round again.
@@ -63,8 +63,8 @@ std::string_view compared_path_colour_name(std::size_t k);
 // (compared_path_colour from 1 on), ringed at its end in that colour, and then the first run's
 // end ringed in black, so that every run's end is marked where paths cross.
 // With step, each path is drawn up to its own min(step, last step).
-void draw_compared_paths(raster_surface& surface, const optimization& first,
-                         const std::vector<const optimization*>& further, const plot_area& area,
+void draw_compared_paths(raster_surface& surface, const optimization_run& first,
+                         const std::vector<const optimization_run*>& further, const plot_area& area,
                          std::optional<std::size_t> step = {});
 
 // The colour map's cache with the settings' map revision it was made for. The settings count

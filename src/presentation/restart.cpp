@@ -13,13 +13,13 @@ namespace {
 // The point under (x, y) through the rectangle shown, inside the problem's rectangle or not.
 std::optional<RealVector> point_under(const ClumoraDoc& doc, const plot_area& area, std::int32_t x,
                                       std::int32_t y, const std::array<RealVector, 2>* view) {
-    if (!doc.optimizer) {
+    if (!doc.first_run()) {
         return std::nullopt;
     }
-    const optimization& optimizer = *doc.optimizer;
+    const optimization_run& optimizer = *doc.first_run();
     // The test is on the first corner's size, whatever the run's dimension; the second corner
     // must also have the two coordinates the mapping reads.
-    if (optimizer.rectangle[0].size() != 2 || optimizer.rectangle[1].size() < 2) {
+    if (optimizer.problem.rectangle[0].size() != 2 || optimizer.problem.rectangle[1].size() < 2) {
         return std::nullopt;
     }
     const bool inside = area.left < x && x < area.right && area.top < y && y < area.bottom;
@@ -27,7 +27,7 @@ std::optional<RealVector> point_under(const ClumoraDoc& doc, const plot_area& ar
         return std::nullopt;
     }
     return pixel_to_point(area, std::int64_t{x} - area.left, std::int64_t{area.bottom} - y,
-                          view != nullptr ? *view : optimizer.rectangle);
+                          view != nullptr ? *view : optimizer.problem.rectangle);
 }
 
 bool inside_rectangle(const RealVector& p, const std::array<RealVector, 2>& rectangle) {
@@ -48,7 +48,7 @@ std::optional<RealVector> restart_point(const ClumoraDoc& doc, const plot_area& 
                                         const std::array<RealVector, 2>* view) {
     std::optional<RealVector> p = point_under(doc, area, x, y, view);
     // A view may reach outside the problem's rectangle; a method starts only inside it.
-    if (p && view != nullptr && !inside_rectangle(*p, doc.optimizer->rectangle)) {
+    if (p && view != nullptr && !inside_rectangle(*p, doc.first_run()->problem.rectangle)) {
         return std::nullopt;
     }
     return p;
@@ -71,7 +71,7 @@ std::optional<std::string> cursor_readout(const ClumoraDoc& doc, const plot_area
     if (!p) {
         return std::nullopt;
     }
-    const double value = doc.optimizer->objective->value(*p);
+    const double value = doc.first_run()->problem.objective->value(*p);
     std::ostringstream text = text_stream();
     text << vector_text("", *p) << "  f = " << value;
     return text.str();

@@ -16,13 +16,13 @@ std::optional<figure_parts> result_figure_parts(const ClumoraDoc& doc, kept_pict
     if (!picture) {
         return std::nullopt;
     }
-    const optimization& result = *doc.optimizer;
+    const optimization_run& result = *doc.first_run();
     figure_parts parts;
     switch (picture->kind) {
         case picture_kind::map:
             if (markers) {
-                draw_path_ends(picture->image, result.approximations, area,
-                               options.shown(result.rectangle));
+                draw_path_ends(picture->image, result.approximations(), area,
+                               options.shown(result.problem.rectangle));
             }
             // The cache the map was just composed from.
             parts.legend = legend_of(
@@ -31,12 +31,12 @@ std::optional<figure_parts> result_figure_parts(const ClumoraDoc& doc, kept_pict
             break;
         case picture_kind::slice:
             // The axes the slice was drawn along.
-            if (!valid_slice_axes(axes, result.rectangle[1].size())) {
+            if (!valid_slice_axes(axes, result.problem.rectangle[1].size())) {
                 axes = {};
             }
             parts.legend = legend_of(kept.slice.for_slice(doc.settings.map_revision,
-                                                          result.approximations.back(), axes));
-            parts.title = slice_title_pieces(result.approximations.back(), axes);
+                                                          result.approximations().back(), axes));
+            parts.title = slice_title_pieces(result.approximations().back(), axes);
             break;
         case picture_kind::graph:
             break;

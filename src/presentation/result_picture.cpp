@@ -17,21 +17,21 @@ picture_kind picture_kind_for(std::size_t n) {
 std::optional<result_picture> paint_result_picture(const ClumoraDoc& doc, kept_pictures& kept,
                                                    const plot_area& area, slice_axes axes,
                                                    const plot_options& options) {
-    if (!doc.optimizer) {
+    if (!doc.first_run()) {
         return std::nullopt;
     }
-    const optimization& result = *doc.optimizer;
+    const optimization_run& result = *doc.first_run();
     if (doc.two_dimensional != 0) {
         std::optional<raster_surface> plot = paint_plot(doc, kept.map, area, options);
         if (!plot) {
             return std::nullopt;
         }
         return result_picture{picture_kind::map, std::move(*plot),
-                              slice_frame(options.shown(result.rectangle), {})};
+                              slice_frame(options.shown(result.problem.rectangle), {})};
     }
-    const std::size_t n = result.rectangle[1].size();
+    const std::size_t n = result.problem.rectangle[1].size();
     // The graph and the slice read the result's path: none before a run has begun it.
-    if (result.approximations.empty()) {
+    if (result.approximations().empty()) {
         return std::nullopt;
     }
     switch (picture_kind_for(n)) {
@@ -44,10 +44,10 @@ std::optional<result_picture> paint_result_picture(const ClumoraDoc& doc, kept_p
             if (!valid_slice_axes(axes, n)) {
                 axes = {};
             }
-            colour_cache& cache =
-                kept.slice.for_slice(doc.settings.map_revision, result.approximations.back(), axes);
+            colour_cache& cache = kept.slice.for_slice(doc.settings.map_revision,
+                                                       result.approximations().back(), axes);
             return result_picture{picture_kind::slice, compose_slice(area, cache, result, axes),
-                                  slice_frame(result.rectangle, axes)};
+                                  slice_frame(result.problem.rectangle, axes)};
         }
         case picture_kind::map:
             break;

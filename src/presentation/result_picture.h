@@ -11,7 +11,7 @@
 namespace lumora {
 
 class ClumoraDoc;
-class optimization;
+struct optimization_run;
 
 // What the plot area shows for a result, by its number of variables.
 enum class picture_kind {

@@ -16,24 +16,24 @@ std::ostringstream text_stream() {
 namespace {
 
 // The run's result: its last approximation.
-RealVector final_point(const optimization& result) {
-    assert(!result.approximations.empty());
-    return result.approximations.back();
+RealVector final_point(const optimization_run& result) {
+    assert(!result.approximations().empty());
+    return result.approximations().back();
 }
 
 // The report's six lines, without line ends: "Results:", the function's name, the rectangle's
 // two corners (the second indented by second_corner_indent blanks), the last approximation and
 // the function value there, computed afresh.
-std::array<std::string, 6> report_lines(const optimization& result,
+std::array<std::string, 6> report_lines(const optimization_run& result,
                                         std::size_t second_corner_indent) {
     const RealVector p = final_point(result);
-    const double v = result.objective->value(p);
+    const double v = result.problem.objective->value(p);
     std::ostringstream value_line = text_stream();
     value_line << "Function value: " << v;
     return {"Results:",
-            "Function name: " + result.objective->name,
-            vector_text("Hyper rectangle: ", result.rectangle[0]),
-            vector_text(std::string(second_corner_indent, ' '), result.rectangle[1]),
+            "Function name: " + result.problem.objective->name,
+            vector_text("Hyper rectangle: ", result.problem.rectangle[0]),
+            vector_text(std::string(second_corner_indent, ' '), result.problem.rectangle[1]),
             vector_text("Extremum at: ", p),
             value_line.str()};
 }
@@ -54,13 +54,13 @@ std::string vector_text(std::string_view prefix, const RealVector& v) {
     return text.str();
 }
 
-void write_results_report(std::ostream& stream, const optimization& result) {
+void write_results_report(std::ostream& stream, const optimization_run& result) {
     for (const std::string& line : report_lines(result, 17)) {
         stream << line << "\n";
     }
 }
 
-void write_results_file(const optimization& result, const std::filesystem::path& path) {
+void write_results_file(const optimization_run& result, const std::filesystem::path& path) {
     std::ofstream file(path);
     if (!file) {
         return;
@@ -69,7 +69,7 @@ void write_results_file(const optimization& result, const std::filesystem::path&
     write_results_report(file, result);
 }
 
-std::array<results_block_line, 7> results_block_lines(const optimization& result) {
+std::array<results_block_line, 7> results_block_lines(const optimization_run& result) {
     std::array<std::string, 6> report = report_lines(result, 21);
 
     constexpr std::int32_t block_x = 500;

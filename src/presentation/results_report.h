@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "numeric/real_vector.h"
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 
 namespace lumora {
 
@@ -29,11 +29,11 @@ std::string vector_text(std::string_view prefix, const RealVector& v);
 // name, the rectangle, the last approximation and the function value there, computed afresh.
 // The numbers are formatted in the classic locale with six significant digits, whatever the
 // stream's own settings. result must have been run (its approximations are not empty).
-void write_results_report(std::ostream& stream, const optimization& result);
+void write_results_report(std::ostream& stream, const optimization_run& result);
 
 // Rewrites the report file (by default "results.txt" in the working directory) as a text
 // file. When the file cannot be opened or written, nothing is reported.
-void write_results_file(const optimization& result,
+void write_results_file(const optimization_run& result,
                         const std::filesystem::path& path = "results.txt");
 
 // One text of the view's results block and where its top-left corner stands.
@@ -46,6 +46,6 @@ struct results_block_line {
 // The view's block of seven lines at x = 500, y = 20, 40, ..., 140: a rule of nine underscores,
 // then the report's lines, the second corner indented by 21 blanks. The function value is
 // computed afresh.
-std::array<results_block_line, 7> results_block_lines(const optimization& result);
+std::array<results_block_line, 7> results_block_lines(const optimization_run& result);
 
 }  // namespace lumora

@@ -67,16 +67,16 @@ std::string method_description(method_kind kind, bool maximize) {
 
 }  // namespace
 
-std::vector<std::string> run_details_lines(const optimization& result,
+std::vector<std::string> run_details_lines(const optimization_run& result,
                                            const convergence_chart& chart) {
     const bool maximize = chart.maximize();
     const std::string method = method_description(result.kind(), maximize);
-    const run_summary& summary = result.summary();
+    const run_summary& summary = result.summary;
     std::vector<std::string> lines;
     lines.emplace_back("Run details:");
     lines.push_back("Method: " + method);
-    if (!result.approximations.empty()) {
-        lines.push_back(vector_text("Start point: ", result.approximations.point(0)));
+    if (!result.approximations().empty()) {
+        lines.push_back(vector_text("Start point: ", result.approximations().point(0)));
     }
     lines.push_back("Steps: " + grouped_count(summary.steps) +
                     ", evaluations: " + grouped_count(summary.evaluations) +

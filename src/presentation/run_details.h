@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/convergence_chart.h"
 
 namespace lumora {
@@ -13,7 +13,7 @@ namespace lumora {
 // why the run ended, and the best value on the path with its step, said plainly when the run
 // ended elsewhere. chart holds the objective's values along result's path (the best is taken
 // from its samples, so a sampled path names the best sampled step). One text per line.
-std::vector<std::string> run_details_lines(const optimization& result,
+std::vector<std::string> run_details_lines(const optimization_run& result,
                                            const convergence_chart& chart);
 
 // The results report followed by a blank line and the details, as one text for the clipboard.

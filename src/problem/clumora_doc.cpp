@@ -8,6 +8,7 @@
 
 #include "numeric/objective_functions.h"
 #include "numeric/random_source.h"
+#include "problem/examples.h"
 #include "problem/function_formula.h"
 #include "problem/method_properties.h"
 
@@ -36,42 +37,39 @@ method_settings method_settings_of(const Function_Method& settings) {
     return parameters;
 }
 
-std::unique_ptr<optimization> make_optimizer(const Function_Method& settings, method_kind kind,
-                                             std::unique_ptr<function> objective,
-                                             const RealVector& c0, const RealVector& c1,
-                                             const RealVector& start, random_source& source) {
-    const bool maximize = settings.extremum_kind == 0;
-    return make_optimization(kind, method_settings_of(settings), std::move(objective), c0, c1,
-                             start, maximize, source);
+optimization_problem committed_problem(const Function_Method& settings) {
+    const std::size_t n = settings.second_corner.size();
+    const auto dimension = static_cast<std::int32_t>(
+        std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
+    return committed_problem(
+        settings, make_objective(settings.function_index, settings.function_text, dimension));
 }
 
-std::unique_ptr<optimization> make_optimizer(const Function_Method& settings,
-                                             std::unique_ptr<function> objective,
-                                             const RealVector& c0, const RealVector& c1,
-                                             const RealVector& start, random_source& source) {
-    return make_optimizer(settings, methods_to_run(settings).front(), std::move(objective), c0, c1,
-                          start, source);
+optimization_problem committed_problem(const Function_Method& settings,
+                                       std::shared_ptr<const function> objective) {
+    optimization_problem problem;
+    problem.objective = std::move(objective);
+    problem.rectangle = {settings.first_corner, settings.second_corner};
+    problem.sought = settings.extremum_kind == 0 ? extremum::maximum : extremum::minimum;
+    for (const example_problem& example : example_gallery()) {
+        if (example.formula == problem.objective->name) {
+            for (const known_minimum& minimum : example.minima) {
+                problem.known_minima.push_back(minimum.point);
+            }
+            break;
+        }
+    }
+    return problem;
+}
+
+optimization_method committed_method(const Function_Method& settings, method_kind kind) {
+    return {kind, method_settings_of(settings)};
 }
 
 std::uint64_t run_budget_of(const Function_Method& settings, method_kind kind) {
     return evaluation_budget(kind == method_kind::random ? settings.random_dialog.max_evaluations
                                                          : settings.cauchy_dialog.max_evaluations);
 }
-
-namespace {
-
-// True when x lies outside the closed rectangle of corners c0 and c1 in some coordinate; the
-// corners may come in either order.
-bool outside_rectangle(const RealVector& x, const RealVector& c0, const RealVector& c1) {
-    for (std::size_t i = 0; i < c1.size(); ++i) {
-        if ((x[i] < c0[i] && x[i] < c1[i]) || (x[i] > c0[i] && x[i] > c1[i])) {
-            return true;
-        }
-    }
-    return false;
-}
-
-}  // namespace
 
 run_summary ClumoraDoc::run_committed_settings(const run_controls& controls) {
     build_optimizer();
@@ -113,7 +111,7 @@ bool ends_a_sequence(run_end reason) {
 
 std::vector<run_summary> ClumoraDoc::run_further_methods(const random_source& first_source,
                                                          const run_controls& controls) {
-    assert(optimizer);
+    assert(!records_.empty());
     run_set runs = take_runs();
     std::vector<run_summary> summaries;
     try {
@@ -128,20 +126,17 @@ std::vector<run_summary> ClumoraDoc::run_further_methods(const random_source& fi
 
 std::vector<run_summary> run_set::run_further(const random_source& first_source,
                                               const run_controls& controls) {
-    assert(first);
+    assert(!records.empty());
     const std::vector<method_kind> methods = methods_to_run(settings);
+    const RealVector first_start = records.front().start_point;
     std::vector<run_summary> summaries;
     for (std::size_t i = 1; i < methods.size(); ++i) {
-        compared_sources.push_back(std::make_unique<random_source>(first_source));
-        compared.push_back(
-            make_optimizer(settings, methods[i],
-                           make_objective(objective_index, objective_text, objective_dimension),
-                           first->rectangle[0], first->rectangle[1], first->start_point,
-                           *compared_sources.back()));
+        compared_sources.push_back(first_source);
         run_controls budgeted = controls;
         budgeted.max_evaluations = run_budget_of(settings, methods[i]);
-        (void)compared.back()->run(budgeted);
-        summaries.push_back(compared.back()->summary());
+        records.push_back(run_optimization(problem, committed_method(settings, methods[i]),
+                                           first_start, compared_sources.back(), budgeted));
+        summaries.push_back(records.back().summary);
         if (ends_a_sequence(summaries.back().reason)) {
             break;
         }
@@ -150,83 +145,97 @@ std::vector<run_summary> run_set::run_further(const random_source& first_source,
 }
 
 std::vector<run_summary> run_set::run_compared(const run_controls& controls) {
+    assert(restart_point);
     std::vector<run_summary> summaries;
-    for (const std::unique_ptr<optimization>& run : compared) {
+    std::size_t made = 1;
+    for (; made < records.size(); ++made) {
+        optimization_run& run = records[made];
         // Each with its own method's budget, as when it first ran.
         run_controls budgeted = controls;
-        budgeted.max_evaluations = run_budget_of(settings, run->kind());
-        (void)run->run(budgeted);
-        summaries.push_back(run->summary());
+        budgeted.max_evaluations = run_budget_of(settings, run.kind());
+        run = restart_optimization(run, *restart_point, compared_sources[made - 1], budgeted);
+        summaries.push_back(run.summary);
         if (ends_a_sequence(summaries.back().reason)) {
+            ++made;
             break;
         }
     }
+    // A compared run that was not made again is of the start before: it goes, with its source.
+    records.resize(std::min(records.size(), made));
+    compared_sources.resize(records.size() - 1);
     return summaries;
 }
 
 run_set ClumoraDoc::take_runs() {
-    assert(optimizer);
+    assert(problem_.objective);
     // The copies first: should one fail, the document still holds its runs.
     run_set runs;
     runs.settings = result_settings_;
-    runs.objective_index = objective_index_;
-    runs.objective_text = objective_text_;
-    runs.objective_dimension = objective_dimension_;
     runs.budget = run_budget_;
-    runs.first = std::move(optimizer);
-    runs.compared = std::move(compared_runs);
+    runs.problem = problem_;
+    runs.start = run_start_point;
+    runs.restart_point = std::move(restart_point_);
+    restart_point_.reset();
+    runs.records = std::move(records_);
     runs.compared_sources = std::move(compared_sources_);
-    compared_runs.clear();
+    records_.clear();
     compared_sources_.clear();
     return runs;
 }
 
 void ClumoraDoc::give_back_runs(run_set runs) {
-    optimizer = std::move(runs.first);
-    compared_runs = std::move(runs.compared);
+    records_ = std::move(runs.records);
     compared_sources_ = std::move(runs.compared_sources);
 }
 
-std::vector<const optimization*> ClumoraDoc::runs() const {
-    std::vector<const optimization*> all;
-    if (optimizer) {
-        all.push_back(optimizer.get());
+void ClumoraDoc::set_result(std::vector<optimization_run> runs) {
+    assert(!runs.empty());
+    problem_ = runs.front().problem;
+    run_start_point = runs.front().start_point;
+    compared_sources_.assign(runs.size() - 1, program_random_source());
+    records_ = std::move(runs);
+    finish_run();
+}
+
+void ClumoraDoc::replace_objective(const std::shared_ptr<const function>& objective) {
+    problem_.objective = objective;
+    for (optimization_run& run : records_) {
+        run.problem.objective = objective;
     }
-    for (const std::unique_ptr<optimization>& run : compared_runs) {
-        all.push_back(run.get());
+}
+
+std::vector<const optimization_run*> ClumoraDoc::runs() const {
+    std::vector<const optimization_run*> all;
+    all.reserve(records_.size());
+    for (const optimization_run& run : records_) {
+        all.push_back(&run);
     }
     return all;
 }
 
 void ClumoraDoc::build_optimizer() {
-    const RealVector c0 = settings.first_corner;
-    const RealVector c1 = settings.second_corner;
+    const RealVector& c0 = settings.first_corner;
+    const RealVector& c1 = settings.second_corner;
     const std::size_t n = c1.size();
     // The committed points always share one length of at least 1.
     assert(n >= 1 && c0.size() == n && settings.initial_point.size() == n);
 
-    run_start_point = settings.initial_point;
-    if (outside_rectangle(run_start_point, c0, c1)) {
-        run_start_point = uniform_point(c0, c1);
-    }
-
-    const auto dimension = static_cast<std::int32_t>(
-        std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
-    std::unique_ptr<function> objective =
-        make_objective(settings.function_index, settings.function_text, dimension);
+    optimization_problem problem = committed_problem(settings);
     const std::uint64_t budget = run_budget_of(settings, methods_to_run(settings).front());
     Function_Method committed = settings;
     // From here on the previous result is gone: if memory runs out, no result at all is left
     // rather than a half-built one, and the failure ends the command.
-    optimizer.reset();
-    compared_runs.clear();
+    records_.clear();
     compared_sources_.clear();
+    restart_point_.reset();
     two_dimensional = 0;
-    optimizer = make_optimizer(settings, std::move(objective), c0, c1, run_start_point,
-                               program_random_source());
+    run_start_point =
+        start_within(settings.initial_point, problem.rectangle, program_random_source());
+    problem_ = std::move(problem);
     objective_index_ = settings.function_index;
     objective_text_ = settings.function_text;
-    objective_dimension_ = dimension;
+    objective_dimension_ = static_cast<std::int32_t>(
+        std::min<std::size_t>(n, std::numeric_limits<std::int32_t>::max()));
     run_budget_ = budget;
     result_settings_ = std::move(committed);
 }
@@ -241,7 +250,7 @@ run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
     try {
         summary = runs.run_first(controls);
     } catch (...) {
-        // The caller calls run_failed: until then the document holds the run, as it ran.
+        // The caller calls run_failed: until then the document holds the runs as they were.
         give_back_runs(std::move(runs));
         throw;
     }
@@ -249,56 +258,68 @@ run_summary ClumoraDoc::run_optimizer(const run_controls& controls) {
     return summary;
 }
 
-// NOLINTNEXTLINE(readability-make-member-function-const): running changes the owned run
 run_summary run_set::run_first(const run_controls& controls) {
-    assert(first);
-    if (controls.max_evaluations == budget) {
-        (void)first->run(controls);
+    run_controls budgeted = controls;
+    budgeted.max_evaluations = budget;
+    if (restart_point) {
+        assert(!records.empty());
+        records.front() = restart_optimization(records.front(), *restart_point,
+                                               program_random_source(), budgeted, first_path);
+        if (ends_a_sequence(records.front().summary.reason)) {
+            // The compared runs are not made again: they are of the start before, and go.
+            records.resize(1);
+            compared_sources.clear();
+        }
     } else {
-        run_controls budgeted = controls;
-        budgeted.max_evaluations = budget;
-        (void)first->run(budgeted);
+        records.clear();
+        compared_sources.clear();
+        records.push_back(
+            run_optimization(problem, committed_method(settings, methods_to_run(settings).front()),
+                             start, program_random_source(), budgeted, first_path));
     }
-    return first->summary();
+    return records.front().summary;
+}
+
+optimization_method ClumoraDoc::first_method() const {
+    return committed_method(result_settings_, methods_to_run(result_settings_).front());
 }
 
 void ClumoraDoc::finish_run() {
-    if (!optimizer) {
+    if (records_.empty()) {
         return;
     }
-    two_dimensional = optimizer->rectangle[1].size() == 2 ? 1 : 0;
+    two_dimensional = problem_.rectangle[1].size() == 2 ? 1 : 0;
 }
 
 run_summary ClumoraDoc::restart_from(RealVector point, const run_controls& controls) {
     prepare_restart_from(std::move(point));
+    run_summary summary;
     try {
-        return run_optimizer(controls);
+        summary = run_optimizer(controls);
     } catch (...) {
         run_failed();
         throw;
     }
+    // Only the first method is made again: the compared runs, of the start before, go.
+    records_.resize(1);
+    compared_sources_.clear();
+    return summary;
 }
 
-// NOLINTNEXTLINE(readability-make-member-function-const): changes the owned optimizer
 void ClumoraDoc::prepare_restart_from(RealVector point) {
-    assert(optimizer);
-    for (const std::unique_ptr<optimization>& compared : compared_runs) {
-        compared->start_point = point;
-        compared->approximations.clear();
-    }
-    optimizer->start_point = std::move(point);
-    optimizer->approximations.clear();
+    assert(!records_.empty());
+    restart_point_ = std::move(point);
 }
 
 void ClumoraDoc::run_failed() {
-    optimizer.reset();
-    compared_runs.clear();
+    records_.clear();
     compared_sources_.clear();
+    restart_point_.reset();
     two_dimensional = 0;
 }
 
 std::unique_ptr<function> ClumoraDoc::copy_of_objective() const {
-    assert(optimizer);
+    assert(problem_.objective);
     return make_objective(objective_index_, objective_text_, objective_dimension_);
 }
 

@@ -14,6 +14,7 @@
 
 #include "optimization/method_catalog.h"
 #include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "problem/function_formula.h"
 #include "problem/input_file.h"
 #include "problem/parameter_field.h"
@@ -39,20 +40,20 @@ json number_value(double x) {
     return x;
 }
 
-json last_result_of(const optimization& result) {
+json last_result_of(const optimization_run& result) {
     json object;
-    if (result.approximations.empty()) {
+    if (result.approximations().empty()) {
         return object;
     }
-    const RealVector point = result.approximations.back();
+    const RealVector point = result.approximations().back();
     json coordinates = json::array();
     for (std::size_t i = 0; i < point.size(); ++i) {
         coordinates.push_back(number_value(point[i]));
     }
     object["point"] = std::move(coordinates);
-    object["value"] = number_value(result.objective->value(point));
-    object["steps"] = result.summary().steps;
-    object["end_reason"] = run_end_identifier(result.summary().reason);
+    object["value"] = number_value(result.problem.objective->value(point));
+    object["steps"] = result.summary.steps;
+    object["end_reason"] = run_end_identifier(result.summary.reason);
     return object;
 }
 
@@ -479,7 +480,7 @@ std::optional<std::string> unrunnable_problem(const problem_document& problem) {
                          problem.points.initial, problem.function_text);
 }
 
-std::string write_problem_document(const problem_document& problem, const optimization* last) {
+std::string write_problem_document(const problem_document& problem, const optimization_run* last) {
     if (const std::optional<std::string> reason = unwritable_problem(problem)) {
         throw std::invalid_argument(*reason);
     }

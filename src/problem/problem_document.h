@@ -15,7 +15,7 @@
 
 namespace lumora {
 
-class optimization;
+struct optimization_run;
 
 // A problem document: a small JSON file that keeps everything the setup dialog commits, and
 // the seed of the random source when one was given, so that the problem can be handed out and
@@ -61,11 +61,11 @@ problem_document problem_of(const Function_Method& settings, std::optional<std::
 // parsed and set map_outdated). The seed is the caller's to use.
 void load_problem(Function_Method& settings, const problem_document& problem);
 
-// The document's JSON text, ending in a line feed. With a run optimizer, its result (point,
+// The document's JSON text, ending in a line feed. With a run record, its result (point,
 // value, steps and why it ended) is added under "last_result" for the reader; it is never read
 // back. Throws std::invalid_argument when a text of the problem is not UTF-8, which JSON
 // cannot hold.
-std::string write_problem_document(const problem_document& problem, const optimization* last);
+std::string write_problem_document(const problem_document& problem, const optimization_run* last);
 
 // Why the problem cannot be written (a text that is not UTF-8), or nothing.
 std::optional<std::string> unwritable_problem(const problem_document& problem);

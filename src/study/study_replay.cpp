@@ -1,7 +1,6 @@
 #include "study/study_replay.h"
 
 #include <cmath>
-#include <limits>
 #include <locale>
 #include <sstream>
 
@@ -23,19 +22,13 @@ bool better(double a, double b, bool maximize) {
 
 }  // namespace
 
-std::unique_ptr<optimization> replay_study_run(const study_plan& plan, const study_run& run) {
-    const Function_Method& settings = plan.settings;
-    const auto dimension = static_cast<std::int32_t>(std::min<std::size_t>(
-        settings.second_corner.size(), std::numeric_limits<std::int32_t>::max()));
+optimization_run replay_study_run(const study_plan& plan, const study_run& run) {
     random_source source(run_seed(plan.seed, run.index));
-    std::unique_ptr<optimization> optimizer =
-        make_optimizer(settings, run.method,
-                       make_objective(settings.function_index, settings.function_text, dimension),
-                       settings.first_corner, settings.second_corner, run.start, source);
     run_controls controls;
     controls.max_evaluations = study_budget(plan, run.method);
-    (void)optimizer->run(controls);
-    return optimizer;
+    return run_optimization(committed_problem(plan.settings),
+                            committed_method(plan.settings, run.method), run.start, source,
+                            controls);
 }
 
 std::vector<std::string> study_run_lines(std::span<const study_run> runs, std::size_t index,

@@ -1,12 +1,11 @@
 #pragma once
 
 #include <cstddef>
-#include <memory>
 #include <span>
 #include <string>
 #include <vector>
 
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "study/study_execution.h"
 #include "study/study_run.h"
 #include "study/study_summary.h"
@@ -17,7 +16,7 @@ namespace lumora {
 // start, the seed the study gave that start (run_seed) and the method's budget in the study
 // (study_budget), so that it goes exactly as the study's run went and ends at its end point,
 // bit for bit. The run has the default controls otherwise (its whole path kept).
-std::unique_ptr<optimization> replay_study_run(const study_plan& plan, const study_run& run);
+optimization_run replay_study_run(const study_plan& plan, const study_run& run);
 
 // Which run of the study a run is and where it stands among the study's runs, as lines:
 // "Run 17 of 400: Cauchy optimization from (x y )", then its end ("ended at (x y ) with value

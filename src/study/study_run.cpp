@@ -24,13 +24,12 @@ bool runs_in_order(const study_run& a, const study_run& b) {
 study_run run_from_start(const Function_Method& settings, study_method method, std::uint64_t index,
                          const RealVector& start, std::uint32_t seed, const run_controls& controls,
                          const target_recording& recording) {
-    const RealVector& c0 = settings.first_corner;
-    const RealVector& c1 = settings.second_corner;
-    const auto dimension = static_cast<std::int32_t>(
-        std::min<std::size_t>(c1.size(), std::numeric_limits<std::int32_t>::max()));
-
     constexpr std::int32_t seeks_maximum = 0;
     target_recorder recorder(recording.f_opt, settings.extremum_kind == seeks_maximum);
+    // Each run evaluates a problem of its own: a study's runs go on several threads at once,
+    // and a formula may not be evaluated on several at once.
+    const auto dimension = static_cast<std::int32_t>(std::min<std::size_t>(
+        settings.second_corner.size(), std::numeric_limits<std::int32_t>::max()));
     std::unique_ptr<function> objective =
         make_objective(settings.function_index, settings.function_text, dimension);
     recording_function* watched = nullptr;
@@ -39,17 +38,17 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
         watched = wrapped.get();
         objective = std::move(wrapped);
     }
+    const optimization_problem problem = committed_problem(settings, std::move(objective));
     random_source source(seed);
-    const std::unique_ptr<optimization> optimizer =
-        make_optimizer(settings, method, std::move(objective), c0, c1, start, source);
     if (watched != nullptr) {
         watched->set_armed(true);
     }
-    (void)optimizer->run(controls);
+    const optimization_run record =
+        run_optimization(problem, committed_method(settings, method), start, source, controls);
     if (watched != nullptr) {
         watched->set_armed(false);
     }
-    const run_summary& summary = optimizer->summary();
+    const run_summary& summary = record.summary;
 
     study_run run;
     run.index = index;
@@ -58,8 +57,8 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     if (method == method_kind::random) {
         run.seed = seed;
     }
-    run.point = optimizer->approximations.back();
-    run.value = optimizer->objective->value(run.point);
+    run.point = record.approximations().back();
+    run.value = record.problem.objective->value(run.point);
     run.step_count = summary.steps;
     run.evaluation_count = summary.evaluations;
     run.max_evaluations = controls.max_evaluations;

@@ -177,8 +177,8 @@ void ClumoraView::result_changed() {
     emit replay_changed();
 }
 
-std::optional<raster_surface> ClumoraView::map_for_run(const optimization& optimizer) {
-    return drawing_.map_for_run(optimizer);
+std::optional<raster_surface> ClumoraView::map_for_run(const optimization_problem& problem) {
+    return drawing_.map_for_run(problem);
 }
 
 void ClumoraView::begin_run(const live_run& run) {
@@ -211,10 +211,10 @@ void ClumoraView::show_replay_step(std::size_t step) {
 }
 
 QString ClumoraView::replay_details() const {
-    if (!replay_last_step() || !doc_.optimizer) {
+    if (!replay_last_step() || !doc_.first_run()) {
         return {};
     }
-    return QString::fromStdString(step_details_line(*doc_.optimizer, replay_position()));
+    return QString::fromStdString(step_details_line(*doc_.first_run(), replay_position()));
 }
 
 void ClumoraView::keyPressEvent(QKeyEvent* event) {

@@ -23,7 +23,7 @@ namespace lumora {
 
 class ClumoraDoc;
 class live_run;
-class optimization;
+struct optimization_run;
 
 // The document's only view. What it draws is view_drawing's: the plot with its corner labels,
 // the results block and the convergence chart of the document's result, a study, or a run as
@@ -61,10 +61,10 @@ class ClumoraView : public QWidget {
     // and chart are made again at the next paint.
     void result_changed();
 
-    // A run of optimizer is about to start: the picture its path is drawn over, for two
+    // A run of problem is about to start: the picture its path is drawn over, for two
     // variables the colour map the result will show, for one the graph of the function; none
     // for any other number of variables.
-    [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization& optimizer);
+    [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization_problem& problem);
     // While a run goes on in another thread the view leaves the document alone and shows run,
     // which the run's owner keeps, grows (repainting the view when it changed) and hands back
     // with end_run: no results block, no report and no readout meanwhile. end_run, once the

@@ -541,7 +541,7 @@ void CMainFrame::OnFileOpen() {
 bool CMainFrame::save_document_to(const QString& path) {
     const problem_document problem = shown_problem();
     // A run going on holds its runs itself; the document then has no result to write.
-    const optimization* last = doc_.optimizer.get();
+    const optimization_run* last = doc_.first_run();
     // Written to a temporary file beside the target and renamed over it once complete, so a
     // failure leaves the old file as it was.
     QSaveFile file(path);

@@ -128,14 +128,16 @@ void run_controller::start(run_kind kind) {
     trials_.reset();
     step_counts_.clear();
     trial_rate_ = rate_meter();
-    // A method of many trials per step publishes them; its steps' limit is read before the run
+    // A method of many trials per step publishes them; its steps' limit is known before the run
     // starts.
-    trial_limit_ = doc_.optimizer->trial_limit();
-    path_ = &doc_.optimizer->approximations;
-    // Read before the run starts: from then on the optimizer and its objective are the
-    // running thread's. The chart evaluates a copy of the objective of its own.
-    live_.emplace(*doc_.optimizer, run_number_, doc_.copy_of_objective(), view_.plot_rectangle(),
-                  view_.map_for_run(*doc_.optimizer));
+    trial_limit_ = doc_.first_method().trial_limit();
+    // The first run writes its path where the live state reads it; the chart evaluates a copy
+    // of the objective of its own, so that the run's objective stays the running thread's.
+    auto first_path = std::make_shared<path_store>();
+    live_path_ = first_path;
+    path_ = first_path.get();
+    live_.emplace(doc_.problem(), *first_path, run_number_, doc_.copy_of_objective(),
+                  view_.plot_rectangle(), view_.map_for_run(doc_.problem()));
     view_.begin_run(*live_);
 
     dialog_delay_.start();
@@ -143,11 +145,11 @@ void run_controller::start(run_kind kind) {
     emit running_changed(true);
 
     // The runs go to the worker: from here until their end has been handled only the worker can
-    // reach the running methods, and the document holds no result. They come back with the
-    // finished job.
+    // reach them, and the document holds no result. They come back with the finished job.
     std::shared_ptr<run_job> job;
     try {
         job = std::make_shared<run_job>(run_job{doc_.take_runs(), {}, comparison_source_});
+        job->runs.first_path = std::move(first_path);
     } catch (const std::bad_alloc&) {
         // Nothing was handed over; the runs that cannot start go, as after a failed run.
         on_finished(std::current_exception(), nullptr);
@@ -210,21 +212,22 @@ void run_controller::on_finished(const std::exception_ptr& error,
     // The chart grown during the run is the result's when the document kept its result: the
     // run's whole path is then the result's path. A failed run's path is gone, and is not read.
     std::optional<convergence_chart> chart;
-    if (live_ && kept && doc_.optimizer) {
-        chart = std::move(*live_).finish(doc_.optimizer->approximations.size());
+    if (live_ && kept && doc_.first_run()) {
+        chart = std::move(*live_).finish(doc_.first_run()->approximations().size());
     }
+    live_.reset();
+    live_path_.reset();
     std::vector<run_evaluations> evaluations;
     if (kept) {
         // The runs are made in the order of the document's, and a sequence ends at the first
         // run that takes no step.
-        const std::vector<const optimization*> runs = doc_.runs();
+        const std::vector<const optimization_run*> runs = doc_.runs();
         for (std::size_t k = 0; k < std::min(runs.size(), step_counts_.size()); ++k) {
             evaluations.push_back({runs[k], std::move(step_counts_[k])});
         }
     }
     step_counts_.clear();
     view_.end_run(finished_run{run_number_, std::move(chart), std::move(evaluations)});
-    live_.reset();
     emit running_changed(false);
     if (!kept) {
         report_out_of_memory();

@@ -30,7 +30,7 @@ class path_store;
 class run_progress_dialog;
 
 // Runs the document's method on a worker thread so that the window keeps answering. The UI
-// thread builds the optimizer (or prepares a restart), hands it to the worker and leaves it
+// thread builds the problem (or prepares a restart), hands it to the worker and leaves it
 // alone until the worker is done; meanwhile it only reads the path published so far, for the
 // live state it owns (the run's plot and chart, which the view shows) and the progress dialog
 // that appears when a run lasts longer than 300 ms, with the counts the worker publishes (steps,
@@ -47,7 +47,7 @@ class run_controller : public QObject {
     run_controller(const run_controller&) = delete;
     run_controller& operator=(const run_controller&) = delete;
 
-    // After the setup dialog's OK: builds the new optimizer from the committed settings and
+    // After the setup dialog's OK: builds the new problem from the committed settings and
     // starts its run; with several methods in the settings (Compare Methods, a document of a
     // comparison), the worker then runs each further method from the same start, one after the
     // other, and a stop ends the sequence. "Out of memory." is shown when building fails.
@@ -106,6 +106,8 @@ class run_controller : public QObject {
     // A second objective of the same formula for the dialog's value, so that the run's own
     // objective (and its count of evaluations) stays the worker's.
     std::unique_ptr<function> value_objective_;
+    // The path the first run writes, kept while the live state reads it.
+    std::shared_ptr<const path_store> live_path_;
     const path_store* path_ = nullptr;
     // What the view shows of the run that goes on: from its start until its end is handled.
     std::optional<live_run> live_;

@@ -93,7 +93,7 @@ study_controller::~study_controller() {
 }
 
 bool study_controller::can_start() const {
-    return !running() && !run_going_ && !run_owner_.running() && doc_.optimizer != nullptr;
+    return !running() && !run_going_ && !run_owner_.running() && doc_.first_run() != nullptr;
 }
 
 void study_controller::update_action() {
@@ -217,7 +217,7 @@ void study_controller::on_finished(const std::exception_ptr& error,
     if (handed_back) {
         runs = std::move(*std::static_pointer_cast<std::vector<study_run>>(handed_back));
     }
-    const bool shown = !discarding_ && doc_.optimizer != nullptr;
+    const bool shown = !discarding_ && doc_.first_run() != nullptr;
     discarding_ = false;
     update_action();
     emit running_changed(false);
@@ -333,11 +333,11 @@ void study_controller::show_run(std::size_t index) {
     if (running() || !view_.shows_study() || index >= shown_runs_.size()) {
         return;
     }
-    std::unique_ptr<optimization> again = replay_study_run(plan_, shown_runs_[index]);
+    optimization_run again = replay_study_run(plan_, shown_runs_[index]);
     study_display display = shown_display_;
-    if (display.picture && again->approximations.dimension() == 2) {
-        path_composer composer(view_plot_area, again->rectangle);
-        composer.draw_up_to(*display.picture, again->approximations, again->approximations.size());
+    if (const path_store& path = again.approximations(); display.picture && path.dimension() == 2) {
+        path_composer composer(view_plot_area, again.problem.rectangle);
+        composer.draw_up_to(*display.picture, path, path.size());
     }
     display.table.emplace_back();
     for (std::string& line : study_run_lines(shown_runs_, index, shown_summary_)) {

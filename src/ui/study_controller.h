@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "study/study_execution.h"
 #include "study/study_progress.h"
 #include "study/study_summary.h"
@@ -67,7 +67,9 @@ class study_controller : public QObject {
     // table. Nothing happens while a study goes on or when the view shows no study.
     void show_run(std::size_t index);
     // The run shown last and its index in the study's runs, if any; the study's runs.
-    [[nodiscard]] const optimization* shown_run() const { return shown_run_.get(); }
+    [[nodiscard]] const optimization_run* shown_run() const {
+        return shown_run_ ? &*shown_run_ : nullptr;
+    }
     [[nodiscard]] std::optional<std::size_t> shown_run_index() const { return shown_run_index_; }
     [[nodiscard]] const std::vector<study_run>& shown_runs() const { return shown_runs_; }
     // Shows these curves below the study's table, and below the tables of the studies that
@@ -113,7 +115,7 @@ class study_controller : public QObject {
     std::vector<study_run> shown_runs_;
     study_summary shown_summary_;
     study_display shown_display_;
-    std::unique_ptr<optimization> shown_run_;
+    std::optional<optimization_run> shown_run_;
     std::optional<std::size_t> shown_run_index_;
     std::string shown_name_;  // the problem's, for the curves' titles
     study_curve shown_curve_ = study_curve::runtime_ecdf;

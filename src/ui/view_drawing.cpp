@@ -120,7 +120,7 @@ QRect plot_extent(const QFontMetrics& metrics, const plot_area& area,
 view_drawing::view_drawing(const ClumoraDoc& doc) : doc_(doc) {}
 
 QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
-    if (!doc_.optimizer) {
+    if (!doc_.first_run()) {
         return {0, 0};
     }
     QRect extent = plot_extent(metrics, plot_area_, label_corners());
@@ -130,7 +130,7 @@ QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
     for (const results_block_line& line : picture_title(metrics)) {
         extent |= text_extent(metrics, line.x, line.y, line.text);
     }
-    for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
+    for (const results_block_line& line : results_block_lines(*doc_.first_run())) {
         extent |= text_extent(metrics, line.x, line.y, line.text);
     }
     // The chart stretches to the right edge; it needs its smallest width.
@@ -177,16 +177,16 @@ const convergence_chart* view_drawing::shown_chart() const {
 
 const convergence_chart& view_drawing::current_chart() {
     if (!chart_) {
-        chart_ = chart_of_result(*doc_.optimizer);
-        attach_evaluations(*chart_, *doc_.optimizer);
+        chart_ = chart_of_result(*doc_.first_run());
+        attach_evaluations(*chart_, *doc_.first_run());
     }
     return *chart_;
 }
 
-void view_drawing::attach_evaluations(convergence_chart& chart, const optimization& run) const {
+void view_drawing::attach_evaluations(convergence_chart& chart, const optimization_run& run) const {
     for (const run_evaluations& made : run_evaluations_) {
         // Counts of a path of another length are of an earlier run of the same object.
-        if (made.run == &run && made.counts.count() == run.approximations.size()) {
+        if (made.run == &run && made.counts.count() == run.approximations().size()) {
             chart.set_evaluations(made.counts);
             return;
         }
@@ -196,14 +196,14 @@ void view_drawing::attach_evaluations(convergence_chart& chart, const optimizati
 std::vector<compared_chart> view_drawing::compared_charts() {
     if (!compared_values_) {
         compared_values_.emplace();
-        for (const std::unique_ptr<optimization>& run : doc_.compared_runs) {
-            compared_values_->push_back(chart_of_result(*run));
-            attach_evaluations(compared_values_->back(), *run);
+        for (const optimization_run& run : doc_.compared_runs()) {
+            compared_values_->push_back(chart_of_result(run));
+            attach_evaluations(compared_values_->back(), run);
         }
     }
     std::vector<compared_chart> charts;
     for (std::size_t k = 0; k < compared_values_->size(); ++k) {
-        const std::string_view name = method_name(doc_.compared_runs[k]->kind());
+        const std::string_view name = method_name(doc_.compared_runs()[k].kind());
         charts.push_back({&(*compared_values_)[k],
                           QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))});
     }
@@ -211,11 +211,11 @@ std::vector<compared_chart> view_drawing::compared_charts() {
 }
 
 bool view_drawing::shows_plot() const {
-    return run_ != nullptr ? run_->plotted() : doc_.two_dimensional != 0 && doc_.optimizer;
+    return run_ != nullptr ? run_->plotted() : doc_.two_dimensional != 0 && doc_.first_run();
 }
 
 bool view_drawing::shows_result() const {
-    return run_ == nullptr && doc_.optimizer;
+    return run_ == nullptr && doc_.first_run();
 }
 
 bool view_drawing::over_result_plot(QPoint point) const {
@@ -229,7 +229,7 @@ bool view_drawing::shows_slice() const {
 }
 
 std::size_t view_drawing::result_dimension() const {
-    return doc_.optimizer ? doc_.optimizer->rectangle[1].size() : 0;
+    return doc_.first_run() ? doc_.first_run()->problem.rectangle[1].size() : 0;
 }
 
 slice_axes view_drawing::shown_slice_axes() const {
@@ -264,13 +264,13 @@ void view_drawing::set_replay_step(std::optional<std::size_t> step) {
 }
 
 std::optional<std::size_t> view_drawing::replay_last_step() const {
-    if (!doc_.optimizer || run_ != nullptr || study_) {
+    if (!doc_.first_run() || run_ != nullptr || study_) {
         return std::nullopt;
     }
     std::size_t last = 0;
-    for (const optimization* run : doc_.runs()) {
-        if (!run->approximations.empty()) {
-            last = std::max(last, run->approximations.size() - 1);
+    for (const optimization_run* run : doc_.runs()) {
+        if (!run->approximations().empty()) {
+            last = std::max(last, run->approximations().size() - 1);
         }
     }
     return last;
@@ -280,30 +280,30 @@ const view_rectangle* view_drawing::shown_view() const {
     // A study's picture covers the whole rectangle: while it is shown, so do the axes, the
     // readout and the double-click.
     const bool holds = plot_options_.view && view_revision_ == doc_.settings.map_revision &&
-                       doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr && !study_;
+                       doc_.two_dimensional != 0 && doc_.first_run() && run_ == nullptr && !study_;
     return holds ? &*plot_options_.view : nullptr;
 }
 
 std::optional<view_rectangle> view_drawing::shown_rectangle() const {
-    if (doc_.two_dimensional == 0 || !doc_.optimizer || run_ != nullptr) {
+    if (doc_.two_dimensional == 0 || !doc_.first_run() || run_ != nullptr) {
         return std::nullopt;
     }
     const view_rectangle* view = shown_view();
-    return view != nullptr ? *view : doc_.optimizer->rectangle;
+    return view != nullptr ? *view : doc_.first_run()->problem.rectangle;
 }
 
 std::optional<view_rectangle> view_drawing::problem_rectangle() const {
-    if (doc_.two_dimensional == 0 || !doc_.optimizer || run_ != nullptr) {
+    if (doc_.two_dimensional == 0 || !doc_.first_run() || run_ != nullptr) {
         return std::nullopt;
     }
-    return doc_.optimizer->rectangle;
+    return doc_.first_run()->problem.rectangle;
 }
 
 std::optional<RealVector> view_drawing::path_end() const {
-    if (!problem_rectangle() || doc_.optimizer->approximations.empty()) {
+    if (!problem_rectangle() || doc_.first_run()->approximations().empty()) {
         return std::nullopt;
     }
-    return doc_.optimizer->approximations.back();
+    return doc_.first_run()->approximations().back();
 }
 
 void view_drawing::set_view(std::optional<view_rectangle> view, const QFontMetrics& metrics) {
@@ -314,8 +314,8 @@ void view_drawing::set_view(std::optional<view_rectangle> view, const QFontMetri
     view_revision_ = doc_.settings.map_revision;
     composed_.reset();
     // The legend and the axes follow the samples of the view: the map is filled now.
-    if (doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr) {
-        filled_colour_map(*doc_.optimizer);
+    if (doc_.two_dimensional != 0 && doc_.first_run() && run_ == nullptr) {
+        filled_colour_map(doc_.first_run()->problem);
         extent_ = extent_.expandedTo(drawn_extent(metrics));
     }
 }
@@ -324,13 +324,13 @@ std::array<RealVector, 2> view_drawing::label_corners() const {
     if (const view_rectangle* view = shown_view()) {
         return *view;
     }
-    const std::array<RealVector, 2>& rectangle = doc_.optimizer->rectangle;
+    const std::array<RealVector, 2>& rectangle = doc_.first_run()->problem.rectangle;
     return shows_slice() ? slice_rectangle(rectangle, shown_slice_axes()) : rectangle;
 }
 
 std::vector<results_block_line> view_drawing::picture_title(const QFontMetrics& metrics) const {
     std::vector<results_block_line> lines;
-    if (!shows_slice() || doc_.optimizer->approximations.empty()) {
+    if (!shows_slice() || doc_.first_run()->approximations().empty()) {
         return lines;
     }
     // The pieces go on a line while it stays within the plot's width, so that the title keeps
@@ -338,7 +338,7 @@ std::vector<results_block_line> view_drawing::picture_title(const QFontMetrics& 
     const int room = clamp_to_int32(plot_area_.width());
     int y = picture_title_origin.y();
     for (const std::string& piece :
-         slice_title_pieces(doc_.optimizer->approximations.back(), shown_slice_axes())) {
+         slice_title_pieces(doc_.first_run()->approximations().back(), shown_slice_axes())) {
         if (!lines.empty()) {
             const std::string longer = lines.back().text + " " + piece;
             if (metrics.horizontalAdvance(QString::fromStdString(longer)) <= room) {
@@ -373,8 +373,8 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
     }
     // The legend's levels are measured with the rest: the colour map is made here rather than
     // at the paint that follows.
-    if (doc_.two_dimensional != 0 && doc_.optimizer) {
-        filled_colour_map(*doc_.optimizer);
+    if (doc_.two_dimensional != 0 && doc_.first_run()) {
+        filled_colour_map(doc_.first_run()->problem);
     } else if (shows_result()) {
         // The graph's and the slice's guides follow their picture's frame and colours.
         (void)composed_picture();
@@ -388,19 +388,19 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
     }
 }
 
-std::optional<raster_surface> view_drawing::map_for_run(const optimization& optimizer) {
+std::optional<raster_surface> view_drawing::map_for_run(const optimization_problem& problem) {
     // One variable: the graph of the function; the result adds the path to it.
-    if (optimizer.rectangle[0].size() == 1 && optimizer.rectangle[1].size() == 1) {
-        return compose_function_graph(plot_area_, *optimizer.objective, optimizer.rectangle).image;
+    if (problem.rectangle[0].size() == 1 && problem.rectangle[1].size() == 1) {
+        return compose_function_graph(plot_area_, *problem.objective, problem.rectangle).image;
     }
-    if (!is_plotted_run(optimizer)) {
+    if (!is_plotted_run(problem)) {
         return std::nullopt;
     }
     raster_surface map(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height()));
     if (shown_view() != nullptr) {
         // The run is drawn over the whole rectangle, which the kept map does not show.
         colour_cache whole;
-        whole.fill(plot_area_, *optimizer.objective, optimizer.rectangle, hardware_thread_count(),
+        whole.fill(plot_area_, *problem.objective, problem.rectangle, hardware_thread_count(),
                    plot_options_.scaling);
         whole.paint(map);
         if (plot_options_.contours) {
@@ -409,7 +409,7 @@ std::optional<raster_surface> view_drawing::map_for_run(const optimization& opti
         legend_ = legend_of(whole);
         return map;
     }
-    const colour_cache& cache = filled_colour_map(optimizer);
+    const colour_cache& cache = filled_colour_map(problem);
     cache.paint(map);
     if (plot_options_.contours) {
         draw_contour_lines(map, cache);
@@ -435,8 +435,8 @@ void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
     run_evaluations_ = std::move(run.evaluations);
     if (own_chart && run.chart) {
         chart_ = std::move(run.chart);
-        if (doc_.optimizer) {
-            attach_evaluations(*chart_, *doc_.optimizer);
+        if (doc_.first_run()) {
+            attach_evaluations(*chart_, *doc_.first_run());
         }
     }
 }
@@ -515,15 +515,15 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         draw_convergence_chart(painter, chart_area(client.width()), run_->chart(), chart_scale_);
         return;
     }
-    if (!doc_.optimizer) {
+    if (!doc_.first_run()) {
         // Before the first result: how to begin.
         draw_empty_view_text(painter, client);
         return;
     }
     if (study_ && study_->picture && doc_.two_dimensional != 0) {
-        draw_plot(painter, *study_->picture, doc_.optimizer->rectangle);
+        draw_plot(painter, *study_->picture, doc_.first_run()->problem.rectangle);
         draw_guides(painter);
-        write_results_file(*doc_.optimizer);
+        write_results_file(*doc_.first_run());
         draw_study_table(painter, study_->table);
         draw_study_curves(painter, *study_);
         return;
@@ -536,7 +536,7 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
             text_out(painter, line.x, line.y, line.text);
         }
-        write_results_file(*doc_.optimizer);
+        write_results_file(*doc_.first_run());
         draw_study_table(painter, study_->table);
         draw_study_curves(painter, *study_);
         return;
@@ -549,8 +549,8 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
     // Drawn before the texts, so that every pixel of theirs stays as it is.
     draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_,
                            compared_charts(), chart_x_, replay_step_);
-    write_results_file(*doc_.optimizer);
-    for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
+    write_results_file(*doc_.first_run());
+    for (const results_block_line& line : results_block_lines(*doc_.first_run())) {
         text_out(painter, line.x, line.y, line.text);
     }
     for (const results_block_line& line : details_block()) {
@@ -560,17 +560,17 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
 
 std::vector<results_block_line> view_drawing::details_block() {
     std::vector<results_block_line> block;
-    if (!doc_.optimizer) {
+    if (!doc_.first_run()) {
         return block;
     }
     const QPoint origin = details_origin();
     int y = origin.y();
-    for (std::string& text : run_details_lines(*doc_.optimizer, current_chart())) {
+    for (std::string& text : run_details_lines(*doc_.first_run(), current_chart())) {
         block.push_back({origin.x(), y, std::move(text)});
         y += details_line_spacing;
     }
     // A comparison lists every run below the first one's details; its key to the map.
-    if (!doc_.compared_runs.empty()) {
+    if (!doc_.compared_runs().empty()) {
         if (!comparison_lines_) {
             comparison_lines_ = comparison_table_lines(doc_.runs());
         }
@@ -589,8 +589,8 @@ const result_picture& view_drawing::composed_picture() {
         composed_.reset();
     }
     if (!composed_) {
-        if (doc_.two_dimensional != 0 && doc_.optimizer) {
-            filled_colour_map(*doc_.optimizer);
+        if (doc_.two_dimensional != 0 && doc_.first_run()) {
+            filled_colour_map(doc_.first_run()->problem);
         }
         // Every result has a picture; an empty one stands in should the document hold none.
         composed_ =
@@ -601,23 +601,23 @@ const result_picture& view_drawing::composed_picture() {
         if (composed_->kind == picture_kind::slice) {
             // The cache the slice was just composed from: the same inputs give it unchanged.
             slice_legend_ = legend_of(pictures_.slice.for_slice(
-                doc_.settings.map_revision, doc_.optimizer->approximations.back(),
+                doc_.settings.map_revision, doc_.first_run()->approximations().back(),
                 shown_slice_axes()));
         }
         if (path_ends_marked_ && composed_->kind == picture_kind::map) {
-            draw_path_ends(composed_->image, doc_.optimizer->approximations, plot_area_,
-                           result_options().shown(doc_.optimizer->rectangle));
+            draw_path_ends(composed_->image, doc_.first_run()->approximations(), plot_area_,
+                           result_options().shown(doc_.first_run()->problem.rectangle));
         }
     }
     return *composed_;
 }
 
-colour_cache& view_drawing::filled_colour_map(const optimization& optimizer) {
+colour_cache& view_drawing::filled_colour_map(const optimization_problem& problem) {
     const plot_options options = result_options();
     colour_cache& cache =
         pictures_.map.for_revision(doc_.settings.map_revision, options.scaling, options.view);
     if (cache.empty()) {
-        cache.fill(plot_area_, *optimizer.objective, options.shown(optimizer.rectangle),
+        cache.fill(plot_area_, *problem.objective, options.shown(problem.rectangle),
                    hardware_thread_count(), options.scaling);
     }
     legend_ = legend_of(cache);
@@ -713,8 +713,8 @@ void view_drawing::set_log_colours(bool logarithmic, const QFontMetrics& metrics
         plot_options_.scaling = scaling;
         composed_.reset();
         // The legend follows the colours: the map is filled again now, as for a new result.
-        if (doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr) {
-            filled_colour_map(*doc_.optimizer);
+        if (doc_.two_dimensional != 0 && doc_.first_run() && run_ == nullptr) {
+            filled_colour_map(doc_.first_run()->problem);
             extent_ = extent_.expandedTo(drawn_extent(metrics));
         }
     }
@@ -728,7 +728,7 @@ std::optional<figure_layout> view_drawing::figure() {
         // A study's basins over the map of the problem's rectangle.
         figure_parts parts{
             .picture = *study_->picture,
-            .frame = {doc_.optimizer->rectangle, coordinate_name(0), coordinate_name(1)},
+            .frame = {doc_.first_run()->problem.rectangle, coordinate_name(0), coordinate_name(1)},
             .legend = legend_,
             .key = {},
             .title = {}};
@@ -780,10 +780,10 @@ std::optional<std::string> view_drawing::results_text() {
         }
         return report.str();
     }
-    write_results_report(report, *doc_.optimizer);
+    write_results_report(report, *doc_.first_run());
     // The report, then the run details.
-    std::vector<std::string> details = run_details_lines(*doc_.optimizer, current_chart());
-    if (!doc_.compared_runs.empty()) {
+    std::vector<std::string> details = run_details_lines(*doc_.first_run(), current_chart());
+    if (!doc_.compared_runs().empty()) {
         details.emplace_back();
         for (std::string& line : comparison_table_lines(doc_.runs())) {
             details.push_back(std::move(line));

@@ -36,7 +36,7 @@ namespace lumora {
 
 class ClumoraDoc;
 class live_run;
-class optimization;
+struct optimization_run;
 
 // What the view draws, and the caches that make a repaint cheap: for every result a picture in
 // the plot area with its two corner labels (for two variables the composed plot, colour map and
@@ -118,10 +118,10 @@ class view_drawing {
     // paint, a study's picture is dropped, and the extent is measured in metrics again.
     void result_changed(const QFontMetrics& metrics);
 
-    // The picture a run of optimizer draws its path over: for a run of two variables the colour
+    // The picture a run of problem draws its path over: for a run of two variables the colour
     // map the result will show, made again when the problem has changed since; for one the
     // graph of the function without the path; none for any other.
-    [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization& optimizer);
+    [[nodiscard]] std::optional<raster_surface> map_for_run(const optimization_problem& problem);
     // Shows run, which its owner keeps and grows, until end_run; the extent takes in its plot
     // and chart.
     void begin_run(const live_run& run, const QFontMetrics& metrics);
@@ -223,9 +223,9 @@ class view_drawing {
     void draw_guides(QPainter& painter) const;
     // The picture of the document's result, built when it is missing or stale.
     const result_picture& composed_picture();
-    // The colour map's cache for the current map revision, filled for optimizer when empty,
+    // The colour map's cache for the current map revision, filled for problem when empty,
     // and its legend taken.
-    colour_cache& filled_colour_map(const optimization& optimizer);
+    colour_cache& filled_colour_map(const optimization_problem& problem);
     // The guides of the graph or the slice composed, from its frame; none before it is composed.
     [[nodiscard]] std::optional<plot_guides> picture_guides(const QFontMetrics& metrics) const;
     // The guides around a colour map of rectangle.
@@ -264,7 +264,7 @@ class view_drawing {
     // document's.
     std::vector<run_evaluations> run_evaluations_;
     // The chart of run with its counts when they are the run's.
-    void attach_evaluations(convergence_chart& chart, const optimization& run) const;
+    void attach_evaluations(convergence_chart& chart, const optimization_run& run) const;
     QSize extent_;                         // of the current result, and of the run shown
     std::optional<colour_legend> legend_;  // of the colour map last filled or used
     // The legend of the slice's colours, taken when its picture is composed.

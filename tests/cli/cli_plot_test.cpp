@@ -96,8 +96,8 @@ TEST(CliPlot, MarkersRingTheStartAndTheEndOnlyWhenAsked) {
     ClumoraDoc doc;
     doc.run_committed_settings();
     raster_surface with_rings = plot;
-    draw_path_ends(with_rings, doc.optimizer->approximations, view_plot_area,
-                   doc.optimizer->rectangle);
+    draw_path_ends(with_rings, doc.first_run()->approximations(), view_plot_area,
+                   doc.first_run()->problem.rectangle);
     const std::optional<raster_surface> image = testing::read_png(cli.file("marked.png"));
     ASSERT_TRUE(image.has_value());
     EXPECT_TRUE(testing::same_pixels(*image, with_rings));

@@ -10,6 +10,7 @@
 
 #include "numeric/objective_functions.h"
 #include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/plot_composition.h"
 #include "presentation/raster_surface.h"
 
@@ -127,7 +128,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             path.approximations.clear();
             path.approximations.push_back(lumora::RealVector{v[4], v[5]});
             path.approximations.push_back(lumora::RealVector{v[5], v[4]});
-            lumora::draw_approximations(surface, path, lumora::plot_area{0, 0, width, height});
+            lumora::draw_approximations(surface, lumora::record_of(path),
+                                        lumora::plot_area{0, 0, width, height});
         } else {
             break;
         }

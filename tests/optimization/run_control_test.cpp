@@ -23,7 +23,7 @@ namespace {
 // The objective of a problem, counting its evaluations.
 class counted final : public function {
   public:
-    counted(std::unique_ptr<function> f, std::uint64_t& evaluations)
+    counted(std::shared_ptr<const function> f, std::uint64_t& evaluations)
         : function(f->dimension), f_(std::move(f)), evaluations_(evaluations) {}
     double value(const RealVector& x) const override {
         ++evaluations_;
@@ -31,7 +31,7 @@ class counted final : public function {
     }
 
   private:
-    std::unique_ptr<function> f_;
+    std::shared_ptr<const function> f_;
     std::uint64_t& evaluations_;
 };
 

@@ -10,6 +10,7 @@
 
 #include "numeric/formula_function.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/plot_composition.h"
 #include "problem/examples.h"
 
@@ -53,7 +54,7 @@ TEST(KnownMinimaMarks, TheRingsMarkTheMinimaOfAGalleryExampleOnly) {
     const RealVector start{3, 2};
     colour_cache cache;
     const auto example = problem_of(himmelblau.formula, c0, c1, start);
-    const raster_surface plot = compose_plot(view_plot_area, cache, *example);
+    const raster_surface plot = compose_plot(view_plot_area, cache, record_of(*example));
     for (const known_minimum& minimum : himmelblau.minima) {
         const pixel centre = point_to_pixel(view_plot_area, minimum.point, example->rectangle);
         EXPECT_EQ(plot.pixel_at(centre.column + known_minimum_ring_radius, centre.row),
@@ -65,7 +66,7 @@ TEST(KnownMinimaMarks, TheRingsMarkTheMinimaOfAGalleryExampleOnly) {
     // The same function written otherwise is no example: no ring.
     colour_cache other_cache;
     const auto other = problem_of("(y+x^2-11)^2+(x+y^2-7)^2", c0, c1, start);
-    const raster_surface plain = compose_plot(view_plot_area, other_cache, *other);
+    const raster_surface plain = compose_plot(view_plot_area, other_cache, record_of(*other));
     const pixel centre =
         point_to_pixel(view_plot_area, himmelblau.minima[0].point, other->rectangle);
     EXPECT_NE(plain.pixel_at(centre.column + known_minimum_ring_radius, centre.row), white_rgb32);

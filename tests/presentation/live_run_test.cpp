@@ -11,6 +11,7 @@
 #include "helpers/chart_comparison.h"
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "presentation/convergence_chart.h"
 
 namespace lumora {
@@ -31,12 +32,14 @@ std::unique_ptr<Cauchy_optimization> finished_ascent(std::size_t dimension) {
 }
 
 live_run following(const Cauchy_optimization& method) {
+    const optimization_problem problem = solved_problem(method);
     std::optional<raster_surface> map;
-    if (is_plotted_run(method)) {
+    if (is_plotted_run(problem)) {
         map.emplace(500, 500);
     }
-    return live_run(method, 7, std::make_unique<my_function_2>(method.rectangle[0].size()),
-                    view_plot_area, std::move(map));
+    return live_run(problem, method.approximations, 7,
+                    std::make_unique<my_function_2>(method.rectangle[0].size()), view_plot_area,
+                    std::move(map));
 }
 
 TEST(LiveRun, HandsOverTheResultsChartOnlyForTheWholePath) {
@@ -65,7 +68,7 @@ TEST(LiveRun, HandsOverTheResultsChartOnlyForTheWholePath) {
             static_cast<std::size_t>(static_cast<std::ptrdiff_t>(size) + c.path_size_change));
         ASSERT_EQ(chart.has_value(), c.handed_over);
         if (chart) {
-            EXPECT_TRUE(testing::same_chart(*chart, chart_of_result(method)));
+            EXPECT_TRUE(testing::same_chart(*chart, chart_of_result(record_of(method))));
         }
     }
 }

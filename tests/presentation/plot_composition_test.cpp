@@ -133,8 +133,9 @@ TEST(PaintPlot, FollowsTheDocumentAndReusesTheCache) {
 
     auto counting = std::make_unique<counting_function>();
     const counting_function& f = *counting;
-    doc.optimizer = std::make_unique<fixed_path>(std::move(counting), RealVector{-2, -2},
-                                                 RealVector{2, 2}, std::vector<RealVector>{});
+    const fixed_path method(std::move(counting), RealVector{-2, -2}, RealVector{2, 2},
+                            std::vector<RealVector>{});
+    doc.set_result({record_of(method)});
     doc.two_dimensional = 0;
     EXPECT_FALSE(paint_plot(doc, cache, view_plot_area).has_value());
 

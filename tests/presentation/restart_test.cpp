@@ -24,18 +24,43 @@ using testing::fixed_path;
 constexpr auto int32_min = std::numeric_limits<std::int32_t>::min();
 constexpr auto int32_max = std::numeric_limits<std::int32_t>::max();
 
+// The record of a run of a method that steps from its start point (the first corner) through
+// path, over the rectangle of c0 and c1.
+optimization_run fixed_run(std::unique_ptr<function> objective, const RealVector& c0,
+                           const RealVector& c1, std::vector<RealVector> path) {
+    fixed_path method(std::move(objective), c0, c1, std::move(path));
+    static_cast<void>(method.run());
+    return record_of(method);
+}
+
 // A document holding a run of a method that steps from its start point to (1, 1), over the
-// rectangle (-2, -2) ... (2, 2).
+// rectangle (-2, -2) ... (2, 2). A restart runs the record's method, the Cauchy method.
 struct restart_fixture {
     restart_fixture() {
-        doc.optimizer =
-            std::make_unique<fixed_path>(std::make_unique<dome_function>(2), RealVector{-2, -2},
-                                         RealVector{2, 2}, std::vector<RealVector>{{1, 1}});
-        static_cast<void>(doc.optimizer->run());
+        std::vector<optimization_run> runs;
+        runs.push_back(fixed_run(std::make_unique<dome_function>(2), RealVector{-2, -2},
+                                 RealVector{2, 2}, {{1, 1}}));
+        doc.set_result(std::move(runs));
         doc.two_dimensional = 1;
     }
     ClumoraDoc doc;
 };
+
+// The document's result with its first run's objective replaced.
+void replace_objective(ClumoraDoc& doc, std::shared_ptr<const function> objective) {
+    std::vector<optimization_run> runs{*doc.first_run()};
+    runs.front().problem.objective = std::move(objective);
+    doc.set_result(std::move(runs));
+}
+
+// The document's result replaced by a run of three variables.
+void hold_three_variables(ClumoraDoc& doc) {
+    std::vector<optimization_run> runs;
+    runs.push_back(fixed_run(std::make_unique<dome_function>(3), RealVector{-2, -2, -2},
+                             RealVector{2, 2, 2}, {{1, 1, 1}}));
+    doc.set_result(std::move(runs));
+    doc.two_dimensional = 1;
+}
 
 // Through a view the pixel maps to the view's point: the readout shows it wherever the view
 // reaches, and the double-click restarts only from a point of the problem's rectangle.
@@ -87,9 +112,9 @@ TEST(RestartAt, RunsFromThePointTheClickedPixelShows) {
         restart_fixture f;
         const RealVector initial = f.doc.settings.initial_point;
         EXPECT_TRUE(restart_at(f.doc, view_plot_area, c.x, c.y));
-        EXPECT_EQ(f.doc.optimizer->start_point, c.start);
-        ASSERT_EQ(f.doc.optimizer->approximations.size(), 2U);
-        EXPECT_EQ(f.doc.optimizer->approximations.front(), c.start);
+        EXPECT_EQ(f.doc.first_run()->start_point, c.start);
+        ASSERT_FALSE(f.doc.first_run()->approximations().empty());
+        EXPECT_EQ(f.doc.first_run()->approximations().front(), c.start);
         EXPECT_EQ(f.doc.settings.initial_point, initial);
         EXPECT_EQ(f.doc.settings.map_outdated, 1);
         EXPECT_EQ(f.doc.two_dimensional, 1);
@@ -97,7 +122,7 @@ TEST(RestartAt, RunsFromThePointTheClickedPixelShows) {
     // The same pixel offsets in an area placed elsewhere give the same points.
     restart_fixture f;
     EXPECT_TRUE(restart_at(f.doc, plot_area{100, 50, 600, 550}, 350, 300));
-    EXPECT_EQ(f.doc.optimizer->start_point, (RealVector{0, 0}));
+    EXPECT_EQ(f.doc.first_run()->start_point, (RealVector{0, 0}));
 }
 
 TEST(RestartAt, RefusedClicksChangeNothing) {
@@ -118,27 +143,25 @@ TEST(RestartAt, RefusedClicksChangeNothing) {
     };
     for (const auto& c : cases) {
         restart_fixture f;
-        const auto approximations = testing::path_points(f.doc.optimizer->approximations);
-        const RealVector start = f.doc.optimizer->start_point;
+        const auto approximations = testing::path_points(f.doc.first_run()->approximations());
+        const RealVector start = f.doc.first_run()->start_point;
         EXPECT_FALSE(restart_at(f.doc, view_plot_area, c.x, c.y)) << c.label;
-        EXPECT_EQ(f.doc.optimizer->start_point, start) << c.label;
-        EXPECT_EQ(testing::path_points(f.doc.optimizer->approximations), approximations) << c.label;
+        EXPECT_EQ(f.doc.first_run()->start_point, start) << c.label;
+        EXPECT_EQ(testing::path_points(f.doc.first_run()->approximations()), approximations)
+            << c.label;
     }
 }
 
 TEST(RestartAt, RefusedWithoutARunOrWithOtherThanTwoVariables) {
     ClumoraDoc no_run;
     EXPECT_FALSE(restart_at(no_run, view_plot_area, 250, 250));
-    EXPECT_FALSE(no_run.optimizer);
+    EXPECT_FALSE(no_run.first_run());
 
     // The test is on the first corner's size, even with two_dimensional set.
     restart_fixture three;
-    three.doc.optimizer =
-        std::make_unique<fixed_path>(std::make_unique<dome_function>(3), RealVector{-2, -2, -2},
-                                     RealVector{2, 2, 2}, std::vector<RealVector>{{1, 1, 1}});
-    static_cast<void>(three.doc.optimizer->run());
+    hold_three_variables(three.doc);
     EXPECT_FALSE(restart_at(three.doc, view_plot_area, 250, 250));
-    EXPECT_EQ(three.doc.optimizer->start_point, (RealVector{-2, -2, -2}));
+    EXPECT_EQ(three.doc.first_run()->start_point, (RealVector{-2, -2, -2}));
 }
 
 TEST(RestartAt, KeepsTheColourMapPixelForPixel) {
@@ -152,8 +175,8 @@ TEST(RestartAt, KeepsTheColourMapPixelForPixel) {
     cache.for_revision(doc.settings.map_revision).paint(map_before);
 
     ASSERT_TRUE(restart_at(doc, view_plot_area, 400, 100));
-    EXPECT_EQ(doc.optimizer->approximations.front(),
-              pixel_to_point(view_plot_area, 400, 400, doc.optimizer->rectangle));
+    EXPECT_EQ(doc.first_run()->approximations().front(),
+              pixel_to_point(view_plot_area, 400, 400, doc.first_run()->problem.rectangle));
     const auto after = paint_plot(doc, cache, view_plot_area);
     ASSERT_TRUE(after.has_value());
     raster_surface map_after(500, 500);
@@ -198,7 +221,7 @@ TEST(CursorReadout, ReadsTheRestartPointAndOneValueThere) {
         restart_fixture f;
         auto objective = std::make_unique<counting_function>();
         const counting_function& counted = *objective;
-        f.doc.optimizer->objective = std::move(objective);
+        replace_objective(f.doc, std::move(objective));
         const std::optional<std::string> text = cursor_readout(f.doc, view_plot_area, c.x, c.y);
         const std::optional<RealVector> point = restart_point(f.doc, view_plot_area, c.x, c.y);
         if (c.text == nullptr) {
@@ -212,7 +235,7 @@ TEST(CursorReadout, ReadsTheRestartPointAndOneValueThere) {
         ASSERT_EQ(counted.evaluations, 1) << c.label;
         EXPECT_EQ(counted.points.front(), point) << c.label;
         ASSERT_TRUE(restart_at(f.doc, view_plot_area, c.x, c.y)) << c.label;
-        EXPECT_EQ(f.doc.optimizer->start_point, point) << c.label;
+        EXPECT_EQ(f.doc.first_run()->start_point, point) << c.label;
     }
 }
 
@@ -220,10 +243,7 @@ TEST(CursorReadout, NothingWithoutARunOrWithOtherThanTwoVariables) {
     const ClumoraDoc no_run;
     EXPECT_FALSE(cursor_readout(no_run, view_plot_area, 250, 250).has_value());
     restart_fixture three;
-    three.doc.optimizer =
-        std::make_unique<fixed_path>(std::make_unique<dome_function>(3), RealVector{-2, -2, -2},
-                                     RealVector{2, 2, 2}, std::vector<RealVector>{{1, 1, 1}});
-    static_cast<void>(three.doc.optimizer->run());
+    hold_three_variables(three.doc);
     EXPECT_FALSE(cursor_readout(three.doc, view_plot_area, 250, 250).has_value());
 }
 

@@ -59,7 +59,7 @@ TEST(PaintResultPicture, TheMapForTwoVariablesTheGraphForOneTheSliceForMore) {
         const auto picture = paint_result_picture(doc, kept, view_plot_area);
         ASSERT_TRUE(picture.has_value());
         EXPECT_EQ(picture->kind, picture_kind::graph);
-        const graph_picture graph = compose_graph(view_plot_area, *doc.optimizer);
+        const graph_picture graph = compose_graph(view_plot_area, *doc.first_run());
         EXPECT_TRUE(same_pixels(picture->image, graph.image));
         EXPECT_EQ(picture->frame.corners, graph.frame.corners);
         EXPECT_EQ(picture->frame.up_name, "f(x_1)");
@@ -82,8 +82,8 @@ TEST(PaintResultPicture, TheMapForTwoVariablesTheGraphForOneTheSliceForMore) {
             ASSERT_TRUE(picture.has_value());
             EXPECT_EQ(picture->kind, picture_kind::slice);
             colour_cache cache;
-            EXPECT_TRUE(same_pixels(picture->image,
-                                    compose_slice(view_plot_area, cache, *doc.optimizer, c.shown)));
+            EXPECT_TRUE(same_pixels(
+                picture->image, compose_slice(view_plot_area, cache, *doc.first_run(), c.shown)));
             EXPECT_EQ(picture->frame.across_name, coordinate_name(c.shown.first));
             EXPECT_EQ(picture->frame.up_name, coordinate_name(c.shown.second));
         }

@@ -75,7 +75,7 @@ TEST(WriteVector, ParenthesesAndABlankAfterEachElement) {
 TEST(ResultsReport, SixLinesFromTheLastApproximation) {
     const auto result = run_to({-2, -2}, {2, 2}, {1.5, -0.25});
     std::ostringstream report;
-    write_results_report(report, *result);
+    write_results_report(report, record_of(*result));
     EXPECT_EQ(report.str(),
               "Results:\n"
               "Function name: |x|^2\n"
@@ -90,8 +90,8 @@ TEST(ResultsReport, ValueIsComputedAfreshOnEachWrite) {
     const auto& dome = dynamic_cast<const counting_dome&>(*result->objective);
     const int before = dome.evaluations;
     std::ostringstream report;
-    write_results_report(report, *result);
-    (void)results_block_lines(*result);
+    write_results_report(report, record_of(*result));
+    (void)results_block_lines(record_of(*result));
     EXPECT_EQ(dome.evaluations, before + 2);
 }
 
@@ -101,9 +101,9 @@ TEST(ResultsReport, FileIsRewrittenWholeAndSkippedWhenItCannotBeOpened) {
     std::ofstream(path) << std::string(1000, 'x');
     const auto result = run_to({-2, -2}, {2, 2}, {1.5, -0.25});
 
-    write_results_file(*result, path);
+    write_results_file(record_of(*result), path);
     std::ostringstream expected;
-    write_results_report(expected, *result);
+    write_results_report(expected, record_of(*result));
     auto contents = [&] {
         std::ifstream file(path);
         std::ostringstream text;
@@ -111,17 +111,17 @@ TEST(ResultsReport, FileIsRewrittenWholeAndSkippedWhenItCannotBeOpened) {
         return text.str();
     };
     EXPECT_EQ(contents(), expected.str());
-    write_results_file(*result, path);
+    write_results_file(record_of(*result), path);
     EXPECT_EQ(contents(), expected.str());
 
     const std::filesystem::path unreachable = directory.path() / "missing" / "results.txt";
-    write_results_file(*result, unreachable);
+    write_results_file(record_of(*result), unreachable);
     EXPECT_FALSE(std::filesystem::exists(unreachable));
 }
 
 TEST(ResultsBlock, SevenLinesAtTheRightOfThePlot) {
     const auto result = run_to({-2, -2, -2}, {2, 2, 2}, {0, 0.5, 1});
-    const std::array<results_block_line, 7> lines = results_block_lines(*result);
+    const std::array<results_block_line, 7> lines = results_block_lines(record_of(*result));
     const char* texts[] = {
         "_________",
         "Results:",

@@ -13,6 +13,7 @@
 
 #include "numeric/objective_functions.h"
 #include "optimization/cauchy_optimization.h"
+#include "optimization/optimization_run.h"
 #include "optimization/random_optimization.h"
 #include "presentation/convergence_chart.h"
 #include "presentation/test_problems.h"
@@ -68,7 +69,8 @@ TEST(RunDetails, NameTheMethodTheEndAndTheBestOnThePath) {
                                                            c.maximize);
         }
         (void)method->run();
-        const std::vector<std::string> lines = run_details_lines(*method, chart_of_result(*method));
+        const std::vector<std::string> lines =
+            run_details_lines(record_of(*method), chart_of_result(record_of(*method)));
         ASSERT_EQ(lines.size(), 6U);
         EXPECT_EQ(lines[0], "Run details:");
         EXPECT_EQ(lines[1], c.method_line);
@@ -117,7 +119,7 @@ TEST(RunDetails, TheBestIsTheFirstFiniteBestValue) {
         testing::set_path(method.approximations, points);
         convergence_chart chart("f", c.maximize);
         chart.extend(c.values.size(), [&c](std::uint64_t k) { return c.values[k]; });
-        const std::vector<std::string> lines = run_details_lines(method, chart);
+        const std::vector<std::string> lines = run_details_lines(record_of(method), chart);
         EXPECT_EQ(lines.back(), c.best_line);
     }
 }
@@ -150,7 +152,8 @@ TEST(RunDetails, NameEveryMethodWithItsSense) {
                                RealVector{2, 2}, RealVector{-1, -1}, c.maximize);
         method.set_kind(c.kind);
         (void)method.run();
-        const std::vector<std::string> lines = run_details_lines(method, chart_of_result(method));
+        const std::vector<std::string> lines =
+            run_details_lines(record_of(method), chart_of_result(record_of(method)));
         ASSERT_GE(lines.size(), 2U);
         EXPECT_EQ(lines[1], c.method_line);
     }

@@ -37,7 +37,7 @@ TEST(StudyPicture, WithoutRunsItIsTheColourMapOfTheResultOfTheSameProblem) {
         doc.run_committed_settings();
         raster_surface map(view_plot_area.right, view_plot_area.bottom);
         colour_cache cache;
-        paint_colour_map(map, cache, view_plot_area, *doc.optimizer);
+        paint_colour_map(map, cache, view_plot_area, doc.first_run()->problem);
 
         const raster_surface picture =
             study_picture(doc.settings, {}, study_summary{}, study_method::cauchy);

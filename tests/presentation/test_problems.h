@@ -8,6 +8,7 @@
 
 #include "numeric/objective_functions.h"
 #include "optimization/optimization.h"
+#include "optimization/optimization_run.h"
 
 namespace lumora {
 
@@ -75,6 +76,13 @@ class fixed_path final : public optimization {
         return path_[approximations.size() - 1];
     }
     bool should_continue() override { return approximations.size() <= path_.size(); }
+
+    // The run as the readers of runs take it, and its problem: the tests hand the method to them
+    // as they would a record.
+    // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+    operator optimization_run() const { return record_of(*this); }
+    // NOLINTNEXTLINE(google-explicit-constructor,hicpp-explicit-conversions)
+    operator optimization_problem() const { return solved_problem(*this); }
 
   private:
     std::vector<RealVector> path_;

@@ -59,7 +59,7 @@ TEST(RunDriverAllocationFailure, LeavesEitherThePreviousResultOrNone) {
         document.settings.cauchy_dialog.max_iterations = 2;
         document.settings.commit_settings("-2 -2", "2 2", "-1 -1", "sum(x*x)");
         document.run_committed_settings();
-        const optimization* previous = document.optimizer.get();
+        const optimization_run* previous = document.first_run();
         ASSERT_NE(previous, nullptr);
         document.settings.method_index = 1;
         document.settings.random_dialog.max_unsuccessful = 5;
@@ -75,16 +75,16 @@ TEST(RunDriverAllocationFailure, LeavesEitherThePreviousResultOrNone) {
         allocations_before_failure = -1;
 
         if (!failed) {
-            ASSERT_NE(document.optimizer, nullptr);
+            ASSERT_NE(document.first_run(), nullptr);
             EXPECT_EQ(document.two_dimensional, 0);
             break;
         }
         ++failures;
-        if (document.optimizer) {
+        if (document.first_run()) {
             // Failed before the previous result was released: it is still whole.
-            EXPECT_EQ(document.optimizer.get(), previous) << n;
+            EXPECT_EQ(document.first_run(), previous) << n;
             EXPECT_EQ(document.two_dimensional, 1) << n;
-            EXPECT_GE(document.optimizer->approximations.size(), 2U) << n;
+            EXPECT_GE(document.first_run()->approximations().size(), 2U) << n;
         } else {
             EXPECT_EQ(document.two_dimensional, 0) << n;
         }

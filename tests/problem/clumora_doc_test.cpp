@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "numeric/random_source.h"
@@ -36,13 +37,14 @@ TEST(RunDriver, TheCommandInPartsBuildsThenRunsThenFinishes) {
 
     document.settings.commit_settings("-2 -2", "2 2", "-1 -1", "sum(x*x)");
     document.build_optimizer();
-    ASSERT_NE(document.optimizer, nullptr);
-    EXPECT_EQ(document.optimizer->rectangle[1], (RealVector{2, 2}));
-    EXPECT_TRUE(document.optimizer->approximations.empty());
+    // The problem is built; the last result is gone, and no run has been made yet.
+    ASSERT_NE(document.problem().objective, nullptr);
+    EXPECT_EQ(document.problem().rectangle[1], (RealVector{2, 2}));
+    EXPECT_EQ(document.first_run(), nullptr);
     EXPECT_EQ(document.two_dimensional, 0);
 
     const run_summary summary = document.run_optimizer();
-    EXPECT_EQ(document.optimizer->approximations.size(), summary.steps + 1);
+    EXPECT_EQ(document.first_run()->approximations().size(), summary.steps + 1);
     EXPECT_EQ(document.two_dimensional, 0);
 
     document.finish_run();
@@ -52,14 +54,14 @@ TEST(RunDriver, TheCommandInPartsBuildsThenRunsThenFinishes) {
 TEST(RunDriver, RestartFromAPointRunsTheSameMethodAgainFromIt) {
     ClumoraDoc document = short_run_document();
     run_confirmed(document, "-2 -2", "2 2", "-1 -1");
-    const optimization* const method = document.optimizer.get();
+    const optimization_run* const method = document.first_run();
     const RealVector initial = document.settings.initial_point;
     const std::uint64_t map_revision = document.settings.map_revision;
     const run_summary summary = document.restart_from(RealVector{0.5, 0.25});
-    EXPECT_EQ(document.optimizer.get(), method);  // nothing is rebuilt
-    EXPECT_EQ(document.optimizer->start_point, (RealVector{0.5, 0.25}));
-    EXPECT_EQ(document.optimizer->approximations.front(), (RealVector{0.5, 0.25}));
-    EXPECT_EQ(document.optimizer->approximations.size(), summary.steps + 1);
+    EXPECT_EQ(document.first_run(), method);  // nothing is rebuilt
+    EXPECT_EQ(document.first_run()->start_point, (RealVector{0.5, 0.25}));
+    EXPECT_EQ(document.first_run()->approximations().front(), (RealVector{0.5, 0.25}));
+    EXPECT_EQ(document.first_run()->approximations().size(), summary.steps + 1);
     EXPECT_EQ(document.settings.initial_point, initial);
     EXPECT_EQ(document.settings.map_revision, map_revision);
     EXPECT_EQ(document.two_dimensional, 1);
@@ -72,10 +74,10 @@ TEST(RunDriver, ACopyOfTheObjectiveHasTheOptimizersFormulaWhateverTheSettingsSay
     // A setup dialog that changed the function and was cancelled leaves it in the settings.
     document.settings.function_index = 0;
     const std::unique_ptr<function> copy = document.copy_of_objective();
-    EXPECT_EQ(copy->name, document.optimizer->objective->name);
+    EXPECT_EQ(copy->name, document.first_run()->problem.objective->name);
     EXPECT_EQ(copy->dimension, 3);
     const RealVector x{0.25, -0.5, 0.75};
-    EXPECT_EQ(copy->value(x), document.optimizer->objective->value(x));
+    EXPECT_EQ(copy->value(x), document.first_run()->problem.objective->value(x));
     EXPECT_NE(copy->name, make_objective(0, 3)->name);
 }
 
@@ -108,9 +110,10 @@ TEST(RunDriver, StartPointIsCheckedAgainstTheClosedRectangle) {
                 uniform_point(document.settings.first_corner, document.settings.second_corner);
             EXPECT_EQ(document.run_start_point, expected) << c.label;
         }
-        ASSERT_NE(document.optimizer, nullptr) << c.label;
-        EXPECT_EQ(document.optimizer->start_point, document.run_start_point) << c.label;
-        EXPECT_EQ(document.optimizer->approximations.front(), document.run_start_point) << c.label;
+        ASSERT_NE(document.first_run(), nullptr) << c.label;
+        EXPECT_EQ(document.first_run()->start_point, document.run_start_point) << c.label;
+        EXPECT_EQ(document.first_run()->approximations().front(), document.run_start_point)
+            << c.label;
     }
 }
 
@@ -126,9 +129,9 @@ TEST(RunDriver, FunctionIndexChoosesTheObjective) {
         ClumoraDoc document = short_run_document();
         document.settings.function_index = c.index;
         run_confirmed(document, "-1 -1 -1", "1 1 1", "0.5 0.5 0.5");
-        ASSERT_NE(document.optimizer, nullptr) << c.index;
-        EXPECT_EQ(document.optimizer->objective->name, c.name) << c.index;
-        EXPECT_EQ(document.optimizer->objective->dimension, 3) << c.index;
+        ASSERT_NE(document.first_run(), nullptr) << c.index;
+        EXPECT_EQ(document.first_run()->problem.objective->name, c.name) << c.index;
+        EXPECT_EQ(document.first_run()->problem.objective->dimension, 3) << c.index;
     }
 }
 
@@ -147,11 +150,11 @@ TEST(RunDriver, MethodAndExtremumKindChooseTheOptimization) {
         document.settings.method_index = c.method_index;
         document.settings.extremum_kind = c.extremum_kind;
         run_confirmed(document, "-2 -2", "2 2", "-1 -1");
-        const optimization* result = document.optimizer.get();
+        const optimization_run* result = document.first_run();
         ASSERT_NE(result, nullptr);
-        EXPECT_EQ(dynamic_cast<const Cauchy_optimization*>(result) != nullptr, c.cauchy);
-        EXPECT_EQ(dynamic_cast<const random_optimization*>(result) != nullptr, !c.cauchy);
-        EXPECT_EQ(result->is_better, c.is_better);
+        EXPECT_EQ(result->kind() == method_kind::cauchy, c.cauchy);
+        EXPECT_EQ(result->kind() == method_kind::random, !c.cauchy);
+        EXPECT_EQ(result->problem.maximizes(), c.is_better == greater);
     }
 }
 
@@ -170,22 +173,22 @@ TEST(RunDriver, ParametersReachTheMethodWithCountsTruncated) {
         ClumoraDoc document;
         document.settings.cauchy_dialog = {0.5, 0.25, c.count};
         run_confirmed(document, "-2 -2", "2 2", "-1 -1");
-        const auto* cauchy = dynamic_cast<const Cauchy_optimization*>(document.optimizer.get());
-        ASSERT_NE(cauchy, nullptr) << c.count;
-        EXPECT_EQ(cauchy->parameters.gradient_tolerance, 0.5);
-        EXPECT_EQ(cauchy->parameters.min_distance, 0.25);
-        EXPECT_EQ(cauchy->parameters.max_iterations, c.expected) << c.count;
+        ASSERT_EQ(document.first_run()->kind(), method_kind::cauchy) << c.count;
+        const optimization_method* cauchy = &document.first_run()->method;
+        EXPECT_EQ(cauchy->parameters.cauchy.gradient_tolerance, 0.5);
+        EXPECT_EQ(cauchy->parameters.cauchy.min_distance, 0.25);
+        EXPECT_EQ(cauchy->parameters.cauchy.max_iterations, c.expected) << c.count;
     }
 
     ClumoraDoc document;
     document.settings.method_index = 1;
     document.settings.random_dialog = {0.75, 99.9, 0.125};
     run_confirmed(document, "-2 -2", "2 2", "-1 -1");
-    const auto* random = dynamic_cast<const random_optimization*>(document.optimizer.get());
-    ASSERT_NE(random, nullptr);
-    EXPECT_EQ(random->parameters.mixture, 0.75);
-    EXPECT_EQ(random->parameters.max_unsuccessful, 99);
-    EXPECT_EQ(random->parameters.radius, 0.125);
+    ASSERT_EQ(document.first_run()->kind(), method_kind::random);
+    const optimization_method* random = &document.first_run()->method;
+    EXPECT_EQ(random->parameters.random.mixture, 0.75);
+    EXPECT_EQ(random->parameters.random.max_unsuccessful, 99);
+    EXPECT_EQ(random->parameters.random.radius, 0.125);
 }
 
 TEST(RunDriver, TwoDimensionalOnlyForTwoVariables) {
@@ -212,14 +215,14 @@ TEST(RunDriver, ANewRunReplacesThePreviousResult) {
     run_confirmed(document, "-2 -2", "2 2", "-1 -1");
     ASSERT_EQ(document.two_dimensional, 1);
     run_confirmed(document, "-3 -3 -3", "3 3 3", "1 1 1");
-    ASSERT_NE(document.optimizer, nullptr);
+    ASSERT_NE(document.first_run(), nullptr);
     EXPECT_EQ(document.two_dimensional, 0);
-    EXPECT_EQ(document.optimizer->rectangle[1], (RealVector{3, 3, 3}));
-    EXPECT_GE(document.optimizer->approximations.size(), 2U);
-    for (std::size_t i = 0; i < document.optimizer->approximations.size(); ++i) {
-        EXPECT_EQ(document.optimizer->approximations[i].size(), 3U);
+    EXPECT_EQ(document.first_run()->problem.rectangle[1], (RealVector{3, 3, 3}));
+    EXPECT_GE(document.first_run()->approximations().size(), 2U);
+    for (std::size_t i = 0; i < document.first_run()->approximations().size(); ++i) {
+        EXPECT_EQ(document.first_run()->approximations()[i].size(), 3U);
     }
-    EXPECT_EQ(document.optimizer->approximations.front(), (RealVector{1, 1, 1}));
+    EXPECT_EQ(document.first_run()->approximations().front(), (RealVector{1, 1, 1}));
 }
 
 TEST(RunDriver, DefaultProblemDrawsNoRandomPoint) {
@@ -249,17 +252,51 @@ TEST(RunDriver, ARestartedComparisonKeepsEachMethodsBudget) {
 
     document.prepare_restart_from(RealVector{1.5, -1});
     run_set runs = document.take_runs();
-    EXPECT_EQ(document.optimizer, nullptr);
-    EXPECT_TRUE(document.compared_runs.empty());
+    EXPECT_EQ(document.first_run(), nullptr);
+    EXPECT_TRUE(document.compared_runs().empty());
     (void)runs.run_first({});
     const std::vector<run_summary> compared = runs.run_compared({});
     document.give_back_runs(std::move(runs));
 
     ASSERT_EQ(compared.size(), 1U);
     EXPECT_EQ(compared[0].reason, run_end::evaluation_budget);
-    ASSERT_NE(document.optimizer, nullptr);
-    ASSERT_EQ(document.compared_runs.size(), 1U);
-    EXPECT_EQ(document.compared_runs[0]->summary().evaluations, compared[0].evaluations);
+    ASSERT_NE(document.first_run(), nullptr);
+    ASSERT_EQ(document.compared_runs().size(), 1U);
+    EXPECT_EQ(document.compared_runs()[0].summary.evaluations, compared[0].evaluations);
+}
+
+// A restart of a comparison keeps no compared run of the start before: those its sequence
+// does not make again go, whether a stop ends it in the first run or a single restart makes
+// only the first.
+TEST(RunDriver, ARestartKeepsNoComparedRunOfTheStartBefore) {
+    const auto compared_document = [] {
+        ClumoraDoc document;
+        document.settings.methods = {method_kind::cauchy, method_kind::gradient};
+        document.settings.commit_settings("-2 -2", "2 2", "1 1", "sum(x*x)");
+        (void)document.run_all_methods();
+        return document;
+    };
+    {
+        ClumoraDoc document = compared_document();
+        ASSERT_EQ(document.compared_runs().size(), 1U);
+        document.prepare_restart_from(RealVector{1.5, -1});
+        run_set runs = document.take_runs();
+        std::stop_source stopped;
+        stopped.request_stop();
+        run_controls controls;
+        controls.stop = stopped.get_token();
+        EXPECT_EQ(runs.run_first(controls).reason, run_end::stop_requested);
+        document.give_back_runs(std::move(runs));
+        ASSERT_NE(document.first_run(), nullptr);
+        EXPECT_EQ(document.first_run()->start_point, (RealVector{1.5, -1}));
+        EXPECT_TRUE(document.compared_runs().empty());
+    }
+    {
+        ClumoraDoc document = compared_document();
+        (void)document.restart_from(RealVector{1.5, -1});
+        EXPECT_EQ(document.first_run()->approximations().front(), (RealVector{1.5, -1}));
+        EXPECT_TRUE(document.compared_runs().empty());
+    }
 }
 
 }  // namespace

@@ -165,9 +165,9 @@ TEST(ExampleGallery, BothMethodsEndInsideTheRectangle) {
             document.settings.method_index = method;
             apply_example(document.settings, example);
             document.run_committed_settings();
-            const optimization& result = *document.optimizer;
-            EXPECT_TRUE(
-                inside(result.approximations.back(), result.rectangle[0], result.rectangle[1]))
+            const optimization_run& result = *document.first_run();
+            EXPECT_TRUE(inside(result.approximations().back(), result.problem.rectangle[0],
+                               result.problem.rectangle[1]))
                 << example.name << " method " << method;
         }
     }
@@ -180,7 +180,7 @@ TEST(ExampleGallery, TheCauchyMethodReachesTheOnlyMinimum) {
         document.settings.method_index = 0;
         apply_example(document.settings, example);
         document.run_committed_settings();
-        const RealVector& reached = document.optimizer->approximations.back();
+        const RealVector& reached = document.first_run()->approximations().back();
         const RealVector& minimum = example.minima.front().point;
         for (std::size_t i = 0; i < minimum.size(); ++i) {
             EXPECT_NEAR(reached[i], minimum[i], 1e-4) << name << " coordinate " << i;

@@ -98,8 +98,9 @@ TEST(RefusalAtOk, AFormulaIsTakenWholeUpToItsLimit) {
         document.settings.commit_settings("0", "1", "0.5", c.formula);
         EXPECT_EQ(document.settings.function_text, c.formula) << c.label;
         document.run_committed_settings();
-        EXPECT_EQ(document.optimizer->objective->name, c.formula) << c.label;
-        EXPECT_EQ(document.optimizer->objective->value(RealVector{0.5}), c.value) << c.label;
+        EXPECT_EQ(document.first_run()->problem.objective->name, c.formula) << c.label;
+        EXPECT_EQ(document.first_run()->problem.objective->value(RealVector{0.5}), c.value)
+            << c.label;
     }
 }
 
@@ -116,9 +117,9 @@ TEST(RunDriver, ATypedFormulaRunsAndItsCopyIsTheSameFormula) {
     document.settings.function_index = -1;
     document.settings.commit_settings("-2 -1", "2 3", "-1.5 2.5", "(1-x)^2+100*(y-x^2)^2");
     document.run_committed_settings();
-    const optimization& result = *document.optimizer;
-    EXPECT_EQ(result.objective->name, "(1-x)^2+100*(y-x^2)^2");
-    const RealVector& last = result.approximations.back();
+    const optimization_run& result = *document.first_run();
+    EXPECT_EQ(result.problem.objective->name, "(1-x)^2+100*(y-x^2)^2");
+    const RealVector last = result.approximations().back();
     EXPECT_NEAR(last[0], 1.0, 1e-2);
     EXPECT_NEAR(last[1], 1.0, 1e-2);
 

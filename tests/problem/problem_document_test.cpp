@@ -135,17 +135,17 @@ TEST(ProblemDocument, OpenThenSaveGivesTheSameBytesTheLastResultApart) {
     document.run_committed_settings();
     const problem_document problem = problem_of(document.settings, 17);
 
-    const std::string saved = write_problem_document(problem, document.optimizer.get());
+    const std::string saved = write_problem_document(problem, document.first_run());
     nlohmann::ordered_json written = nlohmann::ordered_json::parse(saved);
     ASSERT_TRUE(written.contains("last_result"));
     const nlohmann::ordered_json& result = written["last_result"];
     EXPECT_EQ(result["point"].size(), 2U);
-    EXPECT_EQ(result["steps"], document.optimizer->summary().steps);
+    EXPECT_EQ(result["steps"], document.first_run()->summary.steps);
     EXPECT_EQ(result["end_reason"], "trials_used_up");
 
     const opened_document opened = parse_problem_document(saved);
     ASSERT_EQ(opened.found, opened_document::kind::problem) << opened.reason;
-    EXPECT_EQ(write_problem_document(opened.problem, document.optimizer.get()), saved);
+    EXPECT_EQ(write_problem_document(opened.problem, document.first_run()), saved);
     written.erase("last_result");
     EXPECT_EQ(write_problem_document(opened.problem, nullptr), written.dump(2) + "\n");
 }
@@ -390,7 +390,7 @@ TEST(ProblemDocument, LoadingKeepsAFormulaWhole) {
     EXPECT_EQ(document.settings.function_text, problem.function_text);
     EXPECT_EQ(problem_of(document.settings, std::nullopt), problem);
     document.run_committed_settings();
-    EXPECT_EQ(document.optimizer->objective->name, problem.function_text);
+    EXPECT_EQ(document.first_run()->problem.objective->name, problem.function_text);
 }
 
 TEST(ProblemDocument, TextsThatAreNotUtf8CannotBeWritten) {

@@ -87,8 +87,8 @@ study_run single_run(const study_plan& plan, const study_run& study) {
     run.method = study.method;
     run.start = document.run_start_point;
     run.seed = study.seed;
-    run.point = document.optimizer->approximations.back();
-    run.value = document.optimizer->objective->value(run.point);
+    run.point = document.first_run()->approximations().back();
+    run.value = document.first_run()->problem.objective->value(run.point);
     run.step_count = summary.steps;
     run.evaluation_count = summary.evaluations;
     run.end_reason = summary.reason;

@@ -49,13 +49,13 @@ TEST(StudyReplay, EveryRunMadeAgainEndsAtTheStudysEndPointBitForBit) {
         const std::vector<study_run> runs = run_study(plan, {});
         ASSERT_EQ(runs.size(), 24U) << c.label;
         for (const study_run& run : runs) {
-            const std::unique_ptr<optimization> again = replay_study_run(plan, run);
-            const std::span<const double> end =
-                again->approximations[again->approximations.size() - 1];
+            const optimization_run again = replay_study_run(plan, run);
+            const path_store& path = again.approximations();
+            const std::span<const double> end = path[path.size() - 1];
             EXPECT_TRUE(same_bits(end, run.point)) << c.label << " run " << run.index;
-            EXPECT_EQ(again->summary().evaluations, run.evaluation_count) << c.label;
+            EXPECT_EQ(again.summary.evaluations, run.evaluation_count) << c.label;
             // The whole path is kept: it starts at the run's start.
-            EXPECT_TRUE(same_bits(again->approximations[0], run.start)) << c.label;
+            EXPECT_TRUE(same_bits(path[0], run.start)) << c.label;
         }
     }
 }

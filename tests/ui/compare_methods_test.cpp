@@ -119,12 +119,12 @@ void compare_methods_test::keys_check_two_methods_and_run_them_from_one_start() 
 
     QCOMPARE(doc_->settings.methods,
              (std::vector<method_kind>{method_kind::cauchy, method_kind::bfgs}));
-    const std::vector<const optimization*> runs = doc_->runs();
+    const std::vector<const optimization_run*> runs = doc_->runs();
     QCOMPARE(runs.size(), std::size_t{2});
     QCOMPARE(runs[0]->kind(), method_kind::cauchy);
     QCOMPARE(runs[1]->kind(), method_kind::bfgs);
     QCOMPARE(runs[1]->start_point, runs[0]->start_point);
-    QVERIFY(!runs[1]->approximations.empty());
+    QVERIFY(!runs[1]->approximations().empty());
     QVERIFY(frame_->is_modified());
     QVERIFY(frame_->windowTitle().startsWith(QStringLiteral("Untitled*")));
 }
@@ -189,7 +189,7 @@ void compare_methods_test::cancel_keeps_methods_and_parameters() {
     QVERIFY(!frame_->runs().running());
     QVERIFY(doc_->settings.methods == before.methods);
     QVERIFY(doc_->settings.further_methods == before.further_methods);
-    QVERIFY(doc_->optimizer == nullptr);
+    QVERIFY(doc_->first_run() == nullptr);
 }
 
 void compare_methods_test::none_checked_is_refused() {
@@ -206,19 +206,19 @@ void compare_methods_test::none_checked_is_refused() {
     });
     frame_->OnCompareMethods();
     QCOMPARE(refusal, QStringLiteral("Check at least one method."));
-    QVERIFY(doc_->optimizer == nullptr);
+    QVERIFY(doc_->first_run() == nullptr);
 }
 
 void compare_methods_test::a_saved_comparison_opens_with_the_same_runs() {
     doc_->settings.extremum_kind = 1;
     doc_->settings.further_methods.nelder_mead.x_tolerance = 1e-6;
     QVERIFY(compare({method_kind::gradient, method_kind::steepest, method_kind::nelder_mead}));
-    const std::vector<const optimization*> runs = doc_->runs();
+    const std::vector<const optimization_run*> runs = doc_->runs();
     QCOMPARE(runs.size(), std::size_t{3});
     std::vector<RealVector> ends;
     ends.reserve(runs.size());
-    for (const optimization* run : runs) {
-        ends.push_back(run->approximations.back());
+    for (const optimization_run* run : runs) {
+        ends.push_back(run->approximations().back());
     }
 
     const QTemporaryDir kept;
@@ -232,11 +232,11 @@ void compare_methods_test::a_saved_comparison_opens_with_the_same_runs() {
     QVERIFY(frame_->open_document(path));
     QVERIFY(testing::wait_for_run_end(*frame_));
     QCOMPARE(doc_->settings.further_methods.nelder_mead.x_tolerance, 1e-6);
-    const std::vector<const optimization*> opened = doc_->runs();
+    const std::vector<const optimization_run*> opened = doc_->runs();
     QCOMPARE(opened.size(), std::size_t{3});
     for (std::size_t i = 0; i < opened.size(); ++i) {
         QCOMPARE(opened[i]->kind(), doc_->settings.methods[i]);
-        QVERIFY(opened[i]->approximations.back() == ends[i]);
+        QVERIFY(opened[i]->approximations().back() == ends[i]);
     }
     QVERIFY(!frame_->is_modified());
 }
@@ -256,14 +256,14 @@ void compare_methods_test::double_click_restarts_every_compared_method() {
                        area.top + (area.bottom - area.top) / 4);
     QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, click);
     QVERIFY(testing::wait_for_run_end(*frame_));
-    const std::vector<const optimization*> runs = doc_->runs();
+    const std::vector<const optimization_run*> runs = doc_->runs();
     QCOMPARE(runs.size(), methods.size());
     // The clicked point, not the problem's start.
     QVERIFY(!(runs[0]->start_point == first_start));
     for (std::size_t k = 0; k < runs.size(); ++k) {
         QCOMPARE(runs[k]->kind(), methods[k]);
         QVERIFY(runs[k]->start_point == runs[0]->start_point);
-        QVERIFY(runs[k]->approximations.front() == runs[0]->start_point);
+        QVERIFY(runs[k]->approximations().front() == runs[0]->start_point);
     }
 
     const std::optional<plot_guides> guides = frame_->view().shown_guides();
@@ -276,9 +276,10 @@ void compare_methods_test::double_click_restarts_every_compared_method() {
         QVERIFY2(text.startsWith(QString::fromLatin1(method_name(methods[k]).data()) + ": "),
                  qPrintable(text));
         QVERIFY2(text.endsWith(QString::fromStdString(
-                     " " + grouped_count(runs[k]->summary().evaluations) + " evaluations")),
+                     " " + grouped_count(runs[k]->summary.evaluations) + " evaluations")),
                  qPrintable(text));
-        const double end_value = runs[k]->objective->value(runs[k]->approximations.back());
+        const double end_value =
+            runs[k]->problem.objective->value(runs[k]->approximations().back());
         const QString value = text.section(": ", 1).section(", ", 0, 0);
         QCOMPARE(value.toDouble(), QString::number(end_value, 'g', 6).toDouble());
     }
@@ -316,8 +317,8 @@ void compare_methods_test::the_chart_menu_charts_against_evaluations() {
     const convergence_chart* chart = view.shown_chart();
     QVERIFY(chart != nullptr && chart->evaluations() != nullptr);
     // The evaluations by the end of the last step: the run's, less those of its last stop test.
-    QVERIFY(chart->last_position(chart_x::evaluations) <= doc_->runs()[0]->summary().evaluations);
-    QVERIFY(chart->last_position(chart_x::evaluations) > doc_->runs()[0]->summary().steps);
+    QVERIFY(chart->last_position(chart_x::evaluations) <= doc_->runs()[0]->summary.evaluations);
+    QVERIFY(chart->last_position(chart_x::evaluations) > doc_->runs()[0]->summary.steps);
 
     // A restart keeps the choice, and its runs' counts are the new ones.
     const plot_area& area = view.plot_rectangle();
@@ -331,8 +332,8 @@ void compare_methods_test::the_chart_menu_charts_against_evaluations() {
     chart = view.shown_chart();
     QVERIFY(chart != nullptr && chart->evaluations() != nullptr);
     // The evaluations by the end of the last step: the run's, less those of its last stop test.
-    QVERIFY(chart->last_position(chart_x::evaluations) <= doc_->runs()[0]->summary().evaluations);
-    QVERIFY(chart->last_position(chart_x::evaluations) > doc_->runs()[0]->summary().steps);
+    QVERIFY(chart->last_position(chart_x::evaluations) <= doc_->runs()[0]->summary.evaluations);
+    QVERIFY(chart->last_position(chart_x::evaluations) > doc_->runs()[0]->summary.steps);
     const QImage restarted = view.chart_image();
 
     choose(QStringLiteral("Against Steps"));

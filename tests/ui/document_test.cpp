@@ -353,7 +353,7 @@ void document_test::a_formula_that_cannot_run_is_refused_as_the_cli_refuses_it()
 void document_test::a_run_refuses_a_formula_that_slipped_through() {
     QVERIFY(run_problem({"-1 -1", "1 1", "0.5 0.5"}, 1));
     const QByteArray report_before = painted_report();
-    const optimization* result = doc_->optimizer.get();
+    const optimization_run* result = doc_->first_run();
     doc_->settings.commit_settings("-1 -1", "1 1", "0.5 0.5", "(1-x)^2+100*(y-x^2");
     QString message;
     when_shown<QMessageBox>([&message](QMessageBox& box) {
@@ -364,7 +364,7 @@ void document_test::a_run_refuses_a_formula_that_slipped_through() {
     QCOMPARE(message,
              QString("Cannot read the function: a closing parenthesis is missing at position 19."));
     QVERIFY(!frame_->runs().running());
-    QCOMPARE(doc_->optimizer.get(), result);
+    QCOMPARE(doc_->first_run(), result);
     QCOMPARE(painted_report(), report_before);
 }
 

@@ -192,9 +192,10 @@ void job_runner_test::a_run_handed_back_equals_the_path_drawn() {
     build_dome_run(doc);
     const plot_area area{10, 10, 410, 410};
     // The live plot grows from the published path while the worker runs, as the window's does.
-    live_run live(*doc.optimizer, 1, doc.copy_of_objective(), area, raster_surface(420, 420));
     run_set runs = doc.take_runs();
-    QVERIFY(doc.optimizer == nullptr);
+    live_run live(runs.problem, *runs.first_path, 1, doc.copy_of_objective(), area,
+                  raster_surface(420, 420));
+    QVERIFY(doc.first_run() == nullptr);
     background_run runner(std::chrono::milliseconds(1));
     QObject::connect(&runner, &background_run::progressed, [&live] { (void)live.follow(); });
     auto job = std::make_shared<run_set>(std::move(runs));
@@ -208,25 +209,25 @@ void job_runner_test::a_run_handed_back_equals_the_path_drawn() {
     QVERIFY(!end.error);
     (void)live.follow();
     doc.give_back_runs(std::move(*std::static_pointer_cast<run_set>(end.handed_back)));
-    QVERIFY(doc.optimizer != nullptr);
+    QVERIFY(doc.first_run() != nullptr);
 
     // The same run without a thread.
     seed_random_state(3);
     ClumoraDoc plain;
     build_dome_run(plain);
     (void)plain.run_optimizer();
-    const path_store& handed = doc.optimizer->approximations;
-    const path_store& expected = plain.optimizer->approximations;
+    const path_store& handed = doc.first_run()->approximations();
+    const path_store& expected = plain.first_run()->approximations();
     QCOMPARE(handed.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         QCOMPARE(handed.point(i), expected.point(i));
     }
-    QCOMPARE(doc.optimizer->summary().evaluations, plain.optimizer->summary().evaluations);
-    QCOMPARE(doc.optimizer->summary().reason, plain.optimizer->summary().reason);
+    QCOMPARE(doc.first_run()->summary.evaluations, plain.first_run()->summary.evaluations);
+    QCOMPARE(doc.first_run()->summary.reason, plain.first_run()->summary.reason);
 
     // What the live plot drew is the handed-back path, drawn afresh.
     raster_surface drawn_afresh(420, 420);
-    path_composer composer(area, doc.optimizer->rectangle);
+    path_composer composer(area, doc.first_run()->problem.rectangle);
     composer.draw_up_to(drawn_afresh, handed, handed.size());
     QVERIFY(same_pixels(live.plot(), drawn_afresh));
     QVERIFY(!same_pixels(drawn_afresh, raster_surface(420, 420)));

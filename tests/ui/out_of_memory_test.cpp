@@ -126,7 +126,7 @@ void out_of_memory_test::a_failed_run_says_out_of_memory_and_keeps_no_result() {
         doc_->settings.cauchy_dialog.max_iterations = 10;
         start_command();
         QVERIFY(wait_for_run_end(*frame_));
-        QVERIFY(doc_->optimizer != nullptr);
+        QVERIFY(doc_->first_run() != nullptr);
         QTRY_VERIFY(QFile::exists("results.txt"));
     }
 
@@ -137,12 +137,16 @@ void out_of_memory_test::a_failed_run_says_out_of_memory_and_keeps_no_result() {
             return;
         }
         started_before_the_worker = !frame_->runs().running();
-        auto& method = dynamic_cast<Cauchy_optimization&>(*doc_->optimizer);
-        method.parameters.max_iterations = 100000000;
-        auto failing = std::make_unique<failing_objective>(method.objective->dimension,
+        if (doc_->first_run() != nullptr) {
+            // The restart goes on with the parameters of the run before it.
+            std::vector<optimization_run> runs{*doc_->first_run()};
+            runs.front().method.parameters.cauchy.max_iterations = 100000000;
+            doc_->set_result(std::move(runs));
+        }
+        auto failing = std::make_shared<failing_objective>(doc_->problem().objective->dimension,
                                                            std::chrono::milliseconds(lifetime_ms));
         objective = failing.get();
-        method.objective = std::move(failing);
+        doc_->replace_objective(failing);
     };
     const QMetaObject::Connection connection =
         connect(&frame_->runs(), &run_controller::running_changed, this, replace_objective);
@@ -182,7 +186,7 @@ void out_of_memory_test::a_failed_run_says_out_of_memory_and_keeps_no_result() {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 
     // No result is left, neither the failed run's path nor the one before it.
-    QVERIFY(doc_->optimizer == nullptr);
+    QVERIFY(doc_->first_run() == nullptr);
     QCOMPARE(doc_->two_dimensional, 0);
     QVERIFY(!frame_->view().shows_plot());
     QVERIFY(frame_->view().shown_chart() == nullptr);
@@ -192,8 +196,8 @@ void out_of_memory_test::a_failed_run_says_out_of_memory_and_keeps_no_result() {
     doc_->settings.cauchy_dialog.max_iterations = 10;
     start_command();
     QVERIFY(wait_for_run_end(*frame_));
-    QVERIFY(doc_->optimizer != nullptr);
-    QCOMPARE(doc_->optimizer->summary().reason, run_end::iteration_bound);
+    QVERIFY(doc_->first_run() != nullptr);
+    QCOMPARE(doc_->first_run()->summary.reason, run_end::iteration_bound);
     QCOMPARE(doc_->two_dimensional, 1);
     QVERIFY(status_text() != "Out of memory.");
 }

@@ -157,14 +157,14 @@ void picture_view_test::three_variables_show_the_slice_with_its_title() {
     run_command({"-1 -1 -1", "1 1 1", "0.5 0.25 0.75"});
     const QImage image = painted_view();
     colour_cache cache;
-    QCOMPARE(differing_pixels(image, compose_slice(view_plot_area, cache, *doc_->optimizer, {})),
+    QCOMPARE(differing_pixels(image, compose_slice(view_plot_area, cache, *doc_->first_run(), {})),
              0);
     QCOMPARE(frame_->view().chart_area().topLeft(), QPoint(500, 160));
 
     // The title in the second row below the plot, under the first corner's label, and nothing
     // right of it.
-    const QString title =
-        QString::fromStdString(slice_title(doc_->optimizer->approximations.back(), slice_axes{}));
+    const QString title = QString::fromStdString(
+        slice_title(doc_->first_run()->approximations().back(), slice_axes{}));
     QVERIFY(title.startsWith("slice through the result, x_3 = "));
     const QFontMetrics metrics = frame_->view().fontMetrics();
     const int width = metrics.horizontalAdvance(title);
@@ -185,8 +185,8 @@ void picture_view_test::three_variables_show_the_slice_with_its_title() {
     run_command({"-1.234567 -1.234567 -1.234567 -1.234567 -1.234567 -1.234567",
                  "1.234567 1.234567 1.234567 1.234567 1.234567 1.234567",
                  "0.1 0.2 0.3 0.4 0.5 0.6"});
-    const QString six =
-        QString::fromStdString(slice_title(doc_->optimizer->approximations.back(), slice_axes{}));
+    const QString six = QString::fromStdString(
+        slice_title(doc_->first_run()->approximations().back(), slice_axes{}));
     QVERIFY2(metrics.horizontalAdvance(six) > 500, qPrintable(six));
     const QImage wrapped = painted_view();
     QVERIFY(ink_in(wrapped, QRect(0, 520, 500, metrics.height()), background) > 0);
@@ -217,14 +217,14 @@ void picture_view_test::the_slice_coordinates_are_chosen_in_a_dialog() {
     view_action("Slice Coordinates…")->trigger();
     colour_cache cache;
     QCOMPARE(differing_pixels(painted_view(),
-                              compose_slice(view_plot_area, cache, *doc_->optimizer, {0, 1})),
+                              compose_slice(view_plot_area, cache, *doc_->first_run(), {0, 1})),
              0);
 
     // x_3 across, x_1 up.
     choose_slice(2, 0);
     cache.clear();
     QCOMPARE(differing_pixels(painted_view(),
-                              compose_slice(view_plot_area, cache, *doc_->optimizer, {2, 0})),
+                              compose_slice(view_plot_area, cache, *doc_->first_run(), {2, 0})),
              0);
     const std::optional<picture_frame> frame = frame_->view().result_frame();
     QVERIFY(frame.has_value());
@@ -236,14 +236,14 @@ void picture_view_test::the_slice_coordinates_are_chosen_in_a_dialog() {
     run_command({"-1 -1 -1", "1 1 1", "-0.5 0.5 0.25"});
     cache.clear();
     QCOMPARE(differing_pixels(painted_view(),
-                              compose_slice(view_plot_area, cache, *doc_->optimizer, {2, 0})),
+                              compose_slice(view_plot_area, cache, *doc_->first_run(), {2, 0})),
              0);
 
     // Back to x_1 and x_2 once the number of variables changes.
     run_command({"-1 -1 -1 -1", "1 1 1 1", "0.5 0.5 0.5 0.5"});
     cache.clear();
     QCOMPARE(differing_pixels(painted_view(),
-                              compose_slice(view_plot_area, cache, *doc_->optimizer, {0, 1})),
+                              compose_slice(view_plot_area, cache, *doc_->first_run(), {0, 1})),
              0);
 }
 

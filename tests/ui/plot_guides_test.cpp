@@ -104,10 +104,10 @@ QAction* plot_guides_test::view_action(const QString& text) const {
 
 int plot_guides_test::differing_pixels(const QImage& image, bool rings) const {
     colour_cache cache;
-    raster_surface plot = compose_plot(view_plot_area, cache, *doc_->optimizer);
+    raster_surface plot = compose_plot(view_plot_area, cache, *doc_->first_run());
     if (rings) {
-        draw_path_ends(plot, doc_->optimizer->approximations, view_plot_area,
-                       doc_->optimizer->rectangle);
+        draw_path_ends(plot, doc_->first_run()->approximations(), view_plot_area,
+                       doc_->first_run()->problem.rectangle);
     }
     int differing = 0;
     for (int r = 0; r < 500; ++r) {
@@ -136,7 +136,7 @@ void plot_guides_test::the_plot_has_axes_and_a_legend_around_it() {
     QCOMPARE(guides->upward.name, std::string("x_2"));
     // The legend is that of the map's own colour scale.
     colour_cache cache;
-    cache.fill(view_plot_area, *doc_->optimizer);
+    cache.fill(view_plot_area, doc_->first_run()->problem);
     QVERIFY(guides->legend.has_value());
     QVERIFY(same_levels(*guides->legend, *legend_of(cache)));
     QCOMPARE(guides->legend->levels.front().colour, make_rgb32(255, 0, 0));
@@ -222,7 +222,8 @@ void plot_guides_test::contours_and_log_colours_draw_what_the_cli_draws() {
     QVERIFY(differing_pixels(painted_plot(), false) > 0);
     // The legend follows the colours.
     colour_cache cache;
-    cache.fill(view_plot_area, *doc_->optimizer->objective, doc_->optimizer->rectangle, 1,
+    cache.fill(view_plot_area, *doc_->first_run()->problem.objective,
+               doc_->first_run()->problem.rectangle, 1,
                log_colours ? colour_scaling::logarithmic : colour_scaling::linear);
     const std::optional<plot_guides> guides = frame_->view().shown_guides();
     QVERIFY(guides.has_value() && guides->legend.has_value());
@@ -317,7 +318,7 @@ void plot_guides_test::zoom_draws_what_the_cli_draws_through_the_view() {
     // the view's point.
     QTest::mouseDClick(&view, Qt::LeftButton, {}, QPoint(250, 250));
     QVERIFY(testing::wait_for_run_end(*frame_));
-    QCOMPARE(doc_->optimizer->start_point, pixel_to_point(view_plot_area, 250, 250, banded));
+    QCOMPARE(doc_->first_run()->start_point, pixel_to_point(view_plot_area, 250, 250, banded));
     QVERIFY(view.shown_view() != nullptr);
     // The rings of the path's ends map through the view too.
     mark_action()->trigger();

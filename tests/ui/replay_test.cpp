@@ -59,7 +59,8 @@ class replay_test : public testing::main_window_test {
         colour_cache cache;
         plot_options options;
         options.step = step;
-        const raster_surface plot = compose_plot(view_plot_area, cache, *doc_->optimizer, options);
+        const raster_surface plot =
+            compose_plot(view_plot_area, cache, *doc_->first_run(), options);
         const QImage image = painted_view();
         int differing = 0;
         for (int r = 0; r < 500; ++r) {
@@ -88,7 +89,7 @@ void replay_test::the_control_appears_after_a_run_at_its_last_step() {
     QVERIFY(!bar().isVisible());
     run_default_problem();
     QVERIFY(bar().isVisible());
-    const auto last = static_cast<int>(doc_->optimizer->approximations.size() - 1);
+    const auto last = static_cast<int>(doc_->first_run()->approximations().size() - 1);
     QVERIFY(last > 2);
     QCOMPARE(slider().maximum(), last);
     QCOMPARE(slider().value(), last);
@@ -100,7 +101,7 @@ void replay_test::the_control_appears_after_a_run_at_its_last_step() {
 
 void replay_test::the_keyboard_steps_the_picture_the_chart_and_the_details() {
     run_default_problem();
-    const std::size_t last = doc_->optimizer->approximations.size() - 1;
+    const std::size_t last = doc_->first_run()->approximations().size() - 1;
     ClumoraView& view = frame_->view();
     frame_->activateWindow();
     view.setFocus();

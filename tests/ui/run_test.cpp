@@ -123,14 +123,14 @@ bool same_path(const path_store& a, const path_store& b) {
     return true;
 }
 
-std::string report_of(const optimization& result) {
+std::string report_of(const optimization_run& result) {
     std::ostringstream text;
     write_results_report(text, result);
     return text.str();
 }
 
 // The plot of a two-variable result, as the view shows it.
-QImage composed_image(const optimization& result) {
+QImage composed_image(const optimization_run& result) {
     colour_cache cache;
     const raster_surface plot = compose_plot(view_plot_area, cache, result);
     return QImage(reinterpret_cast<const uchar*>(plot.data()), plot.width(), plot.height(),
@@ -200,8 +200,8 @@ void run_test::a_window_run_equals_the_plain_run() {
         QVERIFY(wait_for_run_end(*frame_));
     }
     const std::uint32_t state_after = random_state;
-    QVERIFY(doc_->optimizer != nullptr);
-    const optimization& windowed = *doc_->optimizer;
+    QVERIFY(doc_->first_run() != nullptr);
+    const optimization_run& windowed = *doc_->first_run();
 
     // The same settings run on this thread, from the same random state.
     ClumoraDoc plain;
@@ -213,24 +213,24 @@ void run_test::a_window_run_equals_the_plain_run() {
         QVERIFY(restart_at(plain, view_plot_area, restart.x(), restart.y()));
     }
     QCOMPARE(random_state, state_after);
-    QVERIFY(same_path(windowed.approximations, plain.optimizer->approximations));
-    QCOMPARE(windowed.summary().steps, plain.optimizer->summary().steps);
-    QCOMPARE(windowed.summary().evaluations, plain.optimizer->summary().evaluations);
-    QCOMPARE(windowed.summary().reason, plain.optimizer->summary().reason);
+    QVERIFY(same_path(windowed.approximations(), plain.first_run()->approximations()));
+    QCOMPARE(windowed.summary.steps, plain.first_run()->summary.steps);
+    QCOMPARE(windowed.summary.evaluations, plain.first_run()->summary.evaluations);
+    QCOMPARE(windowed.summary.reason, plain.first_run()->summary.reason);
     QCOMPARE(doc_->two_dimensional, plain.two_dimensional);
 
     // What the window shows: the report, the picture and how the run ended.
     QCoreApplication::processEvents();
     const QImage plot = painted_plot();
-    QCOMPARE(report(), QByteArray::fromStdString(report_of(*plain.optimizer)));
+    QCOMPARE(report(), QByteArray::fromStdString(report_of(*plain.first_run())));
     if (plain.two_dimensional != 0) {
-        QCOMPARE(plot, composed_image(*plain.optimizer).convertToFormat(plot.format()));
+        QCOMPARE(plot, composed_image(*plain.first_run()).convertToFormat(plot.format()));
     }
-    QCOMPARE(status_text(), QString::fromStdString(run_end_message(windowed.summary())));
+    QCOMPARE(status_text(), QString::fromStdString(run_end_message(windowed.summary)));
     // The chart grown during the run is the result's, as if computed from it at once.
     QVERIFY(frame_->view().shown_chart() != nullptr);
     const convergence_chart& chart = *frame_->view().shown_chart();
-    QVERIFY(testing::same_chart(chart, chart_of_result(*plain.optimizer)));
+    QVERIFY(testing::same_chart(chart, chart_of_result(*plain.first_run())));
 }
 
 void run_test::the_window_answers_during_a_long_run() {
@@ -331,12 +331,13 @@ void run_test::the_chart_grows_with_the_path() {
     QVERIFY(frame_->view().shown_chart() != nullptr);
     const convergence_chart& kept = *frame_->view().shown_chart();
     QVERIFY(kept.values().count() >= seen);
-    QVERIFY(testing::same_chart(kept, chart_of_result(*doc_->optimizer)));
+    QVERIFY(testing::same_chart(kept, chart_of_result(*doc_->first_run())));
 }
 
 void run_test::a_restart_charts_the_function_of_the_result() {
     QVERIFY(run_function_from_setup(2));
-    QCOMPARE(doc_->optimizer->objective->name, std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
+    QCOMPARE(doc_->first_run()->problem.objective->name,
+             std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
     // The setup dialog's Square and Method Properties buttons take the function box into the
     // settings, and Cancel leaves it there: the result's function is no longer the settings'.
     doc_->settings.function_index = 0;
@@ -345,7 +346,7 @@ void run_test::a_restart_charts_the_function_of_the_result() {
     QVERIFY(frame_->view().shown_chart() != nullptr);
     const convergence_chart& chart = *frame_->view().shown_chart();
     QCOMPARE(chart.title(), std::string("x_0*exp(-|x|^2)+sin(10*|x|^2)"));
-    QVERIFY(testing::same_chart(chart, chart_of_result(*doc_->optimizer)));
+    QVERIFY(testing::same_chart(chart, chart_of_result(*doc_->first_run())));
 }
 
 void run_test::stop_ends_the_run_with_the_result_so_far_data() {
@@ -365,7 +366,9 @@ void run_test::stop_ends_the_run_with_the_result_so_far() {
         doc_->settings.cauchy_dialog.min_distance = -1;
         start_command(long_problem);
         QVERIFY(wait_for_run_end(*frame_));
-        dynamic_cast<Cauchy_optimization&>(*doc_->optimizer).parameters.max_iterations = 100000000;
+        std::vector<optimization_run> runs{*doc_->first_run()};
+        runs.front().method.parameters.cauchy.max_iterations = 100000000;
+        doc_->set_result(std::move(runs));
         QTest::mouseDClick(&frame_->view(), Qt::LeftButton, {}, QPoint(400, 100));
         QVERIFY(frame_->runs().running());
     } else {
@@ -394,11 +397,11 @@ void run_test::stop_ends_the_run_with_the_result_so_far() {
     QVERIFY(QApplication::activeModalWidget() == nullptr);
 
     // The result so far is the result: report, picture and status bar.
-    const optimization& result = *doc_->optimizer;
-    QCOMPARE(result.summary().reason, run_end::stop_requested);
-    QVERIFY(result.summary().steps > 0);
+    const optimization_run& result = *doc_->first_run();
+    QCOMPARE(result.summary.reason, run_end::stop_requested);
+    QVERIFY(result.summary.steps > 0);
     QCOMPARE(doc_->two_dimensional, 1);
-    QCOMPARE(status_text(), QString::fromStdString(run_end_message(result.summary())));
+    QCOMPARE(status_text(), QString::fromStdString(run_end_message(result.summary)));
     QVERIFY(status_text().startsWith("Stopped after "));
     QCoreApplication::processEvents();
     const QImage plot = painted_plot();
@@ -422,9 +425,9 @@ void run_test::closing_during_a_run_stops_it_first() {
     QVERIFY(frame_->close());
     QVERIFY(!frame_->runs().running());
     QVERIFY(!frame_->isVisible());
-    QVERIFY(doc_->optimizer != nullptr);
-    QCOMPARE(doc_->optimizer->summary().reason, run_end::stop_requested);
-    QVERIFY(doc_->optimizer->approximations.size() >= 1);
+    QVERIFY(doc_->first_run() != nullptr);
+    QCOMPARE(doc_->first_run()->summary.reason, run_end::stop_requested);
+    QVERIFY(doc_->first_run()->approximations().size() >= 1);
 }
 
 void run_test::the_main_window_stays_free_during_a_run_data() {
@@ -469,7 +472,7 @@ void run_test::the_main_window_stays_free_during_a_run() {
         QVERIFY(close.isAccepted());
         QVERIFY(!frame_->runs().running());
     }
-    QCOMPARE(doc_->optimizer->summary().reason, run_end::stop_requested);
+    QCOMPARE(doc_->first_run()->summary.reason, run_end::stop_requested);
 }
 
 void run_test::a_random_runs_progress_shows_its_trials() {
@@ -533,7 +536,7 @@ void run_test::a_random_runs_progress_shows_its_trials() {
     // The start is the minimum, 0, and stays the best; the step has not ended yet.
     QCOMPARE(best, QString("0"));
     QCOMPARE(steps, QString("0"));
-    QCOMPARE(doc_->optimizer->summary().reason, run_end::stop_requested);
+    QCOMPARE(doc_->first_run()->summary.reason, run_end::stop_requested);
 }
 
 void run_test::the_progress_dialog_stands_beside_the_plot_data() {

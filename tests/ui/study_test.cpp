@@ -236,9 +236,9 @@ void study_test::a_click_on_a_runs_curve_or_dot_shows_that_run() {
     const std::vector<study_run>& runs = studies.shown_runs();
     QCOMPARE(runs.size(), std::size_t{60});
     const auto shows_end_of = [&](std::size_t index) {
-        const optimization* again = studies.shown_run();
+        const optimization_run* again = studies.shown_run();
         return again != nullptr && studies.shown_run_index() == index &&
-               same_bits(again->approximations[again->approximations.size() - 1],
+               same_bits(again->approximations()[again->approximations().size() - 1],
                          runs[index].point);
     };
 

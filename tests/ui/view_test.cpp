@@ -118,7 +118,7 @@ const QRgb value_line_colour = qRgb(31, 119, 180);
 // Passes every evaluation on to the objective it wraps, counting them.
 class counting_objective final : public function {
   public:
-    explicit counting_objective(std::unique_ptr<function> objective)
+    explicit counting_objective(std::shared_ptr<const function> objective)
         : function(objective->dimension), objective_(std::move(objective)) {
         name = objective_->name;
     }
@@ -129,10 +129,10 @@ class counting_objective final : public function {
     mutable int evaluations = 0;
 
   private:
-    std::unique_ptr<function> objective_;
+    std::shared_ptr<const function> objective_;
 };
 
-std::string expected_report(const optimization& result) {
+std::string expected_report(const optimization_run& result) {
     std::ostringstream text;
     write_results_report(text, result);
     return text.str();
@@ -214,7 +214,7 @@ QImage view_test::expected_chart(chart_scale scale) const {
     QPainter painter(&image);
     painter.setFont(view.font());
     painter.translate(-area.topLeft());
-    draw_convergence_chart(painter, area, chart_of_result(*doc_->optimizer), scale);
+    draw_convergence_chart(painter, area, chart_of_result(*doc_->first_run()), scale);
     return image;
 }
 
@@ -230,7 +230,7 @@ void view_test::paints_nothing_before_the_first_run() {
 
 void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
     run_command(default_fields);
-    QVERIFY(doc_->optimizer != nullptr);
+    QVERIFY(doc_->first_run() != nullptr);
     QCOMPARE(doc_->two_dimensional, 1);
     const QImage image = painted_view();
     // Painting writes nothing of the document: the flag is the settings' own.
@@ -238,7 +238,7 @@ void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
 
     // The plot is the composed colour map with the path, pixel for pixel.
     colour_cache cache;
-    const raster_surface plot = compose_plot(view_plot_area, cache, *doc_->optimizer);
+    const raster_surface plot = compose_plot(view_plot_area, cache, *doc_->first_run());
     int differing = 0;
     for (int r = 0; r < 500; ++r) {
         for (int i = 0; i < 500; ++i) {
@@ -280,12 +280,12 @@ void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
     QVERIFY(has_colour(image, chart, value_line_colour));
     QVERIFY(ink_in(image, chart, background) > 1000);
 
-    QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->optimizer)));
+    QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->first_run())));
     QVERIFY(report().startsWith("Results:\nFunction name: |x|^2\nHyper rectangle: (-2 -2 )\n"));
     // Every paint rewrites the report.
     QVERIFY(QFile::remove("results.txt"));
     painted_view();
-    QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->optimizer)));
+    QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->first_run())));
 }
 
 void view_test::a_result_of_three_variables_shows_the_slice_with_the_chart_beside() {
@@ -318,11 +318,11 @@ void view_test::a_result_of_three_variables_shows_the_slice_with_the_chart_besid
 void view_test::a_repaint_computes_no_chart_values() {
     run_command(default_fields);
     painted_view();
-    QVERIFY(doc_->optimizer->approximations.size() > 2);
+    QVERIFY(doc_->first_run()->approximations().size() > 2);
     // From here on, count what the objective is asked.
-    auto counting = std::make_unique<counting_objective>(std::move(doc_->optimizer->objective));
+    auto counting = std::make_shared<counting_objective>(doc_->first_run()->problem.objective);
     const counting_objective& counter = *counting;
-    doc_->optimizer->objective = std::move(counting);
+    doc_->replace_objective(counting);
     for (int paint = 0; paint < 3; ++paint) {
         painted_view();
     }
@@ -335,11 +335,11 @@ void view_test::cancel_keeps_the_result_and_asks_for_no_repaint() {
     // The repaint that the run asked for happens here, before the report is removed.
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
-    const optimization* before = doc_->optimizer.get();
+    const optimization_run* before = doc_->first_run();
     QVERIFY(QFile::remove("results.txt"));
     run_command({"0 0", "1 1", "0.5 0.5"}, false);
     QCoreApplication::processEvents();
-    QCOMPARE(doc_->optimizer.get(), before);
+    QCOMPARE(doc_->first_run(), before);
     QCOMPARE(doc_->settings.first_corner_text, std::string("-2 -2"));
     QVERIFY(!QFile::exists("results.txt"));
 }
@@ -369,21 +369,21 @@ void view_test::a_double_click_inside_the_plot_restarts() {
     QFETCH(QList<double>, start);
     run_command(default_fields);
     const QImage before = painted_view();
-    const RealVector start_before = doc_->optimizer->start_point;
-    const optimization* optimizer = doc_->optimizer.get();
+    const RealVector start_before = doc_->first_run()->start_point;
+    const optimization_run* optimizer = doc_->first_run();
 
     QTest::mouseDClick(&frame_->view(), button, {}, click);
     QVERIFY(testing::wait_for_run_end(*frame_));
     const QImage after = painted_view();
 
-    QCOMPARE(doc_->optimizer.get(), optimizer);
+    QCOMPARE(doc_->first_run(), optimizer);
     if (!restarts) {
-        QCOMPARE(doc_->optimizer->start_point, start_before);
+        QCOMPARE(doc_->first_run()->start_point, start_before);
         return;
     }
-    QCOMPARE(doc_->optimizer->start_point, (RealVector{start[0], start[1]}));
-    QCOMPARE(doc_->optimizer->approximations.front(), (RealVector{start[0], start[1]}));
-    QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->optimizer)));
+    QCOMPARE(doc_->first_run()->start_point, (RealVector{start[0], start[1]}));
+    QCOMPARE(doc_->first_run()->approximations().front(), (RealVector{start[0], start[1]}));
+    QCOMPARE(report(), QByteArray::fromStdString(expected_report(*doc_->first_run())));
     // The colour map stays; the settings keep their initial point.
     QCOMPARE(after.pixel(0, 0), before.pixel(0, 0));
     QCOMPARE(doc_->settings.initial_text, std::string("-1 -1"));
@@ -402,7 +402,7 @@ void view_test::the_window_after_a_run_can_be_captured() {
     });
     trigger_setup_command();
     QVERIFY(testing::wait_for_run_end(*frame_));
-    QVERIFY(doc_->optimizer->approximations.size() > 2);
+    QVERIFY(doc_->first_run()->approximations().size() > 2);
     const QString target_file = qEnvironmentVariable("LUMORA_SCREENSHOT");
     if (!target_file.isEmpty()) {
         // What the scroll area asks for beyond what it has; room for the window manager's frame
@@ -464,9 +464,9 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
     QCoreApplication::processEvents();
     // The widest line is that point's, or one of the run details'.
     int longest = frame_->view().fontMetrics().horizontalAdvance(QString::fromStdString(
-        vector_text("Extremum at: ", doc_->optimizer->approximations.back())));
+        vector_text("Extremum at: ", doc_->first_run()->approximations().back())));
     for (const std::string& line :
-         run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer))) {
+         run_details_lines(*doc_->first_run(), chart_of_result(*doc_->first_run()))) {
         longest = std::max(
             longest, frame_->view().fontMetrics().horizontalAdvance(QString::fromStdString(line)));
     }
@@ -475,7 +475,7 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
     // The slice in the plot's place, the chart beside it and the run details below the chart:
     // their last line is the lowest.
     const int details = static_cast<int>(
-        run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer)).size());
+        run_details_lines(*doc_->first_run(), chart_of_result(*doc_->first_run())).size());
     // Or the slice's guides below its title, when they reach further down.
     const std::optional<plot_guides> guides = frame_->view().shown_guides();
     QVERIFY(guides.has_value());
@@ -513,8 +513,8 @@ void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
     const QPoint in_window = frame_->view().mapTo(frame_.get(), QPoint(250, 250));
     QTest::mouseDClick(frame_->windowHandle(), Qt::LeftButton, {}, in_window);
     QVERIFY(testing::wait_for_run_end(*frame_));
-    QCOMPARE(doc_->optimizer->start_point, (RealVector{0, 0}));
-    QCOMPARE(doc_->optimizer->approximations.front(), (RealVector{0, 0}));
+    QCOMPARE(doc_->first_run()->start_point, (RealVector{0, 0}));
+    QCOMPARE(doc_->first_run()->approximations().front(), (RealVector{0, 0}));
 
     // One pixel step inside the first corner: pixel (1, 499), scrolled to the left end and
     // down until that row stands near the bottom of the visible part.
@@ -525,7 +525,7 @@ void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
                        frame_->view().mapTo(frame_.get(), QPoint(1, 499)));
     QVERIFY(testing::wait_for_run_end(*frame_));
     const double step = -2 + (1.0 / 500) * 4;
-    QCOMPARE(doc_->optimizer->start_point, (RealVector{step, step}));
+    QCOMPARE(doc_->first_run()->start_point, (RealVector{step, step}));
 }
 
 void view_test::the_status_bar_reads_the_point_under_the_pointer() {
@@ -679,7 +679,7 @@ void view_test::the_right_button_opens_the_plot_menu() {
     if (!fields.isEmpty()) {
         run_command(fields);
     }
-    const optimization* result = doc_->optimizer.get();
+    const optimization_run* result = doc_->first_run();
     QStringList shown;
     QTimer menu_reader;
     menu_reader.setSingleShot(true);
@@ -700,7 +700,7 @@ void view_test::the_right_button_opens_the_plot_menu() {
     QTest::qWait(100);
     QCOMPARE(shown, menu);
     // The right button changes nothing else.
-    QCOMPARE(doc_->optimizer.get(), result);
+    QCOMPARE(doc_->first_run(), result);
 }
 
 void view_test::the_plot_menu_copies_the_picture_and_the_results() {
@@ -710,7 +710,7 @@ void view_test::the_plot_menu_copies_the_picture_and_the_results() {
     const QImage copied = clipboard.image().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(copied.size(), QSize(500, 500));
     colour_cache cache;
-    const raster_surface plot = compose_plot(view_plot_area, cache, *doc_->optimizer);
+    const raster_surface plot = compose_plot(view_plot_area, cache, *doc_->first_run());
     int differing = 0;
     for (int r = 0; r < 500; ++r) {
         for (int i = 0; i < 500; ++i) {
@@ -721,10 +721,11 @@ void view_test::the_plot_menu_copies_the_picture_and_the_results() {
 
     // The results, then the run details.
     plot_menu_action("Copy Results")->trigger();
-    const std::string report = expected_report(*doc_->optimizer);
-    QCOMPARE(clipboard.text(),
-             QString::fromStdString(results_with_details(
-                 report, run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer)))));
+    const std::string report = expected_report(*doc_->first_run());
+    QCOMPARE(
+        clipboard.text(),
+        QString::fromStdString(results_with_details(
+            report, run_details_lines(*doc_->first_run(), chart_of_result(*doc_->first_run())))));
     QVERIFY(clipboard.text().startsWith(QString::fromStdString(report) + "\nRun details:\n"));
     QCOMPARE(clipboard.text().count('\n'), 6 + 1 + 6);
 }
@@ -795,7 +796,7 @@ void view_test::a_typed_formula_runs_as_the_cli_runs_it() {
     });
     trigger_setup_command();
     QVERIFY(testing::wait_for_run_end(*frame_));
-    QCOMPARE(doc_->optimizer->objective->name, rosenbrock.toStdString());
+    QCOMPARE(doc_->first_run()->problem.objective->name, rosenbrock.toStdString());
     const QString saved = directory_->file("saved.png");
     when_shown<QFileDialog>(
         [&saved](QFileDialog& chooser) { testing::choose_file(chooser, saved); });
@@ -832,13 +833,13 @@ void view_test::an_example_of_the_file_menu_runs_and_the_dialog_shows_it() {
     QVERIFY(item != nullptr);
     item->trigger();
     QVERIFY(testing::wait_for_run_end(*frame_));
-    QCOMPARE(doc_->optimizer->objective->name, booth.formula);
-    QCOMPARE(doc_->optimizer->start_point, (RealVector{-5, 7}));
-    QCOMPARE(doc_->optimizer->is_better(0.0, 1.0), 1);  // Min: 0 is better than 1
+    QCOMPARE(doc_->first_run()->problem.objective->name, booth.formula);
+    QCOMPARE(doc_->first_run()->start_point, (RealVector{-5, 7}));
+    QVERIFY(!doc_->first_run()->problem.maximizes());  // Min
 
     // The known minimum (1, 3) wears its ring: the pixel at the ring's right.
     const pixel centre =
-        point_to_pixel(view_plot_area, booth.minima[0].point, doc_->optimizer->rectangle);
+        point_to_pixel(view_plot_area, booth.minima[0].point, doc_->first_run()->problem.rectangle);
     const QImage view = painted_view();
     QCOMPARE(view.pixel(centre.column + known_minimum_ring_radius, centre.row),
              QColor(Qt::white).rgb());
