@@ -215,27 +215,27 @@ void CMainFrame::create_view_actions() {
     actions_.view_status_bar = make_action(command::view_status_bar, "&Status Bar", {});
     actions_.view_status_bar->setCheckable(true);
     // Off at first; the view keeps the choice for every later result.
-    actions_.mark_path_ends = new QAction(QStringLiteral("Mark Start and End"), this);
+    actions_.mark_path_ends = new QAction(QStringLiteral("&Mark Start and End"), this);
     actions_.mark_path_ends->setCheckable(true);
     actions_.mark_path_ends->setStatusTip(QStringLiteral(
         "Ring the start of the path in white and its end in black, in the plot and its pictures"));
     connect(actions_.mark_path_ends, &QAction::toggled, view_, &ClumoraView::set_path_ends_marked);
-    actions_.contour_lines = new QAction(QStringLiteral("Contour Lines"), this);
+    actions_.contour_lines = new QAction(QStringLiteral("&Contour Lines"), this);
     actions_.contour_lines->setCheckable(true);
     actions_.contour_lines->setStatusTip(QStringLiteral(
         "Draw white lines where the colours of the map change, at the legend's values"));
     connect(actions_.contour_lines, &QAction::toggled, view_, &ClumoraView::set_contours);
-    actions_.log_colours = new QAction(QStringLiteral("Logarithmic Colours"), this);
+    actions_.log_colours = new QAction(QStringLiteral("&Logarithmic Colours"), this);
     actions_.log_colours->setCheckable(true);
     actions_.log_colours->setStatusTip(QStringLiteral(
         "Spread the colours of the map over the logarithm of the height above its lowest value"));
     connect(actions_.log_colours, &QAction::toggled, view_, &ClumoraView::set_log_colours);
     // The wheel and Shift+drag zoom too; these two need no pointer.
-    actions_.zoom_to_path_end = new QAction(QStringLiteral("Zoom to the Path's End"), this);
+    actions_.zoom_to_path_end = new QAction(QStringLiteral("&Zoom to the Path's End"), this);
     actions_.zoom_to_path_end->setStatusTip(
         QStringLiteral("Show a tenth of the rectangle around the end of the path"));
     connect(actions_.zoom_to_path_end, &QAction::triggered, view_, &ClumoraView::zoom_to_path_end);
-    actions_.whole_rectangle = new QAction(QStringLiteral("Whole Rectangle"), this);
+    actions_.whole_rectangle = new QAction(QStringLiteral("&Whole Rectangle"), this);
     actions_.whole_rectangle->setStatusTip(QStringLiteral("Show the problem's whole rectangle"));
     connect(actions_.whole_rectangle, &QAction::triggered, view_,
             &ClumoraView::show_whole_rectangle);

@@ -447,7 +447,7 @@ void document_test::the_zoom_is_kept_in_the_document() {
     QVERIFY(!read_problem_document(path.toStdString()).problem.view);
 
     // A zoom is a change to save, and the document keeps it.
-    action("Zoom to the Path's End")->trigger();
+    action("&Zoom to the Path's End")->trigger();
     QVERIFY(frame_->view().shown_view() != nullptr);
     const view_rectangle zoom = *frame_->view().shown_view();
     QVERIFY(frame_->is_modified());
@@ -458,7 +458,7 @@ void document_test::the_zoom_is_kept_in_the_document() {
 
     // Opened again, the zoom shows once the run has ended; lumora-cli --open draws it too.
     action("&New\tCtrl+N")->trigger();
-    action("Whole Rectangle")->trigger();
+    action("&Whole Rectangle")->trigger();
     QVERIFY(frame_->open_document(path));
     QVERIFY(testing::wait_for_run_end(*frame_));
     QVERIFY(frame_->view().shown_view() != nullptr);

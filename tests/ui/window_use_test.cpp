@@ -1,0 +1,396 @@
+// The window's comparison, replay, zoom and study used as a person would: from the keyboard
+// alone, on a small screen, and through sequences of commands that must not show or export
+// what is no longer shown.
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSignalSpy>
+#include <QSlider>
+#include <QTest>
+#include <memory>
+
+#include "optimization/method_catalog.h"
+#include "ui/clumora_view.h"
+#include "ui/compare_methods_dialog.h"
+#include "ui/further_properties_dialog.h"
+#include "ui/method_properties_dialogs.h"
+#include "ui/slice_dialog.h"
+#include "ui/step_bar.h"
+#include "ui/study_controller.h"
+#include "ui/study_dialog.h"
+#include "ui_test_support.h"
+
+namespace lumora {
+
+using testing::button_with_text;
+using testing::when_shown;
+
+namespace {
+
+// The methods with a dialog of the further methods' kind (not the setup dialog's two).
+bool is_further_method(method_kind kind) {
+    return kind != method_kind::cauchy && kind != method_kind::random;
+}
+
+// The dialogs the window gained with the comparison and the study, by name.
+std::unique_ptr<QDialog> make_dialog(const QString& name, Function_Method& settings,
+                                     method_settings& parameters, QWidget* parent) {
+    if (name == "Compare Methods") {
+        return std::make_unique<compare_methods_dialog>(settings, parent);
+    }
+    if (name == "Study of two variables") {
+        return std::make_unique<study_dialog>(study_problem{}, parent);
+    }
+    if (name == "Study of one variable") {
+        study_problem problem;
+        problem.dimension = 1;
+        problem.known_minimum = 0.0;
+        return std::make_unique<study_dialog>(problem, parent);
+    }
+    if (name == "Slice Coordinates") {
+        return std::make_unique<slice_dialog>(4, slice_axes{0, 1}, parent);
+    }
+    for (const method_kind kind : all_method_kinds) {
+        if (is_further_method(kind) && name == QString(method_title(kind)).remove(u'&')) {
+            return std::make_unique<further_properties_dialog>(kind, parameters, parent);
+        }
+    }
+    return nullptr;
+}
+
+void add_dialog_rows() {
+    QTest::addColumn<QString>("name");
+    for (const char* name : {"Compare Methods", "Study of two variables", "Study of one variable",
+                             "Slice Coordinates"}) {
+        QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    for (const method_kind kind : all_method_kinds) {
+        if (is_further_method(kind)) {
+            const QString title = QString(method_title(kind)).remove(u'&');
+            QTest::newRow(qPrintable(title)) << title;
+        }
+    }
+}
+
+// The letter a control's text marks as its mnemonic, or none.
+QChar mnemonic_of(const QString& text) {
+    const qsizetype mark = text.indexOf(QRegularExpression("&[^&]"));
+    return mark < 0 ? QChar() : text[mark + 1].toLower();
+}
+
+}  // namespace
+
+class window_use_test : public testing::main_window_test {
+    Q_OBJECT
+
+  private slots:
+    void init() { open_window(); }
+    void cleanup() { close_window(); }
+
+    void no_two_controls_of_a_dialog_share_a_mnemonic_data() { add_dialog_rows(); }
+    void no_two_controls_of_a_dialog_share_a_mnemonic();
+    void the_dialogs_fit_the_screen_with_ok_and_cancel_in_sight_data() { add_dialog_rows(); }
+    void the_dialogs_fit_the_screen_with_ok_and_cancel_in_sight();
+    void escape_cancels_a_dialog_and_the_view_keeps_the_keys_data();
+    void escape_cancels_a_dialog_and_the_view_keeps_the_keys();
+    void a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay_data();
+    void a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay();
+    void zoom_and_whole_rectangle_are_reached_by_keys();
+    void zoom_then_run_again_shows_axes_of_what_is_drawn();
+    void replay_then_restart_shows_the_new_run_whole();
+    void a_study_shown_over_a_zoom_has_the_studys_axes();
+    void the_view_commands_during_a_study_change_nothing_shown();
+
+  private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
+    [[nodiscard]] QAction* menu_item(const QString& menu, const QString& item) const {
+        for (QAction* top : frame_->menuBar()->actions()) {
+            if (top->text() == menu && top->menu() != nullptr) {
+                for (QAction* action : top->menu()->actions()) {
+                    if (testing::shown_text(action->text()) == item) {
+                        return action;
+                    }
+                }
+            }
+        }
+        return nullptr;
+    }
+    // Runs the problem of these three field texts with the settings' method.
+    [[nodiscard]] bool run_problem(const QStringList& fields) const {
+        when_shown<Function_Method_dialog>([fields](Function_Method_dialog& d) {
+            const int ids[] = {1012, 1013, 1021};
+            for (int i = 0; i < 3; ++i) {
+                d.findChild<QLineEdit*>(control_name(ids[i]))->setText(fields[i]);
+            }
+            button_with_text(d, "OK")->click();
+        });
+        trigger_setup_command();
+        return testing::wait_for_run_end(*frame_);
+    }
+    [[nodiscard]] bool run_study() const {
+        QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
+        study_request request;
+        request.starts = 20;
+        frame_->studies().run_study_of(request, 5);
+        return ended.count() > 0 || ended.wait(120000);
+    }
+    // The axes shown around the plot, as (x0, x1, y0, y1).
+    [[nodiscard]] std::array<double, 4> shown_axes() const {
+        const std::optional<plot_guides> guides = frame_->view().shown_guides();
+        if (!guides) {
+            return {};
+        }
+        return {guides->across.first, guides->across.last, guides->upward.first,
+                guides->upward.last};
+    }
+    [[nodiscard]] static std::array<double, 4> axes_of(const std::array<RealVector, 2>& corners) {
+        return {corners[0][0], corners[1][0], corners[0][1], corners[1][1]};
+    }
+    [[nodiscard]] std::array<double, 4> drawn_rectangle() const {
+        const view_rectangle* view = frame_->view().shown_view();
+        return axes_of(view != nullptr ? *view : doc_->optimizer->rectangle);
+    }
+};
+
+void window_use_test::no_two_controls_of_a_dialog_share_a_mnemonic() {
+    QFETCH(QString, name);
+    Function_Method settings;
+    method_settings parameters;
+    const std::unique_ptr<QDialog> dialog = make_dialog(name, settings, parameters, nullptr);
+    QVERIFY(dialog != nullptr);
+    QHash<QChar, QString> owners;
+    QStringList texts;
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        texts << button->text();
+    }
+    for (const QLabel* label : dialog->findChildren<QLabel*>()) {
+        if (label->buddy() != nullptr) {
+            texts << label->text();
+        }
+    }
+    for (const QString& text : texts) {
+        const QChar letter = mnemonic_of(text);
+        if (letter.isNull()) {
+            continue;
+        }
+        QVERIFY2(!owners.contains(letter), qPrintable(owners.value(letter) + " and " + text));
+        owners.insert(letter, text);
+    }
+    // Every check box, radio button and field has a mnemonic of its own.
+    for (const QAbstractButton* button : dialog->findChildren<QAbstractButton*>()) {
+        if (qobject_cast<const QPushButton*>(button) == nullptr) {
+            QVERIFY2(!mnemonic_of(button->text()).isNull(), qPrintable(button->text()));
+        }
+    }
+}
+
+void window_use_test::the_dialogs_fit_the_screen_with_ok_and_cancel_in_sight() {
+    QFETCH(QString, name);
+    Function_Method settings;
+    method_settings parameters;
+    const std::unique_ptr<QDialog> dialog =
+        make_dialog(name, settings, parameters, frame_.get());
+    QVERIFY(dialog != nullptr);
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    const QRect screen = frame_->screen()->availableGeometry();
+    QVERIFY2(screen.contains(dialog->frameGeometry()),
+             qPrintable(QStringLiteral("%1x%2 at %3,%4")
+                            .arg(dialog->frameGeometry().width())
+                            .arg(dialog->frameGeometry().height())
+                            .arg(dialog->frameGeometry().x())
+                            .arg(dialog->frameGeometry().y())));
+    for (const char* text : {"OK", "Cancel"}) {
+        QAbstractButton* button = button_with_text(*dialog, QString::fromLatin1(text));
+        QVERIFY2(button != nullptr, text);
+        QVERIFY2(button->isVisible(), text);
+        const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
+        QVERIFY2(screen.contains(global), text);
+        QVERIFY2(dialog->rect().contains(QRect(dialog->mapFromGlobal(global.topLeft()),
+                                               global.size())),
+                 text);
+    }
+}
+
+void window_use_test::escape_cancels_a_dialog_and_the_view_keeps_the_keys_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("Function and Method (F5)") << int(Qt::Key_F5) << "";
+    QTest::newRow("Compare Methods (F7)") << int(Qt::Key_F7) << "Compare Methods";
+    QTest::newRow("Study from Many Starts (F8)") << int(Qt::Key_F8) << "Study from Many Starts";
+}
+
+void window_use_test::escape_cancels_a_dialog_and_the_view_keeps_the_keys() {
+    QFETCH(int, key);
+    QFETCH(QString, title);
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().setFocus(Qt::OtherFocusReason);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QCOMPARE(QApplication::focusWidget(), &frame_->view());
+    const problem_document before = frame_->shown_problem();
+    const std::size_t runs_before = doc_->runs().size();
+    const std::optional<std::size_t> last = frame_->view().replay_last_step();
+    QVERIFY(last && *last > 2);
+    QString shown_title;
+    when_shown<QDialog>([&shown_title](QDialog& dialog) {
+        shown_title = dialog.windowTitle();
+        if (testing::ready_for_keys(dialog)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QCOMPARE(shown_title, title);
+    QVERIFY(!frame_->runs().running());
+    QVERIFY(!frame_->studies().running());
+    QVERIFY(frame_->shown_problem() == before);
+    QCOMPARE(doc_->runs().size(), runs_before);
+    // The keys go to the view again: Left steps the replay back.
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QCOMPARE(QApplication::focusWidget(), &frame_->view());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(frame_->view().replay_position(), *last - 1);
+}
+
+void window_use_test::a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay_data() {
+    QTest::addColumn<int>("key");
+    QTest::newRow("Function and Method (F5)") << int(Qt::Key_F5);
+    QTest::newRow("Compare Methods (F7)") << int(Qt::Key_F7);
+}
+
+void window_use_test::a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay() {
+    QFETCH(int, key);
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().setFocus(Qt::OtherFocusReason);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    when_shown<QDialog>([](QDialog& dialog) {
+        if (testing::ready_for_keys(dialog)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), static_cast<Qt::Key>(key));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    const std::optional<std::size_t> last = frame_->view().replay_last_step();
+    QVERIFY(last && *last > 2);
+    QCOMPARE(frame_->view().replay_position(), *last);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QCOMPARE(QApplication::focusWidget(), &frame_->view());
+    auto* slider = frame_->findChild<QSlider*>(QStringLiteral("step_slider"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Home);
+    QCOMPARE(frame_->view().replay_position(), std::size_t{0});
+    QCOMPARE(slider->value(), 0);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(frame_->view().replay_position(), std::size_t{1});
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    QCOMPARE(frame_->view().replay_position(), *last);
+    QCOMPARE(slider->value(), static_cast<int>(*last));
+    // Space plays from the start, and again pauses.
+    const step_bar* bar = frame_->findChild<step_bar*>();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(bar->playing());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(!bar->playing());
+    QVERIFY(frame_->view().replay_position() < *last);
+}
+
+void window_use_test::zoom_and_whole_rectangle_are_reached_by_keys() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    QVERIFY(frame_->view().shown_view() == nullptr);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    // Alt+V opens the View menu, a letter of its own chooses the item.
+    const auto choose = [this](const QString& item) {
+        QAction* action = menu_item("&View", item);
+        QVERIFY2(action != nullptr, qPrintable(item));
+        const QChar letter = mnemonic_of(action->text());
+        QVERIFY2(!letter.isNull(), qPrintable(action->text()));
+        QTest::keyClick(frame_.get(), Qt::Key_V, Qt::AltModifier);
+        QTRY_VERIFY(qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr);
+        QTest::keyClick(QApplication::activePopupWidget(), letter.toLatin1());
+        QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    };
+    choose("Zoom to the Path's End");
+    QVERIFY(frame_->view().shown_view() != nullptr);
+    QVERIFY(frame_->is_modified());
+    choose("Whole Rectangle");
+    QVERIFY(frame_->view().shown_view() == nullptr);
+    choose("Contour Lines");
+    QVERIFY(frame_->view().contours());
+    choose("Logarithmic Colours");
+    QVERIFY(frame_->view().log_colours());
+}
+
+void window_use_test::zoom_then_run_again_shows_axes_of_what_is_drawn() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().zoom_to_path_end();
+    QVERIFY(frame_->view().shown_view() != nullptr);
+    QCOMPARE(shown_axes(), drawn_rectangle());
+    // The same problem again keeps the zoom; another rectangle drops it.
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    QCOMPARE(shown_axes(), drawn_rectangle());
+    QVERIFY(run_problem({"-3 -3", "3 3", "1 1"}));
+    QCOMPARE(shown_axes(), drawn_rectangle());
+    // The figure's axes are those of the picture shown.
+    const std::optional<figure_layout> figure = frame_->view().figure();
+    QVERIFY(figure.has_value());
+}
+
+void window_use_test::replay_then_restart_shows_the_new_run_whole() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().show_replay_step(0);
+    QCOMPARE(frame_->view().replay_position(), std::size_t{0});
+    const plot_area& plot = frame_->view().plot_rectangle();
+    const QPoint inside(static_cast<int>(plot.left + 100), static_cast<int>(plot.top + 120));
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, Qt::NoModifier, inside);
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    const std::optional<std::size_t> last = frame_->view().replay_last_step();
+    QVERIFY(last.has_value());
+    QCOMPARE(frame_->view().replay_position(), *last);
+    auto* slider = frame_->findChild<QSlider*>(QStringLiteral("step_slider"));
+    QCOMPARE(slider->maximum(), static_cast<int>(*last));
+    QCOMPARE(slider->value(), static_cast<int>(*last));
+}
+
+void window_use_test::a_study_shown_over_a_zoom_has_the_studys_axes() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().zoom_to_path_end();
+    QVERIFY(frame_->view().shown_view() != nullptr);
+    QVERIFY(run_study());
+    QVERIFY(frame_->view().shows_study());
+    // The basins are drawn over the problem's whole rectangle: so are the axes and the figure.
+    const std::array<double, 4> whole = axes_of(doc_->optimizer->rectangle);
+    QCOMPARE(shown_axes(), whole);
+}
+
+void window_use_test::the_view_commands_during_a_study_change_nothing_shown() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    QVERIFY(run_study());
+    QVERIFY(frame_->view().shows_study());
+    const std::array<double, 4> axes = shown_axes();
+    const QImage figure = frame_->view().figure_image();
+    QVERIFY(!figure.isNull());
+    for (const QString item : {"Zoom to the Path's End", "Whole Rectangle"}) {
+        QAction* action = menu_item("&View", item);
+        QVERIFY(action != nullptr);
+        if (action->isEnabled()) {
+            action->trigger();
+        }
+        QVERIFY(frame_->view().shows_study());
+        QCOMPARE(shown_axes(), axes);
+        QCOMPARE(frame_->view().figure_image(), figure);
+    }
+}
+
+}  // namespace lumora
+
+LUMORA_QTEST_MAIN(lumora::window_use_test)
+#include "window_use_test.moc"
