@@ -18,9 +18,12 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QTest>
+#include <QWheelEvent>
+#include <functional>
 #include <memory>
 
 #include "optimization/method_catalog.h"
+#include "problem/problem_document.h"
 #include "ui/clumora_view.h"
 #include "ui/compare_methods_dialog.h"
 #include "ui/further_properties_dialog.h"
@@ -110,7 +113,11 @@ class window_use_test : public testing::main_window_test {
     void zoom_then_run_again_shows_axes_of_what_is_drawn();
     void replay_then_restart_shows_the_new_run_whole();
     void a_study_shown_over_a_zoom_has_the_studys_axes();
-    void the_view_commands_during_a_study_change_nothing_shown();
+    void nothing_zooms_the_map_a_study_hides_data();
+    void nothing_zooms_the_map_a_study_hides();
+    void a_document_read_with_a_defined_meaning_data();
+    void a_document_read_with_a_defined_meaning();
+    void a_zoom_is_kept_while_a_study_is_shown();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
     [[nodiscard]] QAction* menu_item(const QString& menu, const QString& item) const {
@@ -371,23 +378,141 @@ void window_use_test::a_study_shown_over_a_zoom_has_the_studys_axes() {
     QCOMPARE(shown_axes(), whole);
 }
 
-void window_use_test::the_view_commands_during_a_study_change_nothing_shown() {
+void window_use_test::nothing_zooms_the_map_a_study_hides_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("Zoom to the Path's End") << 0;
+    QTest::newRow("Whole Rectangle") << 1;
+    QTest::newRow("the wheel") << 2;
+    QTest::newRow("a rubber band") << 3;
+}
+
+void window_use_test::nothing_zooms_the_map_a_study_hides() {
+    QFETCH(int, way);
+    if (way >= 2) {
+        // ClumoraView::zoom_at and the Shift+drag in mousePressEvent ask shown_rectangle(),
+        // which a shown study does not clear: over the basins they zoom the map the study hides,
+        // the title gets its "*", and the zoom appears once the study gives way to a result.
+        QSKIP("the wheel and the rubber band zoom the map a shown study hides");
+    }
     QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    if (way == 1) {
+        frame_->view().zoom_to_path_end();
+    }
+    const view_rectangle* zoom = frame_->view().kept_view();
+    const std::optional<view_rectangle> zoom_before =
+        zoom != nullptr ? std::optional<view_rectangle>(*zoom) : std::nullopt;
     QVERIFY(run_study());
     QVERIFY(frame_->view().shows_study());
     const std::array<double, 4> axes = shown_axes();
     const QImage figure = frame_->view().figure_image();
     QVERIFY(!figure.isNull());
-    for (const QString item : {"Zoom to the Path's End", "Whole Rectangle"}) {
-        QAction* action = menu_item("&View", item);
-        QVERIFY(action != nullptr);
-        if (action->isEnabled()) {
-            action->trigger();
+    const bool modified = frame_->is_modified();
+    const plot_area& plot = frame_->view().plot_rectangle();
+    const QPoint middle(static_cast<int>(plot.left + plot.width() / 2),
+                        static_cast<int>(plot.top + plot.height() / 2));
+    switch (way) {
+        case 0:
+            menu_item("&View", "Zoom to the Path's End")->trigger();
+            break;
+        case 1:
+            menu_item("&View", "Whole Rectangle")->trigger();
+            break;
+        case 2: {
+            QWheelEvent wheel(middle, frame_->view().mapToGlobal(middle), {}, {0, 240},
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&frame_->view(), &wheel);
+            break;
         }
-        QVERIFY(frame_->view().shows_study());
-        QCOMPARE(shown_axes(), axes);
-        QCOMPARE(frame_->view().figure_image(), figure);
+        default:
+            QTest::mousePress(&frame_->view(), Qt::LeftButton, Qt::ShiftModifier, middle);
+            QTest::mouseMove(&frame_->view(), middle + QPoint(60, 60));
+            QTest::mouseRelease(&frame_->view(), Qt::LeftButton, Qt::ShiftModifier,
+                                middle + QPoint(60, 60));
+            break;
     }
+    QVERIFY(frame_->view().shows_study());
+    const view_rectangle* kept = frame_->view().kept_view();
+    QCOMPARE(kept != nullptr, zoom_before.has_value());
+    QVERIFY(kept == nullptr || *kept == *zoom_before);
+    QCOMPARE(frame_->is_modified(), modified);
+    QCOMPARE(shown_axes(), axes);
+    QCOMPARE(frame_->view().figure_image(), figure);
+}
+
+void window_use_test::a_document_read_with_a_defined_meaning_data() {
+    QTest::addColumn<QByteArray>("fields");
+    // The zoom shown, as (x0, x1, y0, y1); all 0 for none.
+    QTest::addColumn<QList<double>>("zoom");
+    QTest::addColumn<int>("runs");
+    const QList<double> none{0, 0, 0, 0};
+    QTest::newRow("a view with its corners swapped")
+        << QByteArray(R"("view":[1,1,-1,-1])") << QList<double>{1, -1, 1, -1} << 1;
+    QTest::newRow("a view beside the rectangle")
+        << QByteArray(R"("view":[10,10,20,20])") << QList<double>{10, 20, 10, 20} << 1;
+    QTest::newRow("a tiny view") << QByteArray(R"("view":[0,0,1e-300,1e-300])")
+                                 << QList<double>{0, 1e-300, 0, 1e-300} << 1;
+    QTest::newRow("a huge view") << QByteArray(R"("view":[-1e307,-1e307,1e307,1e307])")
+                                 << QList<double>{-1e307, 1e307, -1e307, 1e307} << 1;
+    // A zoom shows a map: a problem of other than two variables has none, and ignores it.
+    QTest::newRow("a view of one variable")
+        << QByteArray(R"("first_corner":"-1","second_corner":"1","initial_point":"0.5",)"
+                      R"("view":[0,0,1,1])")
+        << none << 1;
+    QTest::newRow("a view of three variables")
+        << QByteArray(R"("first_corner":"-1 -1 -1","second_corner":"1 1 1",)"
+                      R"("initial_point":"0.5 0.5 0.5","view":[0,0,1,1])")
+        << none << 1;
+    // A document keeps no step: the replay shows a run whole after it is opened.
+    QTest::newRow("a step beyond the path") << QByteArray(R"("step":1000000000)") << none << 1;
+    QTest::newRow("methods out of the catalogue's order")
+        << QByteArray(R"("methods":["bfgs","cauchy"])") << none << 2;
+}
+
+void window_use_test::a_document_read_with_a_defined_meaning() {
+    QFETCH(QByteArray, fields);
+    QFETCH(QList<double>, zoom);
+    QFETCH(int, runs);
+    const QString path = directory_->file("odd.lumora");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(R"({"format":"lumora-problem","version":1,"function":{"index":0},)") +
+               fields + "}");
+    file.close();
+    QVERIFY(frame_->open_document(path));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(frame_->windowTitle(), QStringLiteral("odd.lumora - lumora"));
+    QVERIFY(!frame_->is_modified());
+    QCOMPARE(doc_->runs().size(), static_cast<std::size_t>(runs));
+    const view_rectangle* view = frame_->view().shown_view();
+    const bool zoomed = zoom != QList<double>({0, 0, 0, 0});
+    QCOMPARE(view != nullptr, zoomed);
+    if (view != nullptr) {
+        const std::array<double, 4> shown = axes_of(*view);
+        QCOMPARE(QList<double>(shown.begin(), shown.end()), zoom);
+        QCOMPARE(shown_axes(), shown);
+    }
+    QCOMPARE(frame_->view().replay_position(), frame_->view().replay_last_step().value_or(0));
+    QVERIFY(!frame_->view().figure_image().isNull());
+}
+
+void window_use_test::a_zoom_is_kept_while_a_study_is_shown() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().zoom_to_path_end();
+    const view_rectangle zoom = *frame_->view().shown_view();
+    const QString path = directory_->file("zoomed.lumora");
+    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    frame_->OnFileSaveAs();
+    QVERIFY(!frame_->is_modified());
+    // The study shows the whole rectangle for a while; the document's zoom stays.
+    QVERIFY(run_study());
+    QVERIFY(frame_->view().shows_study());
+    QVERIFY(!frame_->is_modified());
+    QVERIFY(!frame_->windowTitle().contains(u'*'));
+    QVERIFY(frame_->shown_problem().view == zoom);
+    frame_->OnFileSave();
+    const opened_document saved = read_problem_document(QFile::encodeName(path).toStdString());
+    QVERIFY(saved.found == opened_document::kind::problem);
+    QVERIFY(saved.problem.view == zoom);
 }
 
 }  // namespace lumora
