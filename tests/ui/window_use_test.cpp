@@ -17,7 +17,9 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QSlider>
+#include <QSpinBox>
 #include <QTest>
+#include <QTimer>
 #include <QWheelEvent>
 #include <functional>
 #include <memory>
@@ -110,6 +112,8 @@ class window_use_test : public testing::main_window_test {
     void a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay_data();
     void a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay();
     void zoom_and_whole_rectangle_are_reached_by_keys();
+    void a_property_dialog_cancelled_gives_the_focus_back_to_its_button();
+    void a_study_by_keys_leaves_the_keys_to_the_view();
     void zoom_then_run_again_shows_axes_of_what_is_drawn();
     void replay_then_restart_shows_the_new_run_whole();
     void a_study_shown_over_a_zoom_has_the_studys_axes();
@@ -334,6 +338,76 @@ void window_use_test::zoom_and_whole_rectangle_are_reached_by_keys() {
     QVERIFY(frame_->view().contours());
     choose("Logarithmic Colours");
     QVERIFY(frame_->view().log_colours());
+}
+
+void window_use_test::a_property_dialog_cancelled_gives_the_focus_back_to_its_button() {
+    const Function_Method settings_before = doc_->settings;
+    QString focused_after_property_dialog;
+    bool property_dialog_shown = false;
+    when_shown<compare_methods_dialog>([&](compare_methods_dialog& dialog) {
+        QVERIFY(testing::ready_for_keys(dialog));
+        // The first box has the focus; Tab reaches its Properties button, Space presses it.
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("method_cauchy"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("properties_cauchy"));
+        when_shown<QDialog>([&](QDialog& properties) {
+            property_dialog_shown = true;
+            if (testing::ready_for_keys(properties)) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            }
+        });
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QTRY_VERIFY(QApplication::activeModalWidget() == &dialog);
+        QVERIFY(testing::ready_for_keys(dialog));
+        focused_after_property_dialog = QApplication::focusWidget()->objectName();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    });
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F7);
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(property_dialog_shown);
+    QCOMPARE(focused_after_property_dialog, QStringLiteral("properties_cauchy"));
+    QVERIFY(!frame_->runs().running());
+    QVERIFY(problem_of(doc_->settings, std::nullopt) == problem_of(settings_before, std::nullopt));
+}
+
+void window_use_test::a_study_by_keys_leaves_the_keys_to_the_view() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().setFocus(Qt::OtherFocusReason);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QSignalSpy ended(&frame_->studies(), &study_controller::study_ended);
+    when_shown<study_dialog>([](study_dialog& dialog) {
+        dialog.findChild<QSpinBox*>(QStringLiteral("starts"))->setValue(10);
+        dialog.findChild<QLineEdit*>(QStringLiteral("budget"))->setText(QStringLiteral("2000"));
+        if (testing::ready_for_keys(dialog)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        }
+    });
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F8);
+    QVERIFY(ended.count() > 0 || ended.wait(20000));
+    QVERIFY(frame_->view().shows_study());
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QCOMPARE(QApplication::focusWidget(), &frame_->view());
+    // The context menu opens from the keyboard over the study; Escape closes it.
+    // The menu's exec waits: a timer reads the menu once it is shown and closes it.
+    QStringList items;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&items, &poll] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            poll.stop();
+            for (const QAction* action : menu->actions()) {
+                items << action->text();
+            }
+            QTest::keyClick(menu, Qt::Key_Escape);
+        }
+    });
+    poll.start(5);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QVERIFY2(items.contains("Show Run…"), qPrintable(items.join(", ")));
+    QVERIFY2(items.contains("Save Figure As…"), qPrintable(items.join(", ")));
+    QVERIFY2(!items.contains("Save Chart As…"), qPrintable(items.join(", ")));
+    QCOMPARE(QApplication::focusWidget(), &frame_->view());
 }
 
 void window_use_test::zoom_then_run_again_shows_axes_of_what_is_drawn() {
