@@ -116,6 +116,8 @@ class window_use_test : public testing::main_window_test {
     void a_study_by_keys_leaves_the_keys_to_the_view();
     void zoom_then_run_again_shows_axes_of_what_is_drawn();
     void replay_then_restart_shows_the_new_run_whole();
+    void playing_then_a_restart_shows_the_new_run_whole();
+    void a_comparison_then_a_document_of_one_method_shows_one_run();
     void a_study_shown_over_a_zoom_has_the_studys_axes();
     void nothing_zooms_the_map_a_study_hides_data();
     void nothing_zooms_the_map_a_study_hides();
@@ -439,6 +441,51 @@ void window_use_test::replay_then_restart_shows_the_new_run_whole() {
     auto* slider = frame_->findChild<QSlider*>(QStringLiteral("step_slider"));
     QCOMPARE(slider->maximum(), static_cast<int>(*last));
     QCOMPARE(slider->value(), static_cast<int>(*last));
+}
+
+void window_use_test::playing_then_a_restart_shows_the_new_run_whole() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().setFocus(Qt::OtherFocusReason);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    const step_bar* bar = frame_->findChild<step_bar*>();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY(bar->playing());
+    QTest::qWait(70);
+    const plot_area& plot = frame_->view().plot_rectangle();
+    const QPoint inside(static_cast<int>(plot.left + 300), static_cast<int>(plot.top + 200));
+    QTest::mouseDClick(&frame_->view(), Qt::LeftButton, Qt::NoModifier, inside);
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QTest::qWait(100);
+    QVERIFY(!bar->playing());
+    const std::optional<std::size_t> last = frame_->view().replay_last_step();
+    QVERIFY(last.has_value());
+    QCOMPARE(frame_->view().replay_position(), *last);
+    QCOMPARE(frame_->findChild<QSlider*>(QStringLiteral("step_slider"))->value(),
+             static_cast<int>(*last));
+}
+
+void window_use_test::a_comparison_then_a_document_of_one_method_shows_one_run() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    const QString single = directory_->file("single.lumora");
+    when_shown<QFileDialog>(
+        [&single](QFileDialog& chooser) { testing::choose_file(chooser, single); });
+    frame_->OnFileSaveAs();
+    const std::size_t single_last = frame_->view().replay_last_step().value_or(0);
+    when_shown<compare_methods_dialog>([](compare_methods_dialog& dialog) {
+        dialog.findChild<QCheckBox*>(QStringLiteral("method_bfgs"))->setChecked(true);
+        dialog.findChild<QCheckBox*>(QStringLiteral("method_nelder-mead"))->setChecked(true);
+        button_with_text(dialog, "OK")->click();
+    });
+    frame_->OnCompareMethods();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(doc_->runs().size(), std::size_t{3});
+    QVERIFY(frame_->view().shown_guides()->key.size() == 3);
+    QVERIFY(frame_->open_document(single));
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    QCOMPARE(doc_->runs().size(), std::size_t{1});
+    QVERIFY(frame_->view().shown_guides()->key.empty());
+    QCOMPARE(frame_->view().replay_last_step().value_or(0), single_last);
+    QVERIFY(!frame_->is_modified());
 }
 
 void window_use_test::a_study_shown_over_a_zoom_has_the_studys_axes() {
