@@ -640,7 +640,8 @@ void CMainFrame::OnFunctionAndMethod() {
 namespace lumora {
 
 void CMainFrame::OnCompareMethods() {
-    if (runs_->running()) {
+    // One run at a time, and none while a study goes on, as for "Function and Method".
+    if (runs_->running() || studies_->running()) {
         return;
     }
     compare_methods_dialog dialog(doc_.settings, this);

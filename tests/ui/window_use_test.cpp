@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -112,6 +113,8 @@ class window_use_test : public testing::main_window_test {
     void a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay_data();
     void a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay();
     void zoom_and_whole_rectangle_are_reached_by_keys();
+    void tab_in_the_window_keeps_the_replay_in_reach();
+    void compare_methods_waits_while_a_study_goes_on();
     void a_property_dialog_cancelled_gives_the_focus_back_to_its_button();
     void a_study_by_keys_leaves_the_keys_to_the_view();
     void zoom_then_run_again_shows_axes_of_what_is_drawn();
@@ -410,6 +413,52 @@ void window_use_test::a_study_by_keys_leaves_the_keys_to_the_view() {
     QVERIFY2(items.contains("Save Figure As…"), qPrintable(items.join(", ")));
     QVERIFY2(!items.contains("Save Chart As…"), qPrintable(items.join(", ")));
     QCOMPARE(QApplication::focusWidget(), &frame_->view());
+}
+
+void window_use_test::tab_in_the_window_keeps_the_replay_in_reach() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().setFocus(Qt::OtherFocusReason);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    const std::size_t last = frame_->view().replay_last_step().value_or(0);
+    QVERIFY(last > 2);
+    // Tab and Shift+Tab go between the view, whose arrows step the replay, and the scroll area
+    // around it, whose arrows scroll a window too small for the view; nothing else takes the
+    // keys, and the next Tab brings them back to the view.
+    for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifier);
+        QVERIFY2(qobject_cast<QScrollArea*>(QApplication::focusWidget()) != nullptr,
+                 qPrintable(QApplication::focusWidget()->metaObject()->className()));
+        QVERIFY(QApplication::focusWidget()->isAncestorOf(&frame_->view()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifier);
+        QCOMPARE(QApplication::focusWidget(), &frame_->view());
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Left);
+    QCOMPARE(frame_->view().replay_position(), last - 1);
+}
+
+void window_use_test::compare_methods_waits_while_a_study_goes_on() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    study_request request;
+    request.starts = most_window_starts;
+    request.max_evaluations = 0;
+    frame_->studies().run_study_of(request, 5);
+    QVERIFY(frame_->studies().running());
+    QAction* compare = menu_item("&Methods", "Compare Methods...");
+    QVERIFY(compare != nullptr);
+    QVERIFY(!compare->isEnabled());
+    // Asked for all the same (as the menu item would be before it is disabled), no dialog opens.
+    bool shown = false;
+    QTimer::singleShot(300, this, [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    frame_->OnCompareMethods();
+    QTest::qWait(400);
+    QVERIFY(!shown);
+    QVERIFY(!frame_->runs().running());
+    frame_->studies().discard();
 }
 
 void window_use_test::zoom_then_run_again_shows_axes_of_what_is_drawn() {
