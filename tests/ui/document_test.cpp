@@ -222,9 +222,9 @@ void document_test::a_refused_file_leaves_the_document_as_it_was_data() {
         return QByteArray(R"({"format":"lumora-problem","version":1,)") + fields + "}";
     };
     const char* const methods_needed = "\"methods\" must be a list of the names of different";
-    QTest::newRow("an unknown method") << "bad.lumora"
-                                       << document(R"("methods":["cauchy","simplex"])")
-                                       << cannot_open << methods_needed;
+    QTest::newRow("an unknown method")
+        << "bad.lumora" << document(R"("methods":["cauchy","simplex"])") << cannot_open
+        << methods_needed;
     QTest::newRow("a method twice") << "bad.lumora" << document(R"("methods":["bfgs","bfgs"])")
                                     << cannot_open << methods_needed;
     QTest::newRow("no methods") << "bad.lumora" << document(R"("methods":[])") << cannot_open
@@ -248,21 +248,20 @@ void document_test::a_refused_file_leaves_the_document_as_it_was_data() {
     QTest::newRow("a further method's parameters not an object")
         << "bad.lumora" << document(R"("newton":[1,2])") << cannot_open << "\"newton\" must be";
     const char* const view_needed = "\"view\" must be four finite numbers";
-    QTest::newRow("a view without width") << "bad.lumora" << document(R"("view":[0,0,0,1])")
-                                          << cannot_open << view_needed;
-    QTest::newRow("a view of three numbers") << "bad.lumora" << document(R"("view":[0,0,1])")
-                                             << cannot_open << view_needed;
-    QTest::newRow("a view of texts") << "bad.lumora" << document(R"("view":["0","0","1","1"])")
-                                     << cannot_open << view_needed;
+    QTest::newRow("a view without width")
+        << "bad.lumora" << document(R"("view":[0,0,0,1])") << cannot_open << view_needed;
+    QTest::newRow("a view of three numbers")
+        << "bad.lumora" << document(R"("view":[0,0,1])") << cannot_open << view_needed;
+    QTest::newRow("a view of texts")
+        << "bad.lumora" << document(R"("view":["0","0","1","1"])") << cannot_open << view_needed;
     QTest::newRow("a view of infinite width")
-        << "bad.lumora" << document(R"("view":[-1e308,0,1e308,1])") << cannot_open
-        << view_needed;
-    QTest::newRow("a view beyond doubles") << "bad.lumora" << document(R"("view":[0,0,1e999,1])")
-                                           << cannot_open << "number overflow";
-    QTest::newRow("a view of NaN") << "bad.lumora" << document(R"("view":[NaN,0,1,1])")
-                                   << cannot_open << "parse error";
-    QTest::newRow("a view that is null") << "bad.lumora" << document(R"("view":null)")
-                                         << cannot_open << view_needed;
+        << "bad.lumora" << document(R"("view":[-1e308,0,1e308,1])") << cannot_open << view_needed;
+    QTest::newRow("a view beyond doubles")
+        << "bad.lumora" << document(R"("view":[0,0,1e999,1])") << cannot_open << "number overflow";
+    QTest::newRow("a view of NaN")
+        << "bad.lumora" << document(R"("view":[NaN,0,1,1])") << cannot_open << "parse error";
+    QTest::newRow("a view that is null")
+        << "bad.lumora" << document(R"("view":null)") << cannot_open << view_needed;
 }
 
 void document_test::a_refused_file_leaves_the_document_as_it_was() {

@@ -214,8 +214,7 @@ void window_use_test::the_dialogs_fit_the_screen_with_ok_and_cancel_in_sight() {
     QFETCH(QString, name);
     Function_Method settings;
     method_settings parameters;
-    const std::unique_ptr<QDialog> dialog =
-        make_dialog(name, settings, parameters, frame_.get());
+    const std::unique_ptr<QDialog> dialog = make_dialog(name, settings, parameters, frame_.get());
     QVERIFY(dialog != nullptr);
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
@@ -232,9 +231,9 @@ void window_use_test::the_dialogs_fit_the_screen_with_ok_and_cancel_in_sight() {
         QVERIFY2(button->isVisible(), text);
         const QRect global(button->mapToGlobal(QPoint(0, 0)), button->size());
         QVERIFY2(screen.contains(global), text);
-        QVERIFY2(dialog->rect().contains(QRect(dialog->mapFromGlobal(global.topLeft()),
-                                               global.size())),
-                 text);
+        QVERIFY2(
+            dialog->rect().contains(QRect(dialog->mapFromGlobal(global.topLeft()), global.size())),
+            text);
     }
 }
 
