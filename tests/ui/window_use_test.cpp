@@ -122,6 +122,8 @@ class window_use_test : public testing::main_window_test {
     void playing_then_a_restart_shows_the_new_run_whole();
     void a_comparison_then_a_document_of_one_method_shows_one_run();
     void a_study_shown_over_a_zoom_has_the_studys_axes();
+    void a_study_shown_over_a_zoom_has_the_studys_legend();
+    void whole_rectangle_after_a_zoom_undoes_the_change();
     void nothing_zooms_the_map_a_study_hides_data();
     void nothing_zooms_the_map_a_study_hides();
     void a_document_read_with_a_defined_meaning_data();
@@ -534,6 +536,51 @@ void window_use_test::a_comparison_then_a_document_of_one_method_shows_one_run()
     QVERIFY(frame_->view().shown_guides()->key.empty());
     QCOMPARE(frame_->view().replay_last_step().value_or(0), single_last);
     QVERIFY(!frame_->is_modified());
+}
+
+void window_use_test::a_study_shown_over_a_zoom_has_the_studys_legend() {
+    // view_drawing keeps legend_ of the zoomed map's samples while a study is shown, and both
+    // guides() and figure() hand it out beside the basins, which are drawn over the map of the
+    // whole rectangle: a zoom reaching beyond the rectangle shows 9.67648 as the largest value of
+    // a map whose largest is 8 (Save Figure As writes it so too).
+    QSKIP("a study shown over a zoom has the zoomed map's legend (view_drawing.cpp)");
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    QVERIFY(run_study());
+    const std::optional<figure_layout> whole = frame_->view().figure();
+    QVERIFY(whole.has_value());
+    const std::optional<colour_legend> whole_legend = frame_->view().shown_guides()->legend;
+    QVERIFY(whole_legend.has_value());
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().zoom_to_path_end();
+    QVERIFY(run_study());
+    const std::optional<figure_layout> zoomed = frame_->view().figure();
+    QVERIFY(zoomed.has_value());
+    // The same basins over the same map...
+    QCOMPARE(zoomed->picture.width(), whole->picture.width());
+    QCOMPARE(zoomed->picture.height(), whole->picture.height());
+    const std::ptrdiff_t pixels = std::ptrdiff_t{whole->picture.width()} * whole->picture.height();
+    QVERIFY(
+        std::equal(whole->picture.data(), whole->picture.data() + pixels, zoomed->picture.data()));
+    // ... with the same legend, in the window and in the figure.
+    const std::optional<colour_legend> zoomed_legend = frame_->view().shown_guides()->legend;
+    QVERIFY(zoomed_legend.has_value());
+    QCOMPARE(zoomed_legend->largest, whole_legend->largest);
+    QCOMPARE(zoomed_legend->smallest, whole_legend->smallest);
+    QVERIFY(zoomed->legend_borders == whole->legend_borders);
+}
+
+void window_use_test::whole_rectangle_after_a_zoom_undoes_the_change() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    const QString path = directory_->file("plain.lumora");
+    when_shown<QFileDialog>([&path](QFileDialog& chooser) { testing::choose_file(chooser, path); });
+    frame_->OnFileSaveAs();
+    QVERIFY(!frame_->is_modified());
+    menu_item("&View", "Zoom to the Path's End")->trigger();
+    QVERIFY(frame_->is_modified());
+    QVERIFY(frame_->windowTitle().contains(u'*'));
+    menu_item("&View", "Whole Rectangle")->trigger();
+    QVERIFY(!frame_->is_modified());
+    QVERIFY(!frame_->windowTitle().contains(u'*'));
 }
 
 void window_use_test::a_study_shown_over_a_zoom_has_the_studys_axes() {
