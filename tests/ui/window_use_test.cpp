@@ -119,6 +119,7 @@ class window_use_test : public testing::main_window_test {
     void a_study_by_keys_leaves_the_keys_to_the_view();
     void zoom_then_run_again_shows_axes_of_what_is_drawn();
     void replay_then_restart_shows_the_new_run_whole();
+    void a_step_beyond_the_path_shows_its_last();
     void playing_then_a_restart_shows_the_new_run_whole();
     void a_comparison_then_a_document_of_one_method_shows_one_run();
     void a_study_shown_over_a_zoom_has_the_studys_axes();
@@ -491,6 +492,29 @@ void window_use_test::replay_then_restart_shows_the_new_run_whole() {
     auto* slider = frame_->findChild<QSlider*>(QStringLiteral("step_slider"));
     QCOMPARE(slider->maximum(), static_cast<int>(*last));
     QCOMPARE(slider->value(), static_cast<int>(*last));
+}
+
+void window_use_test::a_step_beyond_the_path_shows_its_last() {
+    // Without a result there is nothing to step: asking changes nothing.
+    frame_->view().show_replay_step(5);
+    QVERIFY(!frame_->view().replay_last_step().has_value());
+    QVERIFY(!frame_->findChild<step_bar*>()->isVisible());
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    const std::size_t last = frame_->view().replay_last_step().value_or(0);
+    for (const std::size_t step : {last + 1, std::size_t{1} << 40U, SIZE_MAX}) {
+        frame_->view().show_replay_step(0);
+        frame_->view().show_replay_step(step);
+        QCOMPARE(frame_->view().replay_position(), last);
+        QCOMPARE(frame_->findChild<QSlider*>(QStringLiteral("step_slider"))->value(),
+                 static_cast<int>(last));
+    }
+    // Right at the last step stays there; the details are the last step's.
+    frame_->view().setFocus(Qt::OtherFocusReason);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    const QString details = frame_->findChild<QLabel*>(QStringLiteral("step_details"))->text();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+    QCOMPARE(frame_->view().replay_position(), last);
+    QCOMPARE(frame_->findChild<QLabel*>(QStringLiteral("step_details"))->text(), details);
 }
 
 void window_use_test::playing_then_a_restart_shows_the_new_run_whole() {
