@@ -120,6 +120,7 @@ class window_use_test : public testing::main_window_test {
     void zoom_then_run_again_shows_axes_of_what_is_drawn();
     void replay_then_restart_shows_the_new_run_whole();
     void a_step_beyond_the_path_shows_its_last();
+    void the_new_commands_during_a_run_read_nothing_of_it();
     void playing_then_a_restart_shows_the_new_run_whole();
     void a_comparison_then_a_document_of_one_method_shows_one_run();
     void a_study_shown_over_a_zoom_has_the_studys_axes();
@@ -515,6 +516,50 @@ void window_use_test::a_step_beyond_the_path_shows_its_last() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
     QCOMPARE(frame_->view().replay_position(), last);
     QCOMPARE(frame_->findChild<QLabel*>(QStringLiteral("step_details"))->text(), details);
+}
+
+void window_use_test::the_new_commands_during_a_run_read_nothing_of_it() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    frame_->view().zoom_to_path_end();
+    // A long run: the Cauchy method with a negative minimal distance steps until stopped.
+    doc_->settings.cauchy_dialog.min_distance = -1;
+    when_shown<Function_Method_dialog>(
+        [](Function_Method_dialog& d) { button_with_text(d, "OK")->click(); });
+    trigger_setup_command();
+    QVERIFY(frame_->runs().running());
+    // Nothing to export, zoom or replay while it runs; no dialog opens.
+    QVERIFY(frame_->view().figure_image().isNull());
+    QVERIFY(!frame_->view().result_plot().has_value());
+    QVERIFY(!frame_->view().replay_last_step().has_value());
+    bool shown = false;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&shown] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            shown = true;
+            dialog->reject();
+        }
+    });
+    poll.start(5);
+    for (const char* item : {"Zoom to the Path's End", "Whole Rectangle", "Contour Lines",
+                             "Logarithmic Colours", "Contour Lines", "Logarithmic Colours"}) {
+        menu_item("&View", QString::fromLatin1(item))->trigger();
+    }
+    frame_->view().save_figure_action()->trigger();
+    frame_->OnCompareMethods();
+    frame_->view().show_replay_step(3);
+    frame_->view().zoom_at(QPoint(250, 250), 2.0);
+    QTest::qWait(50);
+    poll.stop();
+    QVERIFY(!shown);
+    QVERIFY(frame_->runs().running());
+    // Stopped, the run's result is shown whole, over the problem's whole rectangle.
+    frame_->runs().request_stop();
+    QVERIFY(testing::wait_for_run_end(*frame_));
+    const std::optional<std::size_t> last = frame_->view().replay_last_step();
+    QVERIFY(last.has_value());
+    QCOMPARE(frame_->view().replay_position(), *last);
+    QCOMPARE(shown_axes(), drawn_rectangle());
+    QVERIFY(!frame_->view().figure_image().isNull());
 }
 
 void window_use_test::playing_then_a_restart_shows_the_new_run_whole() {
