@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLabel>
@@ -13,9 +14,11 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
+#include <QSet>
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSpinBox>
@@ -106,6 +109,8 @@ class window_use_test : public testing::main_window_test {
 
     void no_two_controls_of_a_dialog_share_a_mnemonic_data() { add_dialog_rows(); }
     void no_two_controls_of_a_dialog_share_a_mnemonic();
+    void tab_reaches_every_control_of_a_dialog_data() { add_dialog_rows(); }
+    void tab_reaches_every_control_of_a_dialog();
     void the_dialogs_fit_the_screen_with_ok_and_cancel_in_sight_data() { add_dialog_rows(); }
     void the_dialogs_fit_the_screen_with_ok_and_cancel_in_sight();
     void escape_cancels_a_dialog_and_the_view_keeps_the_keys_data();
@@ -212,6 +217,44 @@ void window_use_test::no_two_controls_of_a_dialog_share_a_mnemonic() {
             QVERIFY2(!mnemonic_of(button->text()).isNull(), qPrintable(button->text()));
         }
     }
+}
+
+void window_use_test::tab_reaches_every_control_of_a_dialog() {
+    QFETCH(QString, name);
+    Function_Method settings;
+    method_settings parameters;
+    const std::unique_ptr<QDialog> dialog = make_dialog(name, settings, parameters, frame_.get());
+    QVERIFY(dialog != nullptr);
+    dialog->show();
+    QVERIFY(testing::ready_for_keys(*dialog));
+    // The controls a person works: enabled and shown, the unchecked buttons of a radio group
+    // aside (the arrows reach them from the checked one).
+    QList<QWidget*> controls;
+    for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+        auto* radio = qobject_cast<QRadioButton*>(widget);
+        const bool works = qobject_cast<QAbstractButton*>(widget) != nullptr ||
+                           qobject_cast<QLineEdit*>(widget) != nullptr ||
+                           qobject_cast<QAbstractSpinBox*>(widget) != nullptr ||
+                           qobject_cast<QComboBox*>(widget) != nullptr;
+        if (works && widget->isVisibleTo(dialog.get()) && widget->isEnabled() &&
+            qobject_cast<QComboBox*>(widget->parentWidget()) == nullptr &&
+            qobject_cast<QAbstractSpinBox*>(widget->parentWidget()) == nullptr &&
+            (radio == nullptr || radio->isChecked())) {
+            controls << widget;
+        }
+    }
+    QVERIFY(!controls.isEmpty());
+    QSet<QWidget*> visited{QApplication::focusWidget()};
+    for (qsizetype i = 0; i < 2 * controls.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.insert(QApplication::focusWidget());
+    }
+    for (QWidget* control : controls) {
+        const auto* button = qobject_cast<QAbstractButton*>(control);
+        QVERIFY2(visited.contains(control),
+                 qPrintable(button != nullptr ? button->text() : control->objectName()));
+    }
+    dialog->reject();
 }
 
 void window_use_test::the_dialogs_fit_the_screen_with_ok_and_cancel_in_sight() {
