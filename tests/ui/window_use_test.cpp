@@ -122,6 +122,7 @@ class window_use_test : public testing::main_window_test {
     void compare_methods_waits_while_a_study_goes_on();
     void a_property_dialog_cancelled_gives_the_focus_back_to_its_button();
     void a_study_by_keys_leaves_the_keys_to_the_view();
+    void show_run_fits_and_escape_cancels_it();
     void zoom_then_run_again_shows_axes_of_what_is_drawn();
     void replay_then_restart_shows_the_new_run_whole();
     void a_step_beyond_the_path_shows_its_last();
@@ -505,6 +506,35 @@ void window_use_test::compare_methods_waits_while_a_study_goes_on() {
     QVERIFY(!shown);
     QVERIFY(!frame_->runs().running());
     frame_->studies().discard();
+}
+
+void window_use_test::show_run_fits_and_escape_cancels_it() {
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    QVERIFY(run_study());
+    frame_->view().setFocus(Qt::OtherFocusReason);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    const QImage figure = frame_->view().figure_image();
+    QAction* show_run = nullptr;
+    for (QAction* action : frame_->view().findChildren<QAction*>()) {
+        if (action->text() == "Show Run…") {
+            show_run = action;
+        }
+    }
+    QVERIFY(show_run != nullptr);
+    QRect shown_at;
+    when_shown<QInputDialog>([&shown_at](QInputDialog& dialog) {
+        shown_at = dialog.frameGeometry();
+        if (testing::ready_for_keys(dialog)) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        }
+    });
+    show_run->trigger();
+    QTRY_VERIFY(QApplication::activeModalWidget() == nullptr);
+    QVERIFY(frame_->screen()->availableGeometry().contains(shown_at));
+    QVERIFY(frame_->view().shows_study());
+    QCOMPARE(frame_->view().figure_image(), figure);
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QCOMPARE(QApplication::focusWidget(), &frame_->view());
 }
 
 void window_use_test::zoom_then_run_again_shows_axes_of_what_is_drawn() {
