@@ -160,6 +160,8 @@ class ClumoraView : public QWidget {
     // Shift held marks a rectangle to show.
     void set_view(std::optional<view_rectangle> view);
     [[nodiscard]] const view_rectangle* shown_view() const { return drawing_.shown_view(); }
+    // The zoom the document keeps: the one shown, or the one a shown study hides for a while.
+    [[nodiscard]] const view_rectangle* kept_view() const { return drawing_.kept_view(); }
     // The wheel's zoom: the rectangle shown zoomed by factor about the point under client
     // position (x, y), which stays under it; nothing off the map of a result.
     void zoom_at(QPoint position, double factor);

@@ -215,30 +215,38 @@ void CMainFrame::create_view_actions() {
     actions_.view_status_bar = make_action(command::view_status_bar, "&Status Bar", {});
     actions_.view_status_bar->setCheckable(true);
     // Off at first; the view keeps the choice for every later result.
-    actions_.mark_path_ends = new QAction(QStringLiteral("Mark Start and End"), this);
+    actions_.mark_path_ends = new QAction(QStringLiteral("&Mark Start and End"), this);
     actions_.mark_path_ends->setCheckable(true);
     actions_.mark_path_ends->setStatusTip(QStringLiteral(
         "Ring the start of the path in white and its end in black, in the plot and its pictures"));
     connect(actions_.mark_path_ends, &QAction::toggled, view_, &ClumoraView::set_path_ends_marked);
-    actions_.contour_lines = new QAction(QStringLiteral("Contour Lines"), this);
+    actions_.contour_lines = new QAction(QStringLiteral("&Contour Lines"), this);
     actions_.contour_lines->setCheckable(true);
     actions_.contour_lines->setStatusTip(QStringLiteral(
         "Draw white lines where the colours of the map change, at the legend's values"));
     connect(actions_.contour_lines, &QAction::toggled, view_, &ClumoraView::set_contours);
-    actions_.log_colours = new QAction(QStringLiteral("Logarithmic Colours"), this);
+    actions_.log_colours = new QAction(QStringLiteral("&Logarithmic Colours"), this);
     actions_.log_colours->setCheckable(true);
     actions_.log_colours->setStatusTip(QStringLiteral(
         "Spread the colours of the map over the logarithm of the height above its lowest value"));
     connect(actions_.log_colours, &QAction::toggled, view_, &ClumoraView::set_log_colours);
     // The wheel and Shift+drag zoom too; these two need no pointer.
-    actions_.zoom_to_path_end = new QAction(QStringLiteral("Zoom to the Path's End"), this);
+    actions_.zoom_to_path_end = new QAction(QStringLiteral("&Zoom to the Path's End"), this);
     actions_.zoom_to_path_end->setStatusTip(
         QStringLiteral("Show a tenth of the rectangle around the end of the path"));
-    connect(actions_.zoom_to_path_end, &QAction::triggered, view_, &ClumoraView::zoom_to_path_end);
-    actions_.whole_rectangle = new QAction(QStringLiteral("Whole Rectangle"), this);
+    // A study's picture shows the whole rectangle: the map it hides is not zoomed meanwhile.
+    connect(actions_.zoom_to_path_end, &QAction::triggered, view_, [this] {
+        if (!view_->shows_study()) {
+            view_->zoom_to_path_end();
+        }
+    });
+    actions_.whole_rectangle = new QAction(QStringLiteral("&Whole Rectangle"), this);
     actions_.whole_rectangle->setStatusTip(QStringLiteral("Show the problem's whole rectangle"));
-    connect(actions_.whole_rectangle, &QAction::triggered, view_,
-            &ClumoraView::show_whole_rectangle);
+    connect(actions_.whole_rectangle, &QAction::triggered, view_, [this] {
+        if (!view_->shows_study()) {
+            view_->show_whole_rectangle();
+        }
+    });
 }
 
 void CMainFrame::create_command_actions() {
@@ -445,8 +453,9 @@ bool CMainFrame::is_modified() const {
 
 problem_document CMainFrame::shown_problem() const {
     problem_document problem = doc_.current_problem();
-    // The zoom is kept in the document; it changes nothing of the problem.
-    if (const view_rectangle* view = view_->shown_view()) {
+    // The zoom is kept in the document, also while a study's picture hides it; it changes
+    // nothing of the problem.
+    if (const view_rectangle* view = view_->kept_view()) {
         problem.view = *view;
     }
     return problem;
@@ -517,13 +526,17 @@ bool CMainFrame::open_document(const QString& path) {
     if (opened.problem.seed) {
         seed_random_state(*opened.problem.seed);
     }
+    // A zoom shows a part of the map of two variables; a problem of another number of
+    // variables has no map, and its document's zoom is ignored (and not written again).
+    const std::optional<view_rectangle> zoom =
+        doc_.settings.first_corner.size() == 2 ? opened.problem.view : std::nullopt;
     problem_document saved = problem_of(doc_.settings, opened.problem.seed);
-    saved.view = opened.problem.view;
+    saved.view = zoom;
     doc_.session.opened(QFileInfo(path).absoluteFilePath().toStdString(), saved);
     refresh_session();
     runs_->run_committed_settings();
     // The document's zoom, for the problem just committed: shown once the run has ended.
-    view_->set_view(opened.problem.view);
+    view_->set_view(zoom);
     return true;
 }
 
@@ -627,7 +640,8 @@ void CMainFrame::OnFunctionAndMethod() {
 namespace lumora {
 
 void CMainFrame::OnCompareMethods() {
-    if (runs_->running()) {
+    // One run at a time, and none while a study goes on, as for "Function and Method".
+    if (runs_->running() || studies_->running()) {
         return;
     }
     compare_methods_dialog dialog(doc_.settings, this);

@@ -279,8 +279,12 @@ std::optional<std::size_t> view_drawing::replay_last_step() const {
 const view_rectangle* view_drawing::shown_view() const {
     // A study's picture covers the whole rectangle: while it is shown, so do the axes, the
     // readout and the double-click.
+    return study_ ? nullptr : kept_view();
+}
+
+const view_rectangle* view_drawing::kept_view() const {
     const bool holds = plot_options_.view && view_revision_ == doc_.settings.map_revision &&
-                       doc_.two_dimensional != 0 && doc_.first_run() && run_ == nullptr && !study_;
+                       doc_.two_dimensional != 0 && doc_.first_run() && run_ == nullptr;
     return holds ? &*plot_options_.view : nullptr;
 }
 

@@ -185,6 +185,9 @@ class view_drawing {
     void set_view(std::optional<view_rectangle> view, const QFontMetrics& metrics);
     // The view shown, or none while the whole rectangle (or no map of two variables) is shown.
     [[nodiscard]] const view_rectangle* shown_view() const;
+    // The view of the document's result whether shown or not: a study's picture hides it for a
+    // while, and the document keeps it meanwhile.
+    [[nodiscard]] const view_rectangle* kept_view() const;
     // The rectangle the map of the document's result shows: the view, else the problem's; none
     // without a result of two variables.
     [[nodiscard]] std::optional<view_rectangle> shown_rectangle() const;

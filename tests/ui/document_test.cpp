@@ -217,6 +217,51 @@ void document_test::a_refused_file_leaves_the_document_as_it_was_data() {
                       R"("function":{"index":-1,"text":"x+y+z"}})")
         << "The function uses z"
         << "the points have 2 coordinates";
+    // A comparison's methods, a further method's parameters and the zoom.
+    const auto document = [](const char* fields) {
+        return QByteArray(R"({"format":"lumora-problem","version":1,)") + fields + "}";
+    };
+    const char* const methods_needed = "\"methods\" must be a list of the names of different";
+    QTest::newRow("an unknown method")
+        << "bad.lumora" << document(R"("methods":["cauchy","simplex"])") << cannot_open
+        << methods_needed;
+    QTest::newRow("a method twice") << "bad.lumora" << document(R"("methods":["bfgs","bfgs"])")
+                                    << cannot_open << methods_needed;
+    QTest::newRow("no methods") << "bad.lumora" << document(R"("methods":[])") << cannot_open
+                                << methods_needed;
+    QTest::newRow("methods not a list")
+        << "bad.lumora" << document(R"("methods":"cauchy,bfgs")") << cannot_open << methods_needed;
+    QTest::newRow("a method by number")
+        << "bad.lumora" << document(R"("methods":["cauchy",2])") << cannot_open << methods_needed;
+    QTest::newRow("a momentum out of range")
+        << "bad.lumora" << document(R"("methods":["gradient"],"gradient":{"momentum":1.5})")
+        << cannot_open << "\"gradient\".\"momentum\" must be a number from 0 to 1";
+    QTest::newRow("a parameter of the wrong type")
+        << "bad.lumora" << document(R"("gradient":{"learning_rate":"fast"})") << cannot_open
+        << "\"gradient\".\"learning_rate\" must be a number";
+    QTest::newRow("a switch of the wrong type")
+        << "bad.lumora" << document(R"("gradient":{"nesterov":1})") << cannot_open
+        << "\"gradient\".\"nesterov\" must be true or false";
+    QTest::newRow("a count beyond 32 bits")
+        << "bad.lumora" << document(R"("bfgs":{"max_iterations":4294967296})") << cannot_open
+        << "\"bfgs\".\"max_iterations\" must be a whole number";
+    QTest::newRow("a further method's parameters not an object")
+        << "bad.lumora" << document(R"("newton":[1,2])") << cannot_open << "\"newton\" must be";
+    const char* const view_needed = "\"view\" must be four finite numbers";
+    QTest::newRow("a view without width")
+        << "bad.lumora" << document(R"("view":[0,0,0,1])") << cannot_open << view_needed;
+    QTest::newRow("a view of three numbers")
+        << "bad.lumora" << document(R"("view":[0,0,1])") << cannot_open << view_needed;
+    QTest::newRow("a view of texts")
+        << "bad.lumora" << document(R"("view":["0","0","1","1"])") << cannot_open << view_needed;
+    QTest::newRow("a view of infinite width")
+        << "bad.lumora" << document(R"("view":[-1e308,0,1e308,1])") << cannot_open << view_needed;
+    QTest::newRow("a view beyond doubles")
+        << "bad.lumora" << document(R"("view":[0,0,1e999,1])") << cannot_open << "number overflow";
+    QTest::newRow("a view of NaN")
+        << "bad.lumora" << document(R"("view":[NaN,0,1,1])") << cannot_open << "parse error";
+    QTest::newRow("a view that is null")
+        << "bad.lumora" << document(R"("view":null)") << cannot_open << view_needed;
 }
 
 void document_test::a_refused_file_leaves_the_document_as_it_was() {
@@ -232,6 +277,11 @@ void document_test::a_refused_file_leaves_the_document_as_it_was() {
     const QByteArray kept_before = testing::file_bytes(kept);
     QVERIFY(run_problem({"-2 -1", "1 2", "0.3 0.4"}, 0));
     QCOMPARE(frame_->windowTitle(), title_of("kept.lumora*"));
+    // A zoom, which the document keeps too.
+    action("&Zoom to the Path's End")->trigger();
+    QVERIFY(frame_->view().shown_view() != nullptr);
+    const problem_document shown_before = frame_->shown_problem();
+    const std::size_t runs_before = doc_->runs().size();
     const QByteArray report_before = painted_report();
     const problem_document settings_before = problem_of(doc_->settings, std::nullopt);
     const QString path = directory_->file(name);
@@ -265,6 +315,8 @@ void document_test::a_refused_file_leaves_the_document_as_it_was() {
     QCOMPARE(frame_->windowTitle(), title_of("kept.lumora*"));
     QVERIFY(frame_->is_modified());
     QVERIFY(problem_of(doc_->settings, std::nullopt) == settings_before);
+    QVERIFY(frame_->shown_problem() == shown_before);
+    QCOMPARE(doc_->runs().size(), runs_before);
     QCOMPARE(painted_report(), report_before);
 
     // Save writes the document it was, never the refused file.
@@ -447,7 +499,7 @@ void document_test::the_zoom_is_kept_in_the_document() {
     QVERIFY(!read_problem_document(path.toStdString()).problem.view);
 
     // A zoom is a change to save, and the document keeps it.
-    action("Zoom to the Path's End")->trigger();
+    action("&Zoom to the Path's End")->trigger();
     QVERIFY(frame_->view().shown_view() != nullptr);
     const view_rectangle zoom = *frame_->view().shown_view();
     QVERIFY(frame_->is_modified());
@@ -458,7 +510,7 @@ void document_test::the_zoom_is_kept_in_the_document() {
 
     // Opened again, the zoom shows once the run has ended; lumora-cli --open draws it too.
     action("&New\tCtrl+N")->trigger();
-    action("Whole Rectangle")->trigger();
+    action("&Whole Rectangle")->trigger();
     QVERIFY(frame_->open_document(path));
     QVERIFY(testing::wait_for_run_end(*frame_));
     QVERIFY(frame_->view().shown_view() != nullptr);

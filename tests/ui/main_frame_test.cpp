@@ -118,9 +118,9 @@ void main_frame_test::menus_hold_their_items_data() {
                           << QList<bool>{false, true, false, false, false};
     QTest::newRow("View")
         << "&View"
-        << QStringList{"&Toolbar",       "&Status Bar",         "|", "Mark Start and End",
-                       "Contour Lines",  "Logarithmic Colours", "|", "Zoom to the Path's End",
-                       "Whole Rectangle"}
+        << QStringList{"&Toolbar",        "&Status Bar",          "|", "&Mark Start and End",
+                       "&Contour Lines",  "&Logarithmic Colours", "|", "&Zoom to the Path's End",
+                       "&Whole Rectangle"}
         << QList<bool>{true, true, true, true, true, true, true, true, true};
     QTest::newRow("Help") << "&Help" << QStringList{"&Quick Guide", "&About lumora..."}
                           << QList<bool>{true, true};

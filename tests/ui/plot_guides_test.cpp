@@ -93,7 +93,7 @@ QAction* plot_guides_test::view_action(const QString& text) const {
     for (QAction* menu : frame_->menuBar()->actions()) {
         if (menu->text() == "&View") {
             for (QAction* item : menu->menu()->actions()) {
-                if (item->text() == text) {
+                if (testing::shown_text(item->text()) == text) {
                     return item;
                 }
             }

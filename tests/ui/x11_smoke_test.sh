@@ -3,9 +3,11 @@
 # checks that the window lies wholly on the screen (also at the scale QT_SCALE_FACTOR sets), and
 # so does the setup dialog, starts a long run from the keyboard and presses Stop in its progress
 # dialog, opens the view's context menu with Shift+F10 and with the Menu key, starts another run
-# with F5 and stops it with Escape in the main window, then starts a third and, while it goes
-# on, closes the window as a window manager would, answers No to the question whether to save
-# the changed document, and expects the program to end with status 0.
+# with F5 and stops it with Escape in the main window, opens "Compare Methods" (F7) and "Study
+# from Many Starts" (F8), each wholly on the screen, and closes each with Escape, then starts a
+# third run and, while it goes on, closes the window as a window manager would, answers No to
+# the question whether to save the changed document, and expects the program to end with
+# status 0.
 # Usage: x11_smoke_test.sh <lumora> <x11_close_window>
 set -euo pipefail
 lumora=$1
@@ -207,6 +209,55 @@ if ! grep -q '^Results:' results.txt 2>/dev/null; then
     exit 1
 fi
 echo "stopped by Escape in the main window"
+
+# The id of a viewable top-level window whose title begins with $1, waiting up to ten seconds.
+viewable_window_titled() {
+    local id
+    for _ in $(seq 1 100); do
+        for id in $(xwininfo -root -tree | awk -v title="\"$1" 'index($0, title) { print $1 }'); do
+            if xwininfo -id "$id" | grep -q 'Map State: IsViewable'; then
+                echo "$id"
+                return 0
+            fi
+        done
+        sleep 0.1
+    done
+    return 1
+}
+# F7 and F8 open "Compare Methods" and "Study from Many Starts" over the result; each stands
+# wholly on the screen, and Escape closes it without a run.
+for pair in "F7:Compare Methods" "F8:Study from Many Starts"; do
+    key=${pair%%:*}
+    title=${pair#*:}
+    xdotool windowfocus --sync "$window"
+    keys "$key"
+    dialog=$(viewable_window_titled "$title") || {
+        echo "$key did not open the dialog \"$title\"" >&2
+        kill "$pid"
+        exit 1
+    }
+    read -r x y width height < <(xwininfo -id "$dialog" |
+        awk '/Absolute upper-left X:/ { x = $4 } /Absolute upper-left Y:/ { y = $4 }
+             /Width:/ { w = $2 } /Height:/ { h = $2 } END { print x, y, w, h }')
+    echo "dialog \"$title\" at ($x, $y), ${width} x ${height}"
+    if [ "$x" -lt 0 ] || [ "$y" -lt 0 ] || [ $((x + width)) -gt "$screen_width" ] ||
+       [ $((y + height)) -gt "$screen_height" ]; then
+        echo "the dialog \"$title\" does not fit the screen" >&2
+        kill "$pid"
+        exit 1
+    fi
+    xdotool windowfocus --sync "$dialog"
+    keys Escape
+    for _ in $(seq 1 50); do
+        xwininfo -id "$dialog" 2>/dev/null | grep -q 'Map State: IsViewable' || break
+        sleep 0.1
+    done
+    if xwininfo -id "$dialog" 2>/dev/null | grep -q 'Map State: IsViewable'; then
+        echo "Escape did not close the dialog \"$title\"" >&2
+        kill "$pid"
+        exit 1
+    fi
+done
 
 # A run goes on while the window is closed below: the close stops it and the program ends.
 start_long_run_again
