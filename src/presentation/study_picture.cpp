@@ -1,6 +1,7 @@
 #include "presentation/study_picture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "presentation/basins_picture.h"
 #include "presentation/png_export.h"
@@ -8,8 +9,9 @@
 
 namespace lumora {
 
-raster_surface study_picture(const Function_Method& settings, const std::vector<study_run>& runs,
-                             const study_summary& summary, study_method method) {
+study_map study_picture_with_legend(const Function_Method& settings,
+                                    const std::vector<study_run>& runs,
+                                    const study_summary& summary, study_method method) {
     // The problem without a run, for its colour map: the objective the study's runs use (the
     // formula of the function box, when it holds one).
     const optimization_problem problem = committed_problem(settings);
@@ -32,7 +34,14 @@ raster_surface study_picture(const Function_Method& settings, const std::vector<
         }
     }
     colour_cache cache;
-    return compose_basins(view_plot_area, cache, problem, starts, optimum_of_start, optima);
+    raster_surface picture =
+        compose_basins(view_plot_area, cache, problem, starts, optimum_of_start, optima);
+    return {.picture = std::move(picture), .legend = legend_of(cache)};
+}
+
+raster_surface study_picture(const Function_Method& settings, const std::vector<study_run>& runs,
+                             const study_summary& summary, study_method method) {
+    return study_picture_with_legend(settings, runs, summary, method).picture;
 }
 
 std::optional<std::vector<unsigned char>> study_png(const Function_Method& settings,

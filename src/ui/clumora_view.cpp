@@ -289,8 +289,9 @@ void ClumoraView::set_view(std::optional<view_rectangle> view) {
 }
 
 void ClumoraView::zoom_at(QPoint position, double factor) {
+    // A shown study covers the map: zooming would change the hidden map's view.
     const std::optional<view_rectangle> shown = drawing_.shown_rectangle();
-    if (!shown || !drawing_.over_result_plot(position)) {
+    if (!shown || shows_study() || !drawing_.over_result_plot(position)) {
         return;
     }
     const plot_area& area = drawing_.plot_rectangle();
@@ -314,7 +315,7 @@ void ClumoraView::zoom_to_path_end() {
 
 void ClumoraView::wheelEvent(QWheelEvent* event) {
     const int notches = event->angleDelta().y();
-    if (notches == 0 || !drawing_.shown_rectangle() ||
+    if (notches == 0 || !drawing_.shown_rectangle() || shows_study() ||
         !drawing_.over_result_plot(event->position().toPoint())) {
         QWidget::wheelEvent(event);  // the scroll area scrolls
         return;
@@ -326,7 +327,7 @@ void ClumoraView::wheelEvent(QWheelEvent* event) {
 void ClumoraView::mousePressEvent(QMouseEvent* event) {
     const QPoint position = event->position().toPoint();
     if (event->button() == Qt::LeftButton && (event->modifiers() & Qt::ShiftModifier) != 0 &&
-        drawing_.shown_rectangle() && drawing_.over_result_plot(position)) {
+        drawing_.shown_rectangle() && !shows_study() && drawing_.over_result_plot(position)) {
         if (band_ == nullptr) {
             band_ = new QRubberBand(QRubberBand::Rectangle, this);
         }

@@ -252,7 +252,10 @@ void study_controller::on_finished(const std::exception_ptr& error,
         }
         if (dimension == 2) {
             // The basins of the study's first method, as lumora-cli's --image draws them.
-            display.picture = study_picture(settings, runs, summary, plan_.methods.front());
+            study_map map =
+                study_picture_with_legend(settings, runs, summary, plan_.methods.front());
+            display.picture = std::move(map.picture);
+            display.legend = std::move(map.legend);
         }
         if (dimension == 2) {
             const std::array<RealVector, 2> rectangle{settings.first_corner,

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "presentation/colour_legend.h"
 #include "presentation/line_chart_layout.h"
 #include "presentation/plot_mapping.h"
 #include "presentation/raster_surface.h"
@@ -21,6 +22,7 @@ enum class study_curve { runtime_ecdf, average_runtime, fixed_budget };
 // ECDF at first). The study controller fills it, and the view only draws what is here.
 struct study_display {
     std::optional<raster_surface> picture;  // the basins, two variables only
+    std::optional<colour_legend> legend;    // of the map under the basins
     std::vector<std::string> table;
     std::optional<raster_surface> curves;           // as lumora-cli draws them
     study_curve curve = study_curve::runtime_ecdf;  // which curves they are

@@ -659,7 +659,10 @@ std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) con
         return std::nullopt;
     }
     plot_guides map = guides_of(metrics, *shown);
-    if (!study_) {
+    if (study_) {
+        // The basins stand over the map of the whole rectangle, whatever the kept zoom.
+        map.legend = study_->legend;
+    } else {
         map.key = run_key(doc_.runs());
     }
     return map;
@@ -733,7 +736,7 @@ std::optional<figure_layout> view_drawing::figure() {
         figure_parts parts{
             .picture = *study_->picture,
             .frame = {doc_.first_run()->problem.rectangle, coordinate_name(0), coordinate_name(1)},
-            .legend = legend_,
+            .legend = study_->legend,
             .key = {},
             .title = {}};
         return lay_out_figure(std::move(parts));

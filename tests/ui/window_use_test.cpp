@@ -681,11 +681,9 @@ void window_use_test::a_comparison_then_a_document_of_one_method_shows_one_run()
 }
 
 void window_use_test::a_study_shown_over_a_zoom_has_the_studys_legend() {
-    // view_drawing keeps legend_ of the zoomed map's samples while a study is shown, and both
-    // guides() and figure() hand it out beside the basins, which are drawn over the map of the
-    // whole rectangle: a zoom reaching beyond the rectangle shows 9.67648 as the largest value of
-    // a map whose largest is 8 (Save Figure As writes it so too).
-    QSKIP("a study shown over a zoom has the zoomed map's legend (view_drawing.cpp)");
+    // The basins are drawn over the map of the whole rectangle, so their legend is that map's
+    // even after a zoom (one reaching beyond the rectangle once showed 9.67648 as the largest
+    // value of a map whose largest is 8, in the window and in Save Figure As).
     QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
     QVERIFY(run_study());
     const std::optional<figure_layout> whole = frame_->view().figure();
@@ -746,12 +744,6 @@ void window_use_test::nothing_zooms_the_map_a_study_hides_data() {
 
 void window_use_test::nothing_zooms_the_map_a_study_hides() {
     QFETCH(int, way);
-    if (way >= 2) {
-        // ClumoraView::zoom_at and the Shift+drag in mousePressEvent ask shown_rectangle(),
-        // which a shown study does not clear: over the basins they zoom the map the study hides,
-        // the title gets its "*", and the zoom appears once the study gives way to a result.
-        QSKIP("the wheel and the rubber band zoom the map a shown study hides");
-    }
     QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
     if (way == 1) {
         frame_->view().zoom_to_path_end();
