@@ -131,5 +131,70 @@ TEST(CliHostileInputs, ADocumentFollowedByANulByteIsRefused) {
     EXPECT_EQ(cli.files(), std::vector<std::string>{"d.lumora"});
 }
 
+// The text with its first "from" replaced by "to".
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const std::size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return at == std::string::npos ? text : text.replace(at, from.size(), to);
+}
+
+// A run file whose records were edited is refused where a run could not have made them, with
+// the file and the line named, and nothing is written: a first hit of 2^64 had converted a
+// double out of range (status 134 under the sanitizers), -1 had read as 2^64 - 1, and a record
+// of the other kind than the header's (first hits from the study's best, a trail from a known
+// f_opt) had been judged from the wrong value.
+TEST(CliHostileInputs, RunFilesWithRecordsNoRunCanMakeAreRefused) {
+    const testing::cli_workspace cli;
+    ASSERT_EQ(cli.run({"--example", "booth", "--starts", "2", "--seed", "3", "--runs", "hits.jsonl",
+                       "--report", "/dev/null"})
+                  .status,
+              0);
+    ASSERT_EQ(cli.run({"--function", "2", "--starts", "2", "--seed", "3", "--runs", "trail.jsonl",
+                       "--report", "/dev/null"})
+                  .status,
+              0);
+    const std::string hits = read_file(cli.file("hits.jsonl"));
+    const std::string trail = read_file(cli.file("trail.jsonl"));
+    const std::size_t hits_at = hits.find("\"hits\":[");
+    const std::size_t trail_at = trail.find("\"trail\":[");
+    ASSERT_NE(hits_at, std::string::npos);
+    ASSERT_NE(trail_at, std::string::npos);
+    const std::string first_hits = hits.substr(hits_at, hits.find(']', hits_at) + 1 - hits_at);
+    struct Case {
+        const char* label;
+        std::string file;
+        const char* message;  // after the file's name and the line
+    };
+    const Case cases[] = {
+        {"a hit of 2^64", replaced(hits, first_hits, "\"hits\":[1,18446744073709551616]"),
+         "expected hits as a list of at most 51 whole numbers above 0"},
+        {"a negative hit", replaced(hits, first_hits, "\"hits\":[1,-1]"),
+         "expected hits as a list of at most 51 whole numbers above 0"},
+        {"falling hits", replaced(hits, first_hits, "\"hits\":[3,2,1]"),
+         "expected hits that do not fall as the targets come closer"},
+        {"a trail in a file of first hits",
+         replaced(hits, first_hits + ",\"final_best\":",
+                  "\"trail\":[[2,1]],\"final_evaluation\":1,\"final_best\":"),
+         "run 0 by cauchy has a trail, but the header measures its targets from an f_opt known "
+         "during the runs."},
+        {"first hits in a file of trails",
+         replaced(replaced(trail, "\"trail\":[", "\"hits\":[1],\"trail\":["), "\"trail\":[",
+                  "\"x\":["),
+         "run 0 by cauchy has first hits, but the header measures its targets from the best "
+         "value of the study."},
+    };
+    for (const Case& c : cases) {
+        write_file(cli.file("in.jsonl"), c.file);
+        const cli_run result =
+            cli.run({"--summarize", "in.jsonl", "--curves", "c.csv", "--report", "r.txt"});
+        EXPECT_EQ(result.status, 2) << c.label << ": " << result.err;
+        EXPECT_EQ(result.err,
+                  std::string("lumora-cli: --summarize \"in.jsonl\" line 2: ") + c.message + "\n")
+            << c.label;
+        EXPECT_EQ(cli.files(), (std::vector<std::string>{"hits.jsonl", "in.jsonl", "trail.jsonl"}))
+            << c.label;
+    }
+}
+
 }  // namespace
 }  // namespace lumora
