@@ -196,5 +196,78 @@ TEST(CliHostileInputs, RunFilesWithRecordsNoRunCanMakeAreRefused) {
     }
 }
 
+// A benchmark's run file with an edited header or end line is refused, naming the file, the
+// line and the fault, without the JSON library's tag: starts or a shard of 2^64 or 1e20 and a
+// version of 1e20 had converted a double out of range, a shard of three numbers had been read as
+// its first two, and an end line counting other problems than the file holds had passed as
+// complete. A study's header with a function index of 1e20 is refused too.
+TEST(CliHostileInputs, BenchmarkFilesWithEditedHeadersOrEndLinesAreRefused) {
+    const testing::cli_workspace cli;
+    for (const char* shard : {"1/2", "2/2"}) {
+        ASSERT_EQ(cli.run({"--benchmark", "booth,matyas", "--starts", "2", "--seed", "4", "--shard",
+                           shard, "--runs", std::string("b") + shard[0] + ".jsonl", "--report",
+                           "/dev/null"})
+                      .status,
+                  0);
+    }
+    const std::string first = read_file(cli.file("b1.jsonl"));
+    const std::string end_line = "{\"lumora_benchmark_end\":\"complete\",\"problems\":2}";
+    struct Case {
+        const char* label;
+        std::string file;
+        std::string message;  // after "lumora-cli: --summarize "a": "
+    };
+    const Case cases[] = {
+        {"a shard count of 2^64",
+         replaced(first, "\"shard\":[1,2]", "\"shard\":[1,18446744073709551616]"),
+         "line 1: a benchmark header with a shard count that is not a whole number from 0 to "
+         "18446744073709551615"},
+        {"a negative shard", replaced(first, "\"shard\":[1,2]", "\"shard\":[-1,2]"),
+         "line 1: a benchmark header with a shard number that is not a whole number from 0 to "
+         "18446744073709551615"},
+        {"three shard numbers", replaced(first, "\"shard\":[1,2]", "\"shard\":[1,2,3]"),
+         "line 1: a benchmark header with a shard that is not [K, N]"},
+        {"a shard as text", replaced(first, "\"shard\":[1,2]", "\"shard\":\"1/2\""),
+         "line 1: a benchmark header with a shard that is not [K, N]"},
+        {"starts of 1e20", replaced(first, "\"starts\":2", "\"starts\":1e20"),
+         "line 1: a benchmark header with starts that is not a whole number from 0 to "
+         "18446744073709551615"},
+        {"a version of 1e20",
+         replaced(first, "\"lumora_benchmark_runs\":1", "\"lumora_benchmark_runs\":1e20"),
+         "line 1: a benchmark header with a benchmark file of another format version"},
+        {"fields that are not an object",
+         replaced(first, "\"benchmark\":{", "\"benchmark\":\"x\",\"y\":{"),
+         "line 1: a benchmark header with cannot use at() with string"},
+        {"an end line of three problems",
+         replaced(first, end_line, "{\"lumora_benchmark_end\":\"complete\",\"problems\":3}"),
+         "line 8: the end line counts 3 problems; the file holds 2."},
+        {"an end line of 1e20 problems",
+         replaced(first, end_line, "{\"lumora_benchmark_end\":\"complete\",\"problems\":1e20}"),
+         "line 8: an end line with problems that is not a whole number from 0 to "
+         "18446744073709551615."},
+        {"an end line that is not complete",
+         replaced(first, end_line, "{\"lumora_benchmark_end\":\"partial\",\"problems\":2}"),
+         "line 8: an end line that says \"complete\"."},
+    };
+    for (const Case& c : cases) {
+        write_file(cli.file("a"), c.file);
+        const cli_run result = cli.run({"--summarize", "a", "b2.jsonl", "--report", "r.txt"});
+        EXPECT_EQ(result.status, 2) << c.label << ": " << result.err;
+        EXPECT_EQ(result.err, "lumora-cli: --summarize \"a\": " + c.message + "\n") << c.label;
+        EXPECT_EQ(cli.files(), (std::vector<std::string>{"a", "b1.jsonl", "b2.jsonl"})) << c.label;
+    }
+    ASSERT_EQ(cli.run({"--function", "2", "--starts", "2", "--seed", "3", "--runs", "s.jsonl",
+                       "--report", "/dev/null"})
+                  .status,
+              0);
+    write_file(cli.file("a"),
+               replaced(read_file(cli.file("s.jsonl")), "\"index\":2", "\"index\":1e20"));
+    const cli_run study = cli.run({"--summarize", "a", "--report", "r.txt"});
+    EXPECT_EQ(study.status, 2) << study.err;
+    EXPECT_EQ(study.err,
+              "lumora-cli: --summarize \"a\" line 1: expected function index as a whole "
+              "number from -1 to 2\n");
+}
+
 }  // namespace
 }  // namespace lumora
