@@ -522,6 +522,13 @@ int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostrea
             err << "lumora-cli: --runs \"" << *study.runs_path << "\": " << *reason << "\n";
             return exit_output_failed;
         }
+        if (stopped) {
+            // As a study's stopped run file says: the merge will refuse it until it is run again.
+            err << "lumora-cli: --runs \"" << *study.runs_path << "\" holds "
+                << grouped_count(runs_done) << " runs of the shard, up to problem "
+                << results.problems.back().name << " (" << results.problems.size() << " of "
+                << studies.size() << "), without the end line of a complete file.\n";
+        }
     }
     results.aggregate = aggregate_of(results.problems);
     const int status = write_outputs(options, results, outputs, {}, out, err);
