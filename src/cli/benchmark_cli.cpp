@@ -727,6 +727,11 @@ int run_benchmark_merge(const cli_options& options, std::ostream& out, std::ostr
     std::vector<split_benchmark_file> files;
     for (std::size_t f = 0; f < paths.size(); ++f) {
         files.push_back(split_benchmark(paths[f], folder.path(), f));
+        // A signal ends the reading (of a pipe that waits, for one): the merge ends by it.
+        if (const int signal = first_signal_received(); signal != 0) {
+            err << "lumora-cli: --summarize stopped by a signal; nothing written.\n";
+            return 128 + signal;
+        }
         if (files.back().refusal) {
             err << "lumora-cli: " << *files.back().refusal << "\n";
             return exit_input_refused;

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -114,6 +115,36 @@ TEST(CliHostileInputs, AFifoInputNeitherHangsNorHoldsBackASignal) {
             EXPECT_EQ(result.signal, SIGTERM) << c.option << ": status " << result.status;
             EXPECT_EQ(cli.files(), std::vector<std::string>{"fifo"}) << c.option;
         }
+    }
+}
+
+// A merge that waits on a FIFO whose writer sends nothing ends by the first SIGTERM with the
+// signal's status, writes nothing and leaves no temporary folder: the benchmark's merge had
+// taken the stopped reading for a refused input (status 2).
+TEST(CliHostileInputs, AMergeWaitingOnAFifoEndsByTheFirstSignal) {
+    const std::vector<std::string> benchmark = {"--benchmark", "booth"};
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, benchmark}) {
+        const testing::cli_workspace cli;
+        ASSERT_EQ(::mkfifo(cli.file("fifo").c_str(), 0600), 0);
+        ASSERT_EQ(::mkdir(cli.file("tmp").c_str(), 0700), 0);
+        testing::cli_invocation invocation;
+        invocation.wrapper = {"env", "TMPDIR=" + cli.file("tmp").string()};
+        invocation.arguments = {"--summarize", "fifo", "--report", "r.txt"};
+        invocation.arguments.insert(invocation.arguments.end(), extra.begin(), extra.end());
+        const int writer = ::open(cli.file("fifo").c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(writer, 0);
+        const std::unique_ptr<testing::cli_process> process = cli.start(invocation);
+        const watchdog patience(*process);
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        process->send_signal(SIGTERM);
+        const cli_run result = process->wait();
+        ::close(writer);
+        const std::string label = extra.empty() ? "a study's merge" : "a benchmark's merge";
+        EXPECT_EQ(result.status, 128 + SIGTERM) << label << ": " << result.err;
+        EXPECT_EQ(result.err, "lumora-cli: --summarize stopped by a signal; nothing written.\n")
+            << label;
+        EXPECT_EQ(cli.files(), (std::vector<std::string>{"fifo", "tmp"})) << label;
+        EXPECT_TRUE(std::filesystem::is_empty(cli.file("tmp"))) << label;
     }
 }
 
