@@ -566,6 +566,13 @@ int run_benchmark_cli(const cli_options& options, std::ostream& out, std::ostrea
             err << "lumora-cli: --runs \"" << *study.runs_path << "\": " << *reason << "\n";
             return exit_output_failed;
         }
+        if (stopped) {
+            // As a study's stopped run file says: the merge will refuse it until it is run again.
+            err << "lumora-cli: --runs \"" << *study.runs_path << "\" holds "
+                << grouped_count(runs_done) << " runs of the shard, up to problem "
+                << results.problems.back().name << " (" << results.problems.size() << " of "
+                << studies.size() << "), without the end line of a complete file.\n";
+        }
     }
     results.aggregate = aggregate_of(results.problems);
     const int status = write_outputs(options, results, outputs, {}, out, err);
@@ -764,6 +771,11 @@ int run_benchmark_merge(const cli_options& options, std::ostream& out, std::ostr
     std::vector<split_benchmark_file> files;
     for (std::size_t f = 0; f < paths.size(); ++f) {
         files.push_back(split_benchmark(paths[f], folder.path(), f));
+        // A signal ends the reading (of a pipe that waits, for one): the merge ends by it.
+        if (const int signal = first_signal_received(); signal != 0) {
+            err << "lumora-cli: --summarize stopped by a signal; nothing written.\n";
+            return 128 + signal;
+        }
         if (files.back().refusal) {
             err << "lumora-cli: " << *files.back().refusal << "\n";
             return exit_input_refused;

@@ -4,6 +4,9 @@
 #include <iomanip>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <stdexcept>
+#include <string_view>
+#include <variant>
 
 #include "cli/run_file_reader.h"
 #include "cli/study_file.h"
@@ -48,6 +51,38 @@ std::string quoted(const std::string& path) {
     return "\"" + path + "\"";
 }
 
+// A whole number of 64 bits, checked before it is converted: the library converts a double out
+// of range (2^64, 1e20) as it is, and a negative number round to a large one.
+std::uint64_t whole_number_of(const json& value, const char* name) {
+    if (!value.is_number_unsigned()) {
+        throw std::invalid_argument(std::string(name) +
+                                    " that is not a whole number from 0 to 18446744073709551615");
+    }
+    return value.get<std::uint64_t>();
+}
+
+// The reason a library exception gives, without the library's tag "[json.exception...] ".
+std::string library_reason(const std::exception& error) {
+    const std::string_view what = error.what();
+    const std::size_t tag_end = what.find("] ");
+    return std::string(tag_end == std::string_view::npos ? what : what.substr(tag_end + 2));
+}
+
+// The number of problems a benchmark's end line counts, or why it is not one.
+std::variant<std::uint64_t, std::string> problems_of_end_line(std::string_view line) {
+    try {
+        const json object = json::parse(line);
+        if (object.at(end_key) != "complete") {
+            return std::string("an end line that says \"complete\"");
+        }
+        return whole_number_of(object.at("problems"), "problems");
+    } catch (const json::exception& error) {
+        return library_reason(error);
+    } catch (const std::invalid_argument& error) {
+        return std::string("an end line with ") + error.what();
+    }
+}
+
 }  // namespace
 
 std::string benchmark_file_header(const benchmark_identity& benchmark, std::uint64_t shard_number,
@@ -75,7 +110,7 @@ bool is_benchmark_header(std::string_view line) {
 benchmark_header_reading parse_benchmark_header(std::string_view line) {
     try {
         const json object = json::parse(line);
-        if (object.at(header_key).get<int>() != format_version) {
+        if (object.at(header_key) != format_version) {
             return {std::nullopt, "a benchmark file of another format version"};
         }
         const json& fields = object.at("benchmark");
@@ -88,20 +123,25 @@ benchmark_header_reading parse_benchmark_header(std::string_view line) {
             }
             header.benchmark.methods.push_back(*kind);
         }
-        header.benchmark.starts = fields.at("starts").get<std::uint64_t>();
-        header.benchmark.seed = fields.at("seed").get<std::uint64_t>();
+        header.benchmark.starts = whole_number_of(fields.at("starts"), "starts");
+        header.benchmark.seed = whole_number_of(fields.at("seed"), "seed");
         header.fingerprint = object.at("fingerprint").get<std::string>();
         if (header.fingerprint != fingerprint_of(fields.dump())) {
             return {std::nullopt, "a fingerprint that is not its fields'"};
         }
         const json& shard = object.at("shard");
-        header.shard_number = shard.at(0).get<std::uint64_t>();
-        header.shard_count = shard.at(1).get<std::uint64_t>();
+        if (!shard.is_array() || shard.size() != 2) {
+            return {std::nullopt, "a shard that is not [K, N]"};
+        }
+        header.shard_number = whole_number_of(shard.at(0), "a shard number");
+        header.shard_count = whole_number_of(shard.at(1), "a shard count");
         if (header.shard_number < 1 || header.shard_number > header.shard_count) {
             return {std::nullopt, "a shard number outside 1 to its count"};
         }
         return {std::move(header), {}};
     } catch (const json::exception& error) {
+        return {std::nullopt, library_reason(error)};
+    } catch (const std::invalid_argument& error) {
         return {std::nullopt, error.what()};
     }
 }
@@ -135,7 +175,21 @@ split_benchmark_file split_benchmark(const std::string& path, const std::filesys
                           " after the benchmark's end line.");
         }
         if (line->starts_with(std::string("{\"") + end_key + "\"")) {
-            split.complete = !reader.cut();
+            if (reader.cut()) {
+                continue;  // an end line cut short: the file is incomplete
+            }
+            const std::variant<std::uint64_t, std::string> problems = problems_of_end_line(*line);
+            if (const auto* why = std::get_if<std::string>(&problems)) {
+                return refuse("line " + std::to_string(reader.line_number()) + ": " + *why + ".");
+            }
+            if (std::get<std::uint64_t>(problems) != split.problem_files.size()) {
+                return refuse("line " + std::to_string(reader.line_number()) +
+                              ": the end line counts " +
+                              std::to_string(std::get<std::uint64_t>(problems)) +
+                              " problems; the file holds " +
+                              std::to_string(split.problem_files.size()) + ".");
+            }
+            split.complete = true;
             continue;
         }
         if (kind_of_line(*line) == run_file_line::header) {

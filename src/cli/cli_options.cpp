@@ -498,6 +498,10 @@ std::optional<std::string> finish(cli_options& options, const raw_values& raw) {
             return "--view " + in_quotes(*raw.view) + ": " + *problem + ".";
         }
         options.view = std::get<view_rectangle>(std::move(view));
+        // Without a picture or a click to map through it the view would change nothing.
+        if (!options.image_path && !options.figure_path && options.restarts.empty()) {
+            return "--view requires --image, --figure or --restart";
+        }
     }
     return std::nullopt;
 }

@@ -165,7 +165,13 @@ study_identity identity_from(const json& object) {
     study_identity study;
     Function_Method& s = study.settings;
     const json& function = object.at("function");
-    s.function_index = function.at("index").get<std::int32_t>();
+    // Checked before it is converted: the library converts a double out of range as it is.
+    const json& index = function.at("index");
+    if (!index.is_number_integer() || index.get<std::int64_t>() < -1 ||
+        index.get<std::int64_t>() > 2) {
+        throw std::invalid_argument("function index as a whole number from -1 to 2");
+    }
+    s.function_index = static_cast<std::int32_t>(index.get<std::int64_t>());
     if (s.function_index < 0) {
         s.function_text = function.at("formula").get<std::string>();
     }

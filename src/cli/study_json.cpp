@@ -297,12 +297,16 @@ void put_record(json& object, const target_record& record) {
 target_record get_record(const json& object) {
     target_record record;
     if (object.contains("hits")) {
-        record.first_hits = object.at("hits").get<std::vector<std::uint64_t>>();
-        if (record.first_hits.size() > target_count ||
-            std::find(record.first_hits.begin(), record.first_hits.end(), 0) !=
-                record.first_hits.end()) {
+        // Whole numbers only: the library would truncate 1.5, wrap -1 round to 2^64 - 1 and
+        // convert 2^64, read as a double, out of range.
+        const json& hits = object.at("hits");
+        if (!hits.is_array() || hits.size() > target_count ||
+            !std::all_of(hits.begin(), hits.end(), [](const json& hit) {
+                return hit.is_number_unsigned() && hit.get<std::uint64_t>() > 0;
+            })) {
             throw std::invalid_argument("hits as a list of at most 51 whole numbers above 0");
         }
+        record.first_hits = hits.get<std::vector<std::uint64_t>>();
         record.first_hits.resize(target_count, 0);
     } else if (object.contains("trail")) {
         for (const json& point : object.at("trail")) {
@@ -453,9 +457,21 @@ std::optional<study_run> scan_run_line(std::string_view line) {
     return run_line_scanner(line).scan();
 }
 
+namespace {
+
+// The run as read, unless its record is one no run can make.
+read_run_line checked_run(study_run run) {
+    if (std::optional<std::string> fault = record_fault(run.record, run.evaluation_count)) {
+        return {std::nullopt, "expected " + *fault};
+    }
+    return {std::move(run), {}};
+}
+
+}  // namespace
+
 read_run_line parse_run_line(std::string_view line) {
     if (std::optional<study_run> scanned = scan_run_line(line)) {
-        return {std::move(scanned), {}};
+        return checked_run(std::move(*scanned));
     }
     try {
         const json object = json::parse(line);
@@ -490,7 +506,7 @@ read_run_line parse_run_line(std::string_view line) {
         }
         run.end_reason = *reason;
         run.record = get_record(object);
-        return {std::move(run), {}};
+        return checked_run(std::move(run));
     } catch (const json::exception& error) {
         return {std::nullopt, library_reason(error)};
     } catch (const std::invalid_argument& error) {

@@ -10,6 +10,7 @@
 #include "cli/run_file_reader.h"
 #include "cli/signal_guard.h"
 #include "cli/study_json.h"
+#include "study/runtime_curves.h"
 #include "study/study_summary.h"
 
 namespace lumora {
@@ -341,7 +342,7 @@ class merger {
         if (!read.run) {
             return refuse(where(source) + line_problem(*line, read));
         }
-        if (!place_in_shard(source, *read.run)) {
+        if (!place_in_shard(source, *read.run) || !recorded_as_header_says(source, *read.run)) {
             return false;
         }
         ++source.runs;
@@ -370,6 +371,46 @@ class merger {
         note_gap(source, source.expected_job, job);
         source.expected_job = job + 1;
         return true;
+    }
+
+    // A run of a file whose header says where its targets are measured from recorded them
+    // that way: its first hits from an f_opt known during the runs, a trail from the study's
+    // best. The other kind would be judged from the wrong value.
+    bool recorded_as_header_says(run_source& source, const study_run& run) {
+        const std::optional<target_header>& targets = source.header->targets;
+        if (!targets || run.record.empty()) {
+            return true;
+        }
+        const bool has_hits = !run.record.first_hits.empty();
+        const bool known = targets->source != target_source::study_best;
+        if (has_hits && known && targets->f_opt) {
+            // The recorder counts a target as reached when the best so far comes to it, so its
+            // first hits are those of the targets the final best reaches, no more, no fewer.
+            const double f_opt_sought =
+                sought_value(*targets->f_opt, source.header->study.settings.extremum_kind == 0);
+            const auto hits = static_cast<std::size_t>(
+                std::count_if(run.record.first_hits.begin(), run.record.first_hits.end(),
+                              [](std::uint64_t hit) { return hit != 0; }));
+            std::size_t reached = 0;
+            while (reached < target_count &&
+                   run.record.final_best <= f_opt_sought + target_delta(reached)) {
+                ++reached;
+            }
+            if (hits != reached) {
+                return refuse(where(source) + run_name(run.index, run.method) +
+                              " has first hits of " + std::to_string(hits) +
+                              " targets, but its final_best reaches " + std::to_string(reached) +
+                              ".");
+            }
+        }
+        if (has_hits == known) {
+            return true;
+        }
+        return refuse(where(source) + run_name(run.index, run.method) +
+                      (has_hits ? " has first hits, but the header measures its targets from "
+                                  "the best value of the study."
+                                : " has a trail, but the header measures its targets from "
+                                  "an f_opt known during the runs."));
     }
 
     // Notes that the jobs from begin up to end (excluded) of a source's shard are missing.

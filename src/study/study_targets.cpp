@@ -1,5 +1,6 @@
 #include "study/study_targets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -127,6 +128,54 @@ std::array<std::uint64_t, target_count> first_hits_of(const target_record& recor
         }
     }
     return hits;
+}
+
+std::optional<std::string> record_fault(const target_record& record,
+                                        std::uint64_t evaluation_count) {
+    const std::vector<std::uint64_t>& hits = record.first_hits;
+    for (std::size_t k = 0; k < hits.size() && hits[k] != 0; ++k) {
+        if (k > 0 && hits[k] < hits[k - 1]) {
+            return "hits that do not fall as the targets come closer";
+        }
+        if (hits[k] > evaluation_count) {
+            return "hits within the run's evaluation_count";
+        }
+    }
+    for (std::size_t p = 0; p < record.trail.size(); ++p) {
+        const trail_point& point = record.trail[p];
+        if (point.level > highest_trail_level || point.level < lowest_trail_level) {
+            return "trail levels from " + std::to_string(highest_trail_level) + " down to " +
+                   std::to_string(lowest_trail_level);
+        }
+        if (p > 0 && !(point.level < record.trail[p - 1].level)) {
+            return "trail levels that fall";
+        }
+        if (p > 0 && point.evaluation < record.trail[p - 1].evaluation) {
+            return "trail evaluations that do not fall";
+        }
+        if (point.evaluation > record.final_evaluation) {
+            return "trail evaluations within final_evaluation";
+        }
+    }
+    if (record.final_evaluation > evaluation_count) {
+        return "final_evaluation within the run's evaluation_count";
+    }
+    const std::vector<double>& bests = record.budget_best;
+    const auto reached = static_cast<std::size_t>(std::count_if(
+        fixed_budgets.begin(), fixed_budgets.end(),
+        [evaluation_count](std::uint64_t budget) { return budget <= evaluation_count; }));
+    if (bests.size() > reached) {
+        return "budget_best only for the budgets the run's evaluation_count reached";
+    }
+    for (std::size_t b = 1; b < bests.size(); ++b) {
+        if (bests[b] > bests[b - 1]) {
+            return "budget_best that does not rise";
+        }
+    }
+    if (!bests.empty() && record.final_best > bests.back()) {
+        return "a final_best not above the last of budget_best";
+    }
+    return std::nullopt;
 }
 
 double best_at_budget(const target_record& record, std::size_t budget_index) {

@@ -6,6 +6,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -61,6 +62,15 @@ struct target_record {
     [[nodiscard]] bool empty() const { return first_hits.empty() && final_evaluation == 0; }
     friend bool operator==(const target_record&, const target_record&) = default;
 };
+
+// Why a record read back cannot be one that a run of evaluation_count evaluations made, or
+// nothing: first hits that fall as the targets come closer or lie beyond the run's evaluations;
+// a trail whose levels do not fall within those a trail takes, whose evaluations fall or lie
+// beyond its final evaluation, or a final evaluation beyond the run's; bests at budgets that
+// rise, that the run did not reach, or a final best above the last of them. Such a record
+// would bend every curve it is counted in.
+std::optional<std::string> record_fault(const target_record& record,
+                                        std::uint64_t evaluation_count);
 
 // For each target, the evaluation at which the run first reached it (0 for never), f_opt held
 // as the minimum is sought (negated for a maximum). Exact for a record of first hits; from the

@@ -281,6 +281,12 @@ TEST(CliBenchmark, CtrlCWritesTheRunsSoFarAsPartial) {
     const cli_run result = process->wait();
     EXPECT_EQ(result.status, 130) << result.err;
     EXPECT_NE(result.err.find("Stopped after "), std::string::npos) << result.err;
+    // The run file, as a stopped study's, is said to lack the end line of a complete file.
+    EXPECT_TRUE(std::regex_search(
+        result.err, std::regex("lumora-cli: --runs \"runs\\.jsonl\" holds [0-9,]+ runs of the "
+                               "shard, up to problem rastrigin \\(1 of 2\\), without the end "
+                               "line of a complete file\\.\n")))
+        << result.err;
     const std::string report = read_file(cli.file("report.txt"));
     EXPECT_NE(report.find("\nProblem rastrigin, seed "), std::string::npos) << report;
     EXPECT_NE(report.find("\npartial: "), std::string::npos) << report;

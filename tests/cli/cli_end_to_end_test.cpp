@@ -101,6 +101,9 @@ TEST_F(Cli, RejectedInputsWriteNothing) {
          "lumora-cli: --view \"-1e308,0,1e308,1\": the view's corners must be finite, and its "
          "width and height too."},
         {{"--contours"}, "lumora-cli: --contours requires --image or --figure"},
+        {{"--view", "0,0,1,1"}, "lumora-cli: --view requires --image, --figure or --restart"},
+        {{"--starts", "3", "--view", "0,0,1,1"},
+         "lumora-cli: --view requires --image, --figure or --restart"},
         {{"--figure", "f.jpg"},
          "lumora-cli: --figure \"f.jpg\": a chart is written as PNG or SVG: the name must end "
          "in .png or .svg."},

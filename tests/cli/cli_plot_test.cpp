@@ -163,8 +163,9 @@ TEST(CliPlot, ViewIsKeptInTheDocumentAndNeedsTwoVariables) {
             << graph.err;
     }
     const testing::cli_workspace other;
-    const testing::cli_run slice = other.run({"--first-corner", "-1 -1 -1", "--second-corner",
-                                              "1 1 1", "--initial", "0 0 0", "--view", "0,0,1,1"});
+    const testing::cli_run slice =
+        other.run({"--first-corner", "-1 -1 -1", "--second-corner", "1 1 1", "--initial", "0 0 0",
+                   "--view", "0,0,1,1", "--image", "s.png"});
     EXPECT_EQ(slice.status, 2);
     EXPECT_NE(slice.err.find("--view needs a problem of two variables; this one has 3."),
               std::string::npos)

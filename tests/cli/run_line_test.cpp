@@ -64,7 +64,7 @@ TEST(RunLine, TheRecordOfTheTargetsReadsBack) {
     hits.final_best = -0.25;
     hits.budget_best = {3.5, -0.25};
     target_record trail;
-    trail.trail = {{12, 1}, {9, 2}, {-1, 3}};
+    trail.trail = {{10, 1}, {9, 2}, {-1, 3}};  // levels as a trail takes them, 10 down to -50
     trail.final_best = 1e-9;
     trail.final_evaluation = 4;
     trail.budget_best = {200.0};

@@ -95,5 +95,60 @@ TEST(StudyJson, LinesAlmostInTheWrittenFormAreJudgedByTheJsonReader) {
     }
 }
 
+// A record no run can make is refused, by either reader, so that it cannot bend the curves: a
+// first hit that is not a whole number above 0 (1.5, -1 and 2^64 had read as 1, 2^64 - 1 and a
+// conversion of a double out of range), hits that fall as the targets come closer or lie beyond
+// the run's evaluations, a trail whose levels do not fall within those a trail takes or whose
+// evaluations fall, and bests at budgets that rise or the run did not reach.
+TEST(StudyJson, RecordsThatNoRunCanMakeAreRefused) {
+    const std::string head =
+        R"({"index":0,"method":"cauchy","start":[0.5,0.5],"max_evaluations":0,"point":[0.0,0.0],)"
+        R"("value":0.0,"step_count":2,"evaluation_count":40,"end_reason":"gradient_small",)";
+    struct Case {
+        const char* label;
+        std::string record;
+        bool read;
+    };
+    const Case cases[] = {
+        {"hits", R"("hits":[1,1,5,40],"final_best":0.0,"budget_best":[3.0,1.0])", true},
+        {"trail", R"("trail":[[2,1],[-1,5],[-50,40]],"final_best":0.0,"final_evaluation":40)",
+         true},
+        {"a fraction of a hit", R"("hits":[1,1.5],"final_best":0.0)", false},
+        {"a negative hit", R"("hits":[1,-1],"final_best":0.0)", false},
+        {"a hit of 2^64", R"("hits":[1,18446744073709551616],"final_best":0.0)", false},
+        {"a hit as text", R"("hits":["1"],"final_best":0.0)", false},
+        {"falling hits", R"("hits":[5,3],"final_best":0.0)", false},
+        {"a hit beyond the evaluations", R"("hits":[1,41],"final_best":0.0)", false},
+        {"rising levels", R"("trail":[[-1,1],[2,5]],"final_best":0.0,"final_evaluation":9)", false},
+        {"a level twice", R"("trail":[[1,1],[1,5]],"final_best":0.0,"final_evaluation":9)", false},
+        {"a level above the highest", R"("trail":[[11,1]],"final_best":0.0,"final_evaluation":9)",
+         false},
+        {"a level below the lowest", R"("trail":[[-51,1]],"final_best":0.0,"final_evaluation":9)",
+         false},
+        {"falling evaluations", R"("trail":[[2,5],[1,1]],"final_best":0.0,"final_evaluation":9)",
+         false},
+        {"a trail beyond its final evaluation",
+         R"("trail":[[2,10]],"final_best":0.0,"final_evaluation":9)", false},
+        {"a final evaluation beyond the evaluations",
+         R"("trail":[[2,1]],"final_best":0.0,"final_evaluation":41)", false},
+        {"rising bests at budgets", R"("hits":[1],"final_best":0.0,"budget_best":[1.0,3.0])",
+         false},
+        {"a final best above the last budget's",
+         R"("hits":[1],"final_best":5.0,"budget_best":[4.0])", false},
+        {"a budget the run did not reach",
+         R"("hits":[1],"final_best":0.0,"budget_best":[3.0,2.0,1.0])", false},
+    };
+    for (const Case& c : cases) {
+        const std::string line = head + c.record + "}";
+        const read_run_line quick = parse_run_line(line);
+        EXPECT_EQ(quick.run.has_value(), c.read) << c.label << ": " << quick.problem;
+        const read_run_line full = parse_run_line("{ " + line.substr(1));
+        EXPECT_EQ(full.run.has_value(), c.read) << c.label << " (JSON reader): " << full.problem;
+        if (!c.read) {
+            EXPECT_TRUE(quick.problem.starts_with("expected ")) << c.label << ": " << quick.problem;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace lumora
