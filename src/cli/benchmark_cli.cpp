@@ -206,8 +206,9 @@ void write_report(std::ostream& stream, const benchmark_results& results) {
     stream << "Aggregate over the problems, every (problem, run, target) triple counting "
               "equally within a method:\n";
     for (const method_totals& total : totals_of(results)) {
-        stream << study_method_name(total.method) << ": " << total.runs << " runs on "
-               << total.problems << " problems\n";
+        stream << study_method_name(total.method) << ": " << total.runs
+               << (total.runs == 1 ? " run on " : " runs on ") << total.problems
+               << (total.problems == 1 ? " problem\n" : " problems\n");
         stream << "  Success rate " << number_text(100.0 * share(total.successes, total.runs))
                << "% (" << total.successes << " of " << total.runs << "), on "
                << total.problems_solved << " of " << total.problems << " problems\n";

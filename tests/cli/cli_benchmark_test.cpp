@@ -114,6 +114,9 @@ TEST(CliBenchmark, AProblemsStudyIsTheStudyRunAlone) {
                                    "12", "--seed", "5", "--report", "alone.txt"});
     ASSERT_EQ(alone.status, 0) << alone.err;
     const std::string alone_report = read_file(cli.file("alone.txt"));
+    EXPECT_NE(alone_report.find("Benchmark of 1 problem by 2 methods"), std::string::npos);
+    EXPECT_NE(alone_report.find(": 12 runs on 1 problem\n"), std::string::npos) << alone_report;
+    EXPECT_NE(report.find(": 24 runs on 2 problems\n"), std::string::npos) << report;
     EXPECT_EQ(seed_of(alone_report, "himmelblau"), seed_of(report, "himmelblau"));
     EXPECT_EQ(table_of(alone_report, "himmelblau"), table_of(report, "himmelblau"));
 
