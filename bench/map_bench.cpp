@@ -125,6 +125,21 @@ void BM_contour_lines(benchmark::State& state) {
 }
 BENCHMARK(BM_contour_lines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same on one thread.
+void BM_contour_lines_one_thread(benchmark::State& state) {
+    const auto problem = default_problem(state.range(0));
+    lumora::colour_cache cache;
+    cache.fill(lumora::view_plot_area, *problem);
+    const lumora::contour_field field = lumora::contour_field_of(cache);
+    lumora::raster_surface surface(500, 500);
+    for (auto _ : state) {
+        cache.paint(surface);
+        lumora::draw_contour_lines(surface, field.grid, field.levels, 1);
+        benchmark::DoNotOptimize(surface.data());
+    }
+}
+BENCHMARK(BM_contour_lines_one_thread)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // The map of function F over a view of a tenth of the rectangle around (1, 1), as the zoom
 // samples it: the goal is at most 1.5 times BM_map_fill of the same function, so both fill on
 // the same number of threads (on all fifteen hardware threads a map of half a millisecond is

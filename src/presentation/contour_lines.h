@@ -65,9 +65,15 @@ contour_field contour_field_of(const colour_cache& cache);
 // The colour of contour lines: white, apart from the black path over them.
 inline constexpr rgb32 contour_rgb32 = white_rgb32;
 
-// Draws the contour lines of the map in cache over surface (whose origin is the map's top-left
-// corner): every segment a line between its ends rounded to the nearest pixels, both included;
-// within one cell those are the two end pixels.
+// Draws the contour lines of grid at levels (ascending) over surface, whose origin is the
+// grid's first pixel: every segment of contour_segments a line between its ends rounded to the
+// nearest pixels, both included; within one cell those are the two end pixels (a coordinate
+// that is not a number, from a difference of values that overflows, rounds to 0).
+// The work is shared among at most threads threads (0 counts as 1).
+void draw_contour_lines(raster_surface& surface, const value_grid& grid,
+                        std::span<const double> levels, unsigned threads);
+
+// The same for the map in cache, at the borders of its legend's levels (contour_field_of).
 void draw_contour_lines(raster_surface& surface, const colour_cache& cache);
 
 }  // namespace lumora
