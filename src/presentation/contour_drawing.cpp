@@ -8,6 +8,8 @@
 // so they round to the same pixel unless the crossing lies within a hair of the edge's middle,
 // where each cell's own arithmetic is done as marching squares does it.
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -26,35 +28,73 @@ namespace {
 // has at most 36 levels.
 using band = std::int8_t;
 
-// The bands of n values, each found from the one before: neighbouring values mostly share a
-// band, whose two borders one test of the value confirms.
-void find_bands(const double* values, std::size_t n, std::span<const double> levels, band* out) {
-    const std::size_t count = levels.size();
-    std::size_t b = 0;
-    // The band b holds low <= v < high; an infinite value fails both tests, as do values that
-    // are not numbers.
-    double low = std::numeric_limits<double>::lowest();
-    double high = levels[0];
-    for (std::size_t k = 0; k < n; ++k) {
-        const double v = values[k];
-        if (low <= v && v < high) {
-            out[k] = static_cast<band>(b);
-            continue;
-        }
-        if (!std::isfinite(v)) {
-            out[k] = -1;
-            continue;
-        }
-        while (b < count && levels[b] <= v) {
-            ++b;
-        }
-        while (b > 0 && levels[b - 1] > v) {
-            --b;
-        }
-        low = b > 0 ? levels[b - 1] : std::numeric_limits<double>::lowest();
-        high = b < count ? levels[b] : std::numeric_limits<double>::infinity();
-        out[k] = static_cast<band>(b);
+// Whether low <= v < high for each of the eight values from v: compared two at a time, as
+// processors compare pairs of doubles in one instruction (the compiler does not pair these
+// comparisons of its own accord). Not a number is within no range.
+bool all_within(const double* v, double low, double high) {
+    using pair = double __attribute__((vector_size(16)));
+    using pair_mask = std::int64_t __attribute__((vector_size(16)));
+    pair_mask inside = {-1, -1};
+    for (std::size_t m = 0; m < 8; m += 2) {
+        pair x;
+        std::memcpy(&x, v + m, sizeof x);
+        inside &= (x >= low) & (x < high);
     }
+    return (inside[0] & inside[1]) == -1;
+}
+
+// The levels for a search without branches: padded with infinities to 64, which no finite
+// value reaches.
+using padded_levels = std::array<double, 64>;
+
+padded_levels pad(std::span<const double> levels) {
+    padded_levels padded;
+    padded.fill(std::numeric_limits<double>::infinity());
+    std::copy_n(levels.begin(), std::min(levels.size(), padded.size() - 1), padded.begin());
+    return padded;
+}
+
+// The bands of values[0] ... values[n - 1]. Neighbouring values mostly share a band, whose two
+// borders one test confirms for eight values at a time; the values of other runs of eight have
+// their bands found by halving, in steps whose outcome needs no branch (within a few pixels of
+// dense lines the bands change at nearly every value). Returns whether every value is finite.
+bool find_bands(const double* values, std::size_t n, const padded_levels& levels, band* out) {
+    bool all_finite = true;
+    const auto band_of = [&](double v) {
+        if (!std::isfinite(v)) {
+            all_finite = false;
+            return band{-1};
+        }
+        std::size_t b = 0;
+        for (std::size_t step = 32; step > 0; step /= 2) {
+            b += step * static_cast<std::size_t>(levels[b + step - 1] <= v);
+        }
+        return static_cast<band>(b);
+    };
+    // The band of the last value found, b, holds low <= v < high; infinite values fail both
+    // tests, as do values that are not numbers.
+    band b = 0;
+    for (std::size_t k = 0; k < n; k += 8) {
+        const std::size_t chunk = std::min<std::size_t>(8, n - k);
+        const double low = b > 0 ? levels[static_cast<std::size_t>(b) - 1]
+                                 : std::numeric_limits<double>::lowest();
+        const double high = b >= 0 ? levels[static_cast<std::size_t>(b)] : low;
+        if (chunk == 8 && all_within(values + k, low, high)) {
+            std::fill_n(out + k, 8, b);
+            continue;
+        }
+        for (std::size_t m = k; m < k + chunk; ++m) {
+            out[m] = band_of(values[m]);
+        }
+        b = out[k + chunk - 1];
+    }
+    return all_finite;
+}
+
+// Where in memory the byte holding bit `bit` of a word read from eight bytes lies.
+constexpr std::size_t byte_of_bit(int bit) {
+    const auto byte = static_cast<std::size_t>(bit) / 8;
+    return std::endian::native == std::endian::little ? byte : 7 - byte;
 }
 
 // Calls f(k) for every k below n where a[k] and b[k] differ; eight at a time compared as one
@@ -67,17 +107,33 @@ void for_each_difference(const band* a, const band* b, std::size_t n, F&& f) {
         std::uint64_t wb = 0;
         std::memcpy(&wa, a + k, 8);
         std::memcpy(&wb, b + k, 8);
-        if (wa == wb) {
-            continue;
-        }
-        for (std::size_t m = k; m < k + 8; ++m) {
-            if (a[m] != b[m]) {
-                f(m);
-            }
+        // Each byte that differs, lowest bits first.
+        for (std::uint64_t differing = wa ^ wb; differing != 0;) {
+            const int bit = std::countr_zero(differing);
+            f(k + byte_of_bit(bit));
+            differing &= ~(std::uint64_t{0xFF} << (bit / 8 * 8));
         }
     }
     for (; k < n; ++k) {
         if (a[k] != b[k]) {
+            f(k);
+        }
+    }
+}
+
+// Calls f(k) for every k below n where marks[k], 0 or 1, is 1; eight at a time as one word.
+template <typename F>
+void for_each_set(const std::uint8_t* marks, std::size_t n, F&& f) {
+    std::size_t k = 0;
+    for (; k + 8 <= n; k += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, marks + k, 8);
+        for (; word != 0; word &= word - 1) {
+            f(k + byte_of_bit(std::countr_zero(word)));
+        }
+    }
+    for (; k < n; ++k) {
+        if (marks[k] != 0) {
             f(k);
         }
     }
@@ -117,54 +173,56 @@ unsigned backward_mark(double k, double a, double b, double level) {
     return nearest_pixel((k + 1.0) - s) == nearest_pixel(k + 1.0) ? second_end : first_end;
 }
 
-// The marks of one level crossing the edge from a to b, whose first end is at coordinate k
-// along it. forward counts the cell that takes the edge from a to b (the cell below a
-// horizontal edge, left of a vertical one), backward the other.
-unsigned level_marks(double a, double b, double level, double k, bool forward, bool backward) {
-    // The crossing's fraction of the edge, (level - a) / (b - a), lies between 0 and 1; where it
-    // is clearly beyond 1/2 + middle_margin or short of 1/2 - middle_margin, a comparison tells
-    // so without the division: twice the margin covers the rounding of the quotient and of the
-    // products (below the normal numbers, where a product rounds to a whole multiple of the
-    // smallest number, so does the difference it is compared with). The signs are turned so
-    // that the width is positive.
-    const double w = b - a;
-    const double sign = w > 0 ? 1.0 : -1.0;
-    const double width = sign * w;
-    const double d = sign * (level - a);
-    if (d > (0.5 + 2 * middle_margin) * width) {
-        return second_end;
-    }
-    if (d < (0.5 - 2 * middle_margin) * width) {
-        return first_end;
-    }
-    return (forward ? forward_mark(k, a, b, level) : 0U) |
-           (backward ? backward_mark(k, a, b, level) : 0U);
-}
+// Which of the two cells beside an edge count (a cell counts when it lies in the map and its
+// four values are finite): forward the cell that takes the edge from its first end to its
+// second (the cell below a horizontal edge, left of a vertical one), backward the other.
+struct edge_cells {
+    bool forward = false;
+    bool backward = false;
+};
 
-// The marks of the levels crossing the edge from a (band ba) to b (band bb), as level_marks.
-unsigned edge_marks(double a, double b, band ba, band bb, double k, bool forward, bool backward,
+// The marks of the levels crossing the edge from a (band ba) to b (band bb), whose first end is
+// at coordinate k along it.
+unsigned edge_marks(double a, double b, band ba, band bb, double k, edge_cells cells,
                     std::span<const double> levels) {
     const auto level = [&](int j) { return levels[static_cast<std::size_t>(j)]; };
-    if (!std::isfinite(b - a)) {
+    const auto as_marching_squares = [&](double at) {
+        return (cells.forward ? forward_mark(k, a, b, at) : 0U) |
+               (cells.backward ? backward_mark(k, a, b, at) : 0U);
+    };
+    const double w = b - a;
+    if (!std::isfinite(w)) {
         // A width that overflows can make a quotient not a number, which rounds to the
         // top-left pixel: every level is taken.
         unsigned marks = 0;
         for (int j = std::min(ba, bb); j < std::max(ba, bb); ++j) {
-            marks |= (forward ? forward_mark(k, a, b, level(j)) : 0U) |
-                     (backward ? backward_mark(k, a, b, level(j)) : 0U);
+            marks |= as_marching_squares(level(j));
         }
         return marks;
     }
+    // The crossing's fraction of the edge, (level - a) / w, lies between 0 and 1; where it is
+    // clearly beyond 1/2 + middle_margin or short of 1/2 - middle_margin, a comparison tells
+    // so without the division: twice the margin covers the rounding of the quotient, of the
+    // products and of the difference from the middle. The signs are turned so that the width is
+    // positive; a width below the normal numbers rounds too coarsely for the comparisons.
+    const double width = std::abs(w);
+    const double sign = std::copysign(1.0, w);
+    const double middle = 0.5 * width;
+    const double margin = 2 * middle_margin * width;
+    const bool comparable = width >= 0x1p-1000;
+    const auto level_marks = [&](double at) {
+        const double from_middle = sign * (at - a) - middle;
+        if (comparable && std::abs(from_middle) > margin) {
+            return from_middle > 0 ? second_end : first_end;
+        }
+        return as_marching_squares(at);
+    };
     // The pixel a crossing rounds to moves from a toward b as the level does (every step of
     // its arithmetic keeps order), so the levels nearest to a and to b mark all that the levels
-    // between them would.
-    const int nearest_a = ba < bb ? ba : ba - 1;
-    const int nearest_b = ba < bb ? bb - 1 : bb;
-    unsigned marks = level_marks(a, b, level(nearest_a), k, forward, backward);
-    if (nearest_b != nearest_a) {
-        marks |= level_marks(a, b, level(nearest_b), k, forward, backward);
-    }
-    return marks;
+    // between them would. Both are taken even when they are one: which edges several levels
+    // cross is as good as random.
+    const int rising = ba < bb ? 1 : 0;
+    return level_marks(level(ba - 1 + rising)) | level_marks(level(bb - rising));
 }
 
 // The rows first ... end - 1 of the map: their pixels are drawn by one block, which reads the
@@ -174,13 +232,14 @@ struct row_block {
     std::int32_t end = 0;
 };
 
+// One block's drawing: the bands of the rows it reads, then the marks of every edge that ends
+// in one of its rows, then those marks set in the picture.
 class block_drawing {
   public:
-    block_drawing(raster_surface& surface, const value_grid& grid, std::span<const double> levels,
-                  row_block rows)
-        : surface_(surface),
-          grid_(grid),
+    block_drawing(const value_grid& grid, std::span<const double> levels, row_block rows)
+        : grid_(grid),
           levels_(levels),
+          padded_levels_(pad(levels)),
           owned_(rows),
           read_first_(std::max(rows.first - 1, 0)),
           read_end_(std::min(rows.end + 1, grid.height)),
@@ -188,30 +247,31 @@ class block_drawing {
 
     // Draws the block's pixels; true when a crossing marked the map's top-left pixel, which
     // this block may not own.
-    bool draw() {
+    bool draw(raster_surface& surface) {
         read_values();
         read_bands();
         for (std::int32_t i = 0; i < grid_.width; ++i) {
-            draw_column(i);
+            mark_column(i);
         }
+        put_marks(surface);
         return marks_top_left_;
     }
 
   private:
+    // Where column i's row r is kept among the block's bands and marks.
     [[nodiscard]] std::size_t index(std::int32_t i, std::int32_t r) const {
-        return static_cast<std::size_t>(i) * column_rows_ + static_cast<std::size_t>(r - read_first_);
+        return static_cast<std::size_t>(i) * column_rows_ +
+               static_cast<std::size_t>(r - read_first_);
     }
-    [[nodiscard]] double value(std::int32_t i, std::int32_t r) const {
-        return values_[static_cast<std::size_t>(i) * value_stride_ +
-                       static_cast<std::size_t>(r - read_first_)];
+    [[nodiscard]] const double* value_column(std::int32_t i) const {
+        return values_ + static_cast<std::size_t>(i) * value_stride_;
     }
-    [[nodiscard]] band band_at(std::int32_t i, std::int32_t r) const { return bands_[index(i, r)]; }
 
     // The values the bands and crossings are taken from: the samples themselves, or their
     // shifted logarithms, each taken once.
     void read_values() {
         const auto height = static_cast<std::size_t>(grid_.height);
-        const std::size_t offset = static_cast<std::size_t>(read_first_);
+        const auto offset = static_cast<std::size_t>(read_first_);
         if (grid_.shift == nullptr) {
             values_ = grid_.samples.data() + offset;
             value_stride_ = height;
@@ -220,7 +280,8 @@ class block_drawing {
         scaled_.resize(static_cast<std::size_t>(grid_.width) * column_rows_);
         for (std::size_t i = 0; i < static_cast<std::size_t>(grid_.width); ++i) {
             for (std::size_t r = 0; r < column_rows_; ++r) {
-                scaled_[i * column_rows_ + r] = grid_.shift->to_scale(grid_.samples[i * height + offset + r]);
+                scaled_[i * column_rows_ + r] =
+                    grid_.shift->to_scale(grid_.samples[i * height + offset + r]);
             }
         }
         values_ = scaled_.data();
@@ -229,122 +290,108 @@ class block_drawing {
 
     void read_bands() {
         bands_.resize(static_cast<std::size_t>(grid_.width) * column_rows_);
-        for (std::size_t i = 0; i < static_cast<std::size_t>(grid_.width); ++i) {
-            find_bands(values_ + i * value_stride_, column_rows_, levels_, &bands_[i * column_rows_]);
+        for (std::int32_t i = 0; i < grid_.width; ++i) {
+            all_finite_ &= find_bands(value_column(i), column_rows_, padded_levels_,
+                                      &bands_[index(i, read_first_)]);
         }
-        all_finite_ = std::find(bands_.begin(), bands_.end(), band{-1}) == bands_.end();
         marked_.assign(bands_.size(), 0);
     }
 
-    // A cell counts when its four values are finite; (i, r) is its top-left corner.
-    [[nodiscard]] bool cell_counts(std::int32_t i, std::int32_t r) const {
-        if (i < 0 || r < 0 || i + 1 >= grid_.width || r + 1 >= grid_.height) {
-            return false;
-        }
-        return all_finite_ || (band_at(i, r) >= 0 && band_at(i + 1, r) >= 0 &&
-                               band_at(i, r + 1) >= 0 && band_at(i + 1, r + 1) >= 0);
+    // Whether the four values of the cell with top-left corner (i, r), which lies in the map,
+    // are finite.
+    [[nodiscard]] bool cell_finite(std::int32_t i, std::int32_t r) const {
+        const std::size_t k = index(i, r);
+        return (bands_[k] | bands_[k + 1] | bands_[k + column_rows_] |
+                bands_[k + column_rows_ + 1]) >= 0;
     }
 
-    [[nodiscard]] bool owns_row(std::int32_t r) const { return owned_.first <= r && r < owned_.end; }
-
-    void put(std::int32_t i, std::int32_t r) {
-        marked_[index(i, r)] = 1;
-        if (owns_row(r)) {
-            surface_.set_pixel(i, r, contour_rgb32);
-        }
-    }
-
-    // Whether the edge between the pixels at index ka and kb, of values a and b, can add
-    // nothing: both are drawn already, and their difference does not overflow (which could
-    // mark the top-left pixel).
-    [[nodiscard]] bool adds_nothing(std::size_t ka, std::size_t kb, double a, double b) const {
-        return (marked_[ka] & marked_[kb]) != 0 && std::isfinite(b - a);
-    }
-
-    // The edges from the pixels of column i: to the right in the block's rows, and down from
-    // the row above the block to its last row.
-    void draw_column(std::int32_t i) {
+    // The edges from the pixels of column i: down from the row above the block to its last
+    // row, and to the right in the block's rows. Each marks its ends in marked_, unless they
+    // are marked already: then it adds nothing, as long as the difference of its values does
+    // not overflow (which could mark the top-left pixel). What the loops read is held in
+    // locals, since the marks written could alias members.
+    void mark_column(std::int32_t i) {
+        const std::size_t here = index(i, read_first_);
+        const band* column = &bands_[here];
+        const double* values = value_column(i);
+        std::uint8_t* marked = marked_.data();
+        const std::span<const double> levels = levels_;
+        const bool all_finite = all_finite_;
+        const std::int32_t first_read = read_first_;
         const std::int32_t vertical_end = std::min(owned_.end, grid_.height - 1);
-        const band* column = &bands_[index(i, read_first_)];
-        for_each_difference(column, column + 1, static_cast<std::size_t>(vertical_end - read_first_),
-                            [&](std::size_t k) {
-                                const auto r = read_first_ + static_cast<std::int32_t>(k);
-                                if (column[k] >= 0 && column[k + 1] >= 0) {
-                                    draw_vertical(i, r, column[k], column[k + 1]);
-                                }
-                            });
-        if (i + 1 >= grid_.width) {
-            return;
+        const bool cells_left = i > 0;
+        const bool cells_right = i + 1 < grid_.width;
+        unsigned marks_here = 0;
+        const auto mark_edge = [&](double a, double b, band ba, band bb, double k,
+                                   edge_cells cells, std::size_t ka, std::size_t kb) {
+            if (!cells.forward && !cells.backward) {
+                return;
+            }
+            if ((marked[ka] & marked[kb]) != 0 && std::isfinite(b - a)) {
+                return;
+            }
+            const unsigned marks = edge_marks(a, b, ba, bb, k, cells, levels);
+            marked[ka] |= static_cast<std::uint8_t>(marks & first_end);
+            marked[kb] |= static_cast<std::uint8_t>((marks & second_end) >> 1U);
+            marks_here |= marks;
+        };
+        for_each_difference(
+            column, column + 1, static_cast<std::size_t>(vertical_end - first_read),
+            [&](std::size_t k) {
+                if ((column[k] | column[k + 1]) < 0) {
+                    return;
+                }
+                const std::int32_t r = first_read + static_cast<std::int32_t>(k);
+                const edge_cells cells{cells_left && (all_finite || cell_finite(i - 1, r)),
+                                       cells_right && (all_finite || cell_finite(i, r))};
+                mark_edge(values[k], values[k + 1], column[k], column[k + 1], r, cells, here + k,
+                          here + k + 1);
+            });
+        if (cells_right) {
+            const std::size_t there = here + column_rows_;
+            const band* next = &bands_[there];
+            const double* next_values = value_column(i + 1);
+            const auto own = static_cast<std::size_t>(owned_.first - first_read);
+            const std::int32_t last_row = grid_.height - 1;
+            for_each_difference(
+                column + own, next + own, static_cast<std::size_t>(owned_.end - owned_.first),
+                [&](std::size_t k) {
+                    const std::size_t m = own + k;
+                    if ((column[m] | next[m]) < 0) {
+                        return;
+                    }
+                    const std::int32_t r = first_read + static_cast<std::int32_t>(m);
+                    const edge_cells cells{r < last_row && (all_finite || cell_finite(i, r)),
+                                           r > 0 && (all_finite || cell_finite(i, r - 1))};
+                    mark_edge(values[m], next_values[m], column[m], next[m], i, cells, here + m,
+                              there + m);
+                });
         }
-        const band* own = &bands_[index(i, owned_.first)];
-        const band* next = &bands_[index(i + 1, owned_.first)];
-        for_each_difference(own, next, static_cast<std::size_t>(owned_.end - owned_.first),
-                            [&](std::size_t k) {
-                                const auto r = owned_.first + static_cast<std::int32_t>(k);
-                                if (own[k] >= 0 && next[k] >= 0) {
-                                    draw_horizontal(i, r, own[k], next[k]);
-                                }
-                            });
+        marks_top_left_ = marks_top_left_ || (marks_here & top_left) != 0;
     }
 
-    // The edge from (i, r) down to (i, r + 1): the right edge of the cell on its left, the left
-    // edge of the cell on its right.
-    void draw_vertical(std::int32_t i, std::int32_t r, band ba, band bb) {
-        const bool forward = cell_counts(i - 1, r);
-        const bool backward = cell_counts(i, r);
-        if (!forward && !backward) {
-            return;
+    // Sets the marked pixels of the block's own rows.
+    void put_marks(raster_surface& surface) const {
+        const auto own = static_cast<std::size_t>(owned_.end - owned_.first);
+        for (std::int32_t i = 0; i < grid_.width; ++i) {
+            for_each_set(&marked_[index(i, owned_.first)], own, [&](std::size_t k) {
+                surface.set_pixel(i, owned_.first + static_cast<std::int32_t>(k), contour_rgb32);
+            });
         }
-        const double a = value(i, r);
-        const double b = value(i, r + 1);
-        if (adds_nothing(index(i, r), index(i, r + 1), a, b)) {
-            return;
-        }
-        const unsigned marks = edge_marks(a, b, ba, bb, r, forward, backward, levels_);
-        if ((marks & first_end) != 0) {
-            put(i, r);
-        }
-        if ((marks & second_end) != 0) {
-            put(i, r + 1);
-        }
-        marks_top_left_ = marks_top_left_ || (marks & top_left) != 0;
     }
 
-    // The edge from (i, r) right to (i + 1, r): the top edge of the cell below it, the bottom
-    // edge of the cell above.
-    void draw_horizontal(std::int32_t i, std::int32_t r, band ba, band bb) {
-        const bool forward = cell_counts(i, r);
-        const bool backward = cell_counts(i, r - 1);
-        if (!forward && !backward) {
-            return;
-        }
-        const double a = value(i, r);
-        const double b = value(i + 1, r);
-        if (adds_nothing(index(i, r), index(i + 1, r), a, b)) {
-            return;
-        }
-        const unsigned marks = edge_marks(a, b, ba, bb, i, forward, backward, levels_);
-        if ((marks & first_end) != 0) {
-            put(i, r);
-        }
-        if ((marks & second_end) != 0) {
-            put(i + 1, r);
-        }
-        marks_top_left_ = marks_top_left_ || (marks & top_left) != 0;
-    }
-
-    raster_surface& surface_;
     const value_grid& grid_;
     std::span<const double> levels_;
+    padded_levels padded_levels_;
     row_block owned_;
     std::int32_t read_first_;
     std::int32_t read_end_;
     std::size_t column_rows_;  // the rows read, read_first_ ... read_end_ - 1
-    const double* values_ = nullptr;
-    std::size_t value_stride_ = 0;  // from one column's values to the next one's
+    const double* values_ = nullptr;  // column 0's value of row read_first_
+    std::size_t value_stride_ = 0;    // from one column's values to the next one's
     std::vector<double> scaled_;
-    std::vector<band> bands_;  // column by column, the rows read
-    std::vector<std::uint8_t> marked_;  // the pixels drawn, laid out as bands_
+    std::vector<band> bands_;           // column by column, the rows read
+    std::vector<std::uint8_t> marked_;  // the pixels marked, laid out as bands_
     bool all_finite_ = true;
     bool marks_top_left_ = false;
 };
@@ -365,8 +412,8 @@ void draw_contour_lines(raster_surface& surface, const value_grid& grid,
     for_each_block(static_cast<std::size_t>(blocks), threads, [&](std::size_t k) {
         const std::int32_t first = static_cast<std::int32_t>(k) * block_rows;
         const row_block rows{first, std::min(grid.height, first + block_rows)};
-        block_drawing drawing(surface, grid, levels, rows);
-        marked_top_left[k] = drawing.draw() ? 1 : 0;
+        block_drawing drawing(grid, levels, rows);
+        marked_top_left[k] = drawing.draw(surface) ? 1 : 0;
     });
     if (std::find(marked_top_left.begin(), marked_top_left.end(), 1) != marked_top_left.end()) {
         surface.set_pixel(0, 0, contour_rgb32);
