@@ -207,13 +207,17 @@ void ok_to_picture_of(benchmark::State& state, bool contours) {
     }
 }
 
-void BM_picture_without_contours(benchmark::State& state) { ok_to_picture_of(state, false); }
+void BM_picture_without_contours(benchmark::State& state) {
+    ok_to_picture_of(state, false);
+}
 BENCHMARK(BM_picture_without_contours)
     ->DenseRange(0, 3)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-void BM_picture_with_contours(benchmark::State& state) { ok_to_picture_of(state, true); }
+void BM_picture_with_contours(benchmark::State& state) {
+    ok_to_picture_of(state, true);
+}
 BENCHMARK(BM_picture_with_contours)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Encoding the 500 x 500 plot of function 2 with its path; the file size is a counter.

@@ -43,50 +43,53 @@ bool all_within(const double* v, double low, double high) {
     return (inside[0] & inside[1]) == -1;
 }
 
-// The levels for a search without branches: padded with infinities to 64, which no finite
-// value reaches.
-using padded_levels = std::array<double, 64>;
+// The borders of the bands for a search without branches: bands[b] <= v < bands[b + 1] for a
+// finite value v of band b, the lowest number below the first level and infinities above the
+// last, up to 64 entries.
+using band_borders = std::array<double, 64>;
 
-padded_levels pad(std::span<const double> levels) {
-    padded_levels padded;
-    padded.fill(std::numeric_limits<double>::infinity());
-    std::copy_n(levels.begin(), std::min(levels.size(), padded.size() - 1), padded.begin());
-    return padded;
+band_borders borders_of(std::span<const double> levels) {
+    band_borders borders;
+    borders.fill(std::numeric_limits<double>::infinity());
+    borders[0] = std::numeric_limits<double>::lowest();
+    std::copy_n(levels.begin(), std::min(levels.size(), borders.size() - 2), borders.begin() + 1);
+    return borders;
 }
 
 // The bands of values[0] ... values[n - 1]. Neighbouring values mostly share a band, whose two
-// borders one test confirms for eight values at a time; the values of other runs of eight have
-// their bands found by halving, in steps whose outcome needs no branch (within a few pixels of
-// dense lines the bands change at nearly every value). Returns whether every value is finite.
-bool find_bands(const double* values, std::size_t n, const padded_levels& levels, band* out) {
+// borders one test confirms for eight values at a time; in other runs of eight, each value's
+// band is found from the one before by a step of one band up or down, and where that is not
+// enough (within a few pixels of dense lines) by halving, in steps whose outcome needs no
+// branch. Returns whether every value is finite.
+bool find_bands(const double* values, std::size_t n, const band_borders& borders, band* out) {
     bool all_finite = true;
+    std::size_t b = 0;  // the band of the last finite value
     const auto band_of = [&](double v) {
         if (!std::isfinite(v)) {
             all_finite = false;
             return band{-1};
         }
-        std::size_t b = 0;
+        // A finite value is at least borders[0], so b does not step below 0.
+        b = b + static_cast<std::size_t>(v >= borders[b + 1]) -
+            static_cast<std::size_t>(v < borders[b]);
+        if (borders[b] <= v && v < borders[b + 1]) {
+            return static_cast<band>(b);
+        }
+        b = 0;
         for (std::size_t step = 32; step > 0; step /= 2) {
-            b += step * static_cast<std::size_t>(levels[b + step - 1] <= v);
+            b += step * static_cast<std::size_t>(borders[b + step] <= v);
         }
         return static_cast<band>(b);
     };
-    // The band of the last value found, b, holds low <= v < high; infinite values fail both
-    // tests, as do values that are not numbers.
-    band b = 0;
     for (std::size_t k = 0; k < n; k += 8) {
         const std::size_t chunk = std::min<std::size_t>(8, n - k);
-        const double low = b > 0 ? levels[static_cast<std::size_t>(b) - 1]
-                                 : std::numeric_limits<double>::lowest();
-        const double high = b >= 0 ? levels[static_cast<std::size_t>(b)] : low;
-        if (chunk == 8 && all_within(values + k, low, high)) {
-            std::fill_n(out + k, 8, b);
+        if (chunk == 8 && all_within(values + k, borders[b], borders[b + 1])) {
+            std::fill_n(out + k, 8, static_cast<band>(b));
             continue;
         }
         for (std::size_t m = k; m < k + chunk; ++m) {
             out[m] = band_of(values[m]);
         }
-        b = out[k + chunk - 1];
     }
     return all_finite;
 }
@@ -195,8 +198,8 @@ unsigned edge_marks(double a, double b, band ba, band bb, double k, edge_cells c
         // A width that overflows can make a quotient not a number, which rounds to the
         // top-left pixel: every level is taken.
         unsigned marks = 0;
-        for (int j = std::min(ba, bb); j < std::max(ba, bb); ++j) {
-            marks |= as_marching_squares(level(j));
+        for (band j = std::min(ba, bb); j < std::max(ba, bb); ++j) {
+            marks |= as_marching_squares(levels[static_cast<std::size_t>(j)]);
         }
         return marks;
     }
@@ -239,7 +242,7 @@ class block_drawing {
     block_drawing(const value_grid& grid, std::span<const double> levels, row_block rows)
         : grid_(grid),
           levels_(levels),
-          padded_levels_(pad(levels)),
+          borders_(borders_of(levels)),
           owned_(rows),
           read_first_(std::max(rows.first - 1, 0)),
           read_end_(std::min(rows.end + 1, grid.height)),
@@ -291,8 +294,8 @@ class block_drawing {
     void read_bands() {
         bands_.resize(static_cast<std::size_t>(grid_.width) * column_rows_);
         for (std::int32_t i = 0; i < grid_.width; ++i) {
-            all_finite_ &= find_bands(value_column(i), column_rows_, padded_levels_,
-                                      &bands_[index(i, read_first_)]);
+            all_finite_ &=
+                find_bands(value_column(i), column_rows_, borders_, &bands_[index(i, read_first_)]);
         }
         marked_.assign(bands_.size(), 0);
     }
@@ -322,8 +325,8 @@ class block_drawing {
         const bool cells_left = i > 0;
         const bool cells_right = i + 1 < grid_.width;
         unsigned marks_here = 0;
-        const auto mark_edge = [&](double a, double b, band ba, band bb, double k,
-                                   edge_cells cells, std::size_t ka, std::size_t kb) {
+        const auto mark_edge = [&](double a, double b, band ba, band bb, double k, edge_cells cells,
+                                   std::size_t ka, std::size_t kb) {
             if (!cells.forward && !cells.backward) {
                 return;
             }
@@ -335,18 +338,18 @@ class block_drawing {
             marked[kb] |= static_cast<std::uint8_t>((marks & second_end) >> 1U);
             marks_here |= marks;
         };
-        for_each_difference(
-            column, column + 1, static_cast<std::size_t>(vertical_end - first_read),
-            [&](std::size_t k) {
-                if ((column[k] | column[k + 1]) < 0) {
-                    return;
-                }
-                const std::int32_t r = first_read + static_cast<std::int32_t>(k);
-                const edge_cells cells{cells_left && (all_finite || cell_finite(i - 1, r)),
-                                       cells_right && (all_finite || cell_finite(i, r))};
-                mark_edge(values[k], values[k + 1], column[k], column[k + 1], r, cells, here + k,
-                          here + k + 1);
-            });
+        for_each_difference(column, column + 1, static_cast<std::size_t>(vertical_end - first_read),
+                            [&](std::size_t k) {
+                                if ((column[k] | column[k + 1]) < 0) {
+                                    return;
+                                }
+                                const std::int32_t r = first_read + static_cast<std::int32_t>(k);
+                                const edge_cells cells{
+                                    cells_left && (all_finite || cell_finite(i - 1, r)),
+                                    cells_right && (all_finite || cell_finite(i, r))};
+                                mark_edge(values[k], values[k + 1], column[k], column[k + 1], r,
+                                          cells, here + k, here + k + 1);
+                            });
         if (cells_right) {
             const std::size_t there = here + column_rows_;
             const band* next = &bands_[there];
@@ -382,11 +385,11 @@ class block_drawing {
 
     const value_grid& grid_;
     std::span<const double> levels_;
-    padded_levels padded_levels_;
+    band_borders borders_;
     row_block owned_;
     std::int32_t read_first_;
     std::int32_t read_end_;
-    std::size_t column_rows_;  // the rows read, read_first_ ... read_end_ - 1
+    std::size_t column_rows_;         // the rows read, read_first_ ... read_end_ - 1
     const double* values_ = nullptr;  // column 0's value of row read_first_
     std::size_t value_stride_ = 0;    // from one column's values to the next one's
     std::vector<double> scaled_;
@@ -420,9 +423,15 @@ void draw_contour_lines(raster_surface& surface, const value_grid& grid,
     }
 }
 
+unsigned contour_thread_count(std::size_t pixels) {
+    const std::size_t wanted = (pixels + pixels_per_contour_thread - 1) / pixels_per_contour_thread;
+    return static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, hardware_thread_count()));
+}
+
 void draw_contour_lines(raster_surface& surface, const colour_cache& cache) {
     const contour_field field = contour_field_of(cache);
-    draw_contour_lines(surface, field.grid, field.levels, hardware_thread_count());
+    draw_contour_lines(surface, field.grid, field.levels,
+                       contour_thread_count(field.grid.samples.size()));
 }
 
 }  // namespace lumora

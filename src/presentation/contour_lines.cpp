@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstddef>
 
-
 namespace lumora {
 namespace {
 

@@ -73,7 +73,16 @@ inline constexpr rgb32 contour_rgb32 = white_rgb32;
 void draw_contour_lines(raster_surface& surface, const value_grid& grid,
                         std::span<const double> levels, unsigned threads);
 
-// The same for the map in cache, at the borders of its legend's levels (contour_field_of).
+// How many pixels a thread drawing contour lines should have at least: a thread draws about
+// 16,000 pixels of a map in 50 microseconds, about what waking it costs.
+inline constexpr std::size_t pixels_per_contour_thread = 16384;
+
+// The threads the lines of a map of this many pixels are drawn on: one per
+// pixels_per_contour_thread, at least one and at most the hardware's.
+unsigned contour_thread_count(std::size_t pixels);
+
+// The same for the map in cache, at the borders of its legend's levels (contour_field_of), on
+// contour_thread_count threads.
 void draw_contour_lines(raster_surface& surface, const colour_cache& cache);
 
 }  // namespace lumora

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <limits>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -132,8 +132,7 @@ std::string first_difference(const raster_surface& a, const raster_surface& b) {
     for (std::int32_t y = 0; y < a.height(); ++y) {
         for (std::int32_t x = 0; x < a.width(); ++x) {
             if (a.pixel_at(x, y) != b.pixel_at(x, y)) {
-                return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) +
-                       ")";
+                return "first difference at (" + std::to_string(x) + ", " + std::to_string(y) + ")";
             }
         }
     }
@@ -145,14 +144,19 @@ double rosenbrock(const RealVector& x) {
 }
 double rastrigin(const RealVector& x) {
     constexpr double two_pi = 6.283185307179586;
-    return 20 + x[0] * x[0] + x[1] * x[1] - 10 * (std::cos(two_pi * x[0]) + std::cos(two_pi * x[1]));
+    return 20 + x[0] * x[0] + x[1] * x[1] -
+           10 * (std::cos(two_pi * x[0]) + std::cos(two_pi * x[1]));
 }
 // Not a number left of x = 0 and below y = -1.
-double with_holes(const RealVector& x) { return std::sqrt(x[0]) * x[1] + std::log(x[1] + 1); }
+double with_holes(const RealVector& x) {
+    return std::sqrt(x[0]) * x[1] + std::log(x[1] + 1);
+}
 // Flat steps of whole numbers from -17 to 17, some of which lie exactly on a border of the
 // levels (on each side of 0, the borders of 17 levels over a range of 17 are close to whole
 // numbers).
-double steps(const RealVector& x) { return std::round(4 * x[0]) + std::round(4.5 * x[1]); }
+double steps(const RealVector& x) {
+    return std::round(4 * x[0]) + std::round(4.5 * x[1]);
+}
 
 // The lines drawn over the maps of a table of problems are the rounded ends of their segments,
 // pixel for pixel: the built-in functions, gallery functions, a map with holes, flat steps,
@@ -178,22 +182,47 @@ TEST(ContourLines, AreTheRoundedEndsOfTheSegmentsOnMaps) {
         {"function 1", builtin_1, square, colour_scaling::linear, view_plot_area},
         {"function 2", builtin_2, square, colour_scaling::linear, view_plot_area},
         {"function 2, logarithmic", builtin_2, square, colour_scaling::logarithmic, view_plot_area},
-        {"function 2 zoomed", builtin_2, {RealVector{0.8, 0.8}, RealVector{1.2, 1.2}},
-         colour_scaling::linear, view_plot_area},
-        {"Rosenbrock", rosenbrock_function, {RealVector{-2, -1}, RealVector{2, 3}}, colour_scaling::linear,
+        {"function 2 zoomed",
+         builtin_2,
+         {RealVector{0.8, 0.8}, RealVector{1.2, 1.2}},
+         colour_scaling::linear,
          view_plot_area},
-        {"Rosenbrock, logarithmic", rosenbrock_function, {RealVector{-2, -1}, RealVector{2, 3}},
-         colour_scaling::logarithmic, {0, 0, 317, 203}},
-        {"Rosenbrock zoomed, logarithmic", rosenbrock_function, {RealVector{0.5, 0.2}, RealVector{1.3, 1.4}},
-         colour_scaling::logarithmic, {0, 0, 211, 240}},
-        {"Rastrigin", rastrigin_function, {RealVector{-5.12, -5.12}, RealVector{5.12, 5.12}},
-         colour_scaling::linear, {0, 0, 301, 299}},
+        {"Rosenbrock",
+         rosenbrock_function,
+         {RealVector{-2, -1}, RealVector{2, 3}},
+         colour_scaling::linear,
+         view_plot_area},
+        {"Rosenbrock, logarithmic",
+         rosenbrock_function,
+         {RealVector{-2, -1}, RealVector{2, 3}},
+         colour_scaling::logarithmic,
+         {0, 0, 317, 203}},
+        {"Rosenbrock zoomed, logarithmic",
+         rosenbrock_function,
+         {RealVector{0.5, 0.2}, RealVector{1.3, 1.4}},
+         colour_scaling::logarithmic,
+         {0, 0, 211, 240}},
+        {"Rastrigin",
+         rastrigin_function,
+         {RealVector{-5.12, -5.12}, RealVector{5.12, 5.12}},
+         colour_scaling::linear,
+         {0, 0, 301, 299}},
         {"holes", holes_function, square, colour_scaling::linear, {0, 0, 250, 170}},
-        {"holes, logarithmic", holes_function, square, colour_scaling::logarithmic, {0, 0, 170, 250}},
+        {"holes, logarithmic",
+         holes_function,
+         square,
+         colour_scaling::logarithmic,
+         {0, 0, 170, 250}},
         {"flat steps", steps_function, square, colour_scaling::linear, {0, 0, 256, 256}},
-        {"flat steps, logarithmic", steps_function, square, colour_scaling::logarithmic, {0, 0, 97, 256}},
-        {"a view of one pixel's width", builtin_1,
-         {RealVector{0.1, 0.1}, RealVector{0.1000001, 0.1000001}}, colour_scaling::linear,
+        {"flat steps, logarithmic",
+         steps_function,
+         square,
+         colour_scaling::logarithmic,
+         {0, 0, 97, 256}},
+        {"a view of one pixel's width",
+         builtin_1,
+         {RealVector{0.1, 0.1}, RealVector{0.1000001, 0.1000001}},
+         colour_scaling::linear,
          {0, 0, 120, 90}},
         {"two rows", builtin_2, square, colour_scaling::linear, {0, 0, 300, 2}},
         {"two columns", builtin_2, square, colour_scaling::linear, {0, 0, 2, 300}},
@@ -234,6 +263,7 @@ TEST(ContourLines, AreTheRoundedEndsOfTheSegmentsOnEdgeCases) {
         return static_cast<double>(state >> 11) * 0x1p-53;
     };
     std::vector<double> random_levels;
+    random_levels.reserve(35);
     for (int k = 0; k < 35; ++k) {
         random_levels.push_back(next_random() * 10 - 5);
     }
@@ -241,9 +271,9 @@ TEST(ContourLines, AreTheRoundedEndsOfTheSegmentsOnEdgeCases) {
     std::vector<double> random_values;
     for (int k = 0; k < 37 * 23; ++k) {
         const double u = next_random();
-        random_values.push_back(u < 0.05   ? nan
+        random_values.push_back(u < 0.05  ? nan
                                 : u < 0.2 ? random_levels[static_cast<std::size_t>(u * 170)]
-                                           : next_random() * 12 - 6);
+                                          : next_random() * 12 - 6);
     }
     const struct {
         const char* label;
@@ -253,25 +283,33 @@ TEST(ContourLines, AreTheRoundedEndsOfTheSegmentsOnEdgeCases) {
     } cases[] = {
         // Every edge crossed at its middle or a few units of the last place off it, from either
         // end, at every pixel coordinate: the level halfway from 0 to twice the level.
-        {"crossings at and beside the middle of every edge", 41, 37,
+        {"crossings at and beside the middle of every edge",
+         41,
+         37,
          [&](std::int32_t i, std::int32_t r) {
              const double twice = 2 * level;
              const double off = std::nextafter(twice, 1.0) - twice;
              return (i + r) % 2 == 0 ? 0.0 : twice + static_cast<double>((3 * i + r) % 7 - 3) * off;
          },
          {level}},
-        {"values on the levels and one unit beside them", 29, 31,
+        {"values on the levels and one unit beside them",
+         29,
+         31,
          [&](std::int32_t i, std::int32_t r) {
              const double on = (i * 7 + r * 3) % 3 == 0 ? level : 0.7;
              const int side = (i + 2 * r) % 3;
              return side == 0 ? on : side == 1 ? std::nextafter(on, 0.0) : std::nextafter(on, 1.0);
          },
          {level, 0.7}},
-        {"flat regions, some on a level", 30, 20,
+        {"flat regions, some on a level",
+         30,
+         20,
          [](std::int32_t i, std::int32_t r) { return static_cast<double>((i / 7 + r / 5) % 4); },
          {1, 2, 2.5}},
         {"many levels across each edge", 12, 10,
-         [](std::int32_t i, std::int32_t r) { return static_cast<double>((i * 37 + r * 11) % 101); },
+         [](std::int32_t i, std::int32_t r) {
+             return static_cast<double>((i * 37 + r * 11) % 101);
+         },
          [] {
              std::vector<double> many;
              for (int k = 1; k < 36; ++k) {
@@ -279,7 +317,9 @@ TEST(ContourLines, AreTheRoundedEndsOfTheSegmentsOnEdgeCases) {
              }
              return many;
          }()},
-        {"values not finite beside crossings", 25, 19,
+        {"values not finite beside crossings",
+         25,
+         19,
          [](std::int32_t i, std::int32_t r) {
              if ((i * 5 + r * 3) % 11 == 0) {
                  return (i + r) % 2 == 0 ? nan : -inf;
@@ -287,12 +327,16 @@ TEST(ContourLines, AreTheRoundedEndsOfTheSegmentsOnEdgeCases) {
              return static_cast<double>((i + r) % 6) / 5;
          },
          {0.1, 0.5, 0.9}},
-        {"differences that overflow", 20, 16,
+        {"differences that overflow",
+         20,
+         16,
          [](std::int32_t i, std::int32_t r) {
              return (i < 9 ? -1.5e308 : 1.5e308) + static_cast<double>(r) * 1e306;
          },
          {-1e308, 0, 1e307, 1e308}},
-        {"subnormal differences", 18, 14,
+        {"subnormal differences",
+         18,
+         14,
          [](std::int32_t i, std::int32_t r) {
              return static_cast<double>(i * 3 + r) * std::numeric_limits<double>::denorm_min();
          },
@@ -300,7 +344,7 @@ TEST(ContourLines, AreTheRoundedEndsOfTheSegmentsOnEdgeCases) {
           20.5 * std::numeric_limits<double>::denorm_min()}},
         {"random values, a few on the levels, a few not numbers", 37, 23,
          [&](std::int32_t i, std::int32_t r) {
-             return random_values[static_cast<std::size_t>(r * 37 + i)];
+             return random_values[static_cast<std::size_t>(r) * 37 + static_cast<std::size_t>(i)];
          },
          random_levels},
     };
