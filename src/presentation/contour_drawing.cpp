@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -43,16 +44,17 @@ bool all_within(const double* v, double low, double high) {
     return (inside[0] & inside[1]) == -1;
 }
 
-// The borders of the bands for a search without branches: bands[b] <= v < bands[b + 1] for a
-// finite value v of band b, the lowest number below the first level and infinities above the
-// last, up to 64 entries.
+// The borders of the bands for a search without branches: borders[b] <= v < borders[b + 1] for
+// a finite value v of band b, the lowest number below the first level and infinities above the
+// last, up to 64 entries (so at most max_contour_levels levels).
 using band_borders = std::array<double, 64>;
 
 band_borders borders_of(std::span<const double> levels) {
     band_borders borders;
     borders.fill(std::numeric_limits<double>::infinity());
     borders[0] = std::numeric_limits<double>::lowest();
-    std::copy_n(levels.begin(), std::min(levels.size(), borders.size() - 2), borders.begin() + 1);
+    static_assert(max_contour_levels + 2 <= std::tuple_size_v<band_borders>);
+    std::copy_n(levels.begin(), levels.size(), borders.begin() + 1);
     return borders;
 }
 
@@ -403,6 +405,7 @@ class block_drawing {
 
 void draw_contour_lines(raster_surface& surface, const value_grid& grid,
                         std::span<const double> levels, unsigned threads) {
+    assert(levels.size() <= max_contour_levels);
     if (grid.width < 2 || grid.height < 2 || levels.empty()) {
         return;
     }
