@@ -126,6 +126,21 @@ void BM_contour_lines(benchmark::State& state) {
 }
 BENCHMARK(BM_contour_lines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same on one thread.
+void BM_contour_lines_one_thread(benchmark::State& state) {
+    const auto problem = default_problem(state.range(0));
+    lumora::colour_cache cache;
+    cache.fill(lumora::view_plot_area, *problem);
+    const lumora::contour_field field = lumora::contour_field_of(cache);
+    lumora::raster_surface surface(500, 500);
+    for (auto _ : state) {
+        cache.paint(surface);
+        lumora::draw_contour_lines(surface, field.grid, field.levels, 1);
+        benchmark::DoNotOptimize(surface.data());
+    }
+}
+BENCHMARK(BM_contour_lines_one_thread)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
+
 // The map of function F over a view of a tenth of the rectangle around (1, 1), as the zoom
 // samples it: the goal is at most 1.5 times BM_map_fill of the same function, so both fill on
 // the same number of threads (on all fifteen hardware threads a map of half a millisecond is
@@ -166,6 +181,45 @@ void BM_ok_to_picture(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ok_to_picture)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What OK costs for each built-in function F (0 to 2) and for a typed formula (F = 3,
+// Rosenbrock's over the rectangle of its example), drawn with contour lines or without: the
+// goal is at most 1.3 times the plain picture's time of the same problem, with the fill on
+// every hardware thread as the window and lumora-cli do.
+void ok_to_picture_of(benchmark::State& state, bool contours) {
+    const std::int64_t F = state.range(0);
+    const lumora::plot_options options{
+        .scaling = lumora::colour_scaling::linear, .contours = contours, .view = std::nullopt};
+    for (auto _ : state) {
+        lumora::ClumoraDoc doc;
+        lumora::Function_Method& settings = doc.settings;
+        if (F < 3) {
+            settings.function_index = static_cast<std::int32_t>(F);
+            settings.commit_settings(settings.first_corner_text, settings.second_corner_text,
+                                     settings.initial_text,
+                                     lumora::function_entries[static_cast<std::size_t>(F)]);
+        } else {
+            settings.commit_settings("-2 -1", "2 3", "-1 -1", "(1-x)^2+100*(y-x^2)^2");
+        }
+        doc.run_committed_settings();
+        lumora::kept_colour_map cache;
+        const auto plot = lumora::paint_plot(doc, cache, lumora::view_plot_area, options);
+        benchmark::DoNotOptimize(plot->data());
+    }
+}
+
+void BM_picture_without_contours(benchmark::State& state) {
+    ok_to_picture_of(state, false);
+}
+BENCHMARK(BM_picture_without_contours)
+    ->DenseRange(0, 3)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+void BM_picture_with_contours(benchmark::State& state) {
+    ok_to_picture_of(state, true);
+}
+BENCHMARK(BM_picture_with_contours)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Encoding the 500 x 500 plot of function 2 with its path; the file size is a counter.
 void BM_png_encode(benchmark::State& state) {

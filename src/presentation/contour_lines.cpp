@@ -5,9 +5,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "support/checked_conversion.h"
-#include "support/parallel_blocks.h"
-
 namespace lumora {
 namespace {
 
@@ -93,11 +90,8 @@ std::vector<band> find_bands(const value_grid& grid, std::span<const double> lev
 }
 
 // Marching squares over the cells whose left column is first ... end - 1, with the bands of
-// columns first ... end (find_bands): a cell is crossed by
-// the levels between the lowest and the highest band of its corners, and most cells by none.
-// emit takes each segment; emit.begin_cell(i, r) starts the cell of top-left corner (i, r),
-// and once emit.cell_done() the rest of the cell's levels would add nothing to what emit makes
-// of them.
+// columns first ... end (find_bands): a cell is crossed by the levels between the lowest and
+// the highest band of its corners, and most cells by none. emit takes each segment.
 template <typename Emit>
 void march_columns(const value_grid& grid, std::span<const band> bands,
                    std::span<const double> levels, std::int32_t first, std::int32_t end,
@@ -124,8 +118,7 @@ void march_columns(const value_grid& grid, std::span<const band> bands,
                 c.x[k] = ci;
                 c.y[k] = cr;
             }
-            emit.begin_cell(i, r);
-            for (int j = *low; j < *high && !emit.cell_done(); ++j) {
+            for (int j = *low; j < *high; ++j) {
                 unsigned above = 0;
                 for (unsigned k = 0; k < 4; ++k) {
                     above |= corner_bands[k] > j ? 1U << k : 0U;
@@ -134,10 +127,6 @@ void march_columns(const value_grid& grid, std::span<const band> bands,
             }
         }
     }
-}
-
-std::int32_t nearest_pixel(double v) {
-    return truncate_to_int32(std::floor(v + 0.5));
 }
 
 }  // namespace
@@ -152,8 +141,6 @@ std::vector<contour_segment> contour_segments(const value_grid& grid,
     struct {
         std::vector<contour_segment>& out;
         void operator()(const contour_segment& s) const { out.push_back(s); }
-        void begin_cell(std::int32_t /*i*/, std::int32_t /*r*/) const {}
-        [[nodiscard]] static bool cell_done() { return false; }
     } collect{out};
     march_columns(grid, bands, levels, 0, grid.width, collect);
     return out;
@@ -181,68 +168,6 @@ contour_field contour_field_of(const colour_cache& cache) {
     field.levels = legend_borders(legend_of(*scale, cache.non_finite_samples()));
     field.grid = {cache.width(), cache.height(), cache.samples(), cache.log_shift()};
     return field;
-}
-
-void draw_contour_lines(raster_surface& surface, const colour_cache& cache) {
-    const contour_field field = contour_field_of(cache);
-    const value_grid& grid = field.grid;
-    if (grid.width < 2 || grid.height < 2 || field.levels.empty()) {
-        return;
-    }
-    // The columns in blocks on every hardware thread, each block finding the bands it reads.
-    // A segment lies within its cell, so its ends round to pixels of the cell's two columns,
-    // and the line between them is those two pixels: a block of cells writes the pixels of its
-    // columns and of the next block's first. The even blocks are drawn first, then the odd
-    // ones, so that no two blocks that touch the same column are drawn at once.
-    constexpr std::int32_t block_columns = 8;
-    const std::int32_t blocks = (grid.width + block_columns - 1) / block_columns;
-    const unsigned threads = hardware_thread_count();
-    // Every end rounds to one of the cell's four corners: a cell whose four corners are drawn
-    // (by its own segments or its neighbours') has nothing left to draw, however many levels
-    // cross it. The map has no white of its own, so a white corner is a drawn one.
-    struct plotter {
-        raster_surface& surface;
-        unsigned drawn = 0;  // the corners drawn, bit 2 * dy + dx for corner (x0 + dx, y0 + dy)
-        std::int32_t x0 = 0;
-        std::int32_t y0 = 0;
-
-        void put(double x, double y) {
-            const std::int32_t px = nearest_pixel(x);
-            const std::int32_t py = nearest_pixel(y);
-            surface.set_pixel(px, py, contour_rgb32);
-            const auto dx = static_cast<unsigned>(px > x0);
-            const auto dy = static_cast<unsigned>(py > y0);
-            drawn |= 1U << (2 * dy + dx);
-        }
-        void operator()(const contour_segment& s) {
-            put(s.x0, s.y0);
-            put(s.x1, s.y1);
-        }
-        void begin_cell(std::int32_t i, std::int32_t r) {
-            drawn = 0;
-            x0 = i;
-            y0 = r;
-            for (unsigned k = 0; k < 4; ++k) {
-                const auto dx = static_cast<std::int32_t>(k & 1U);
-                const auto dy = static_cast<std::int32_t>(k >> 1U);
-                drawn |= surface.pixel_at(i + dx, r + dy) == contour_rgb32 ? 1U << k : 0U;
-            }
-        }
-        [[nodiscard]] bool cell_done() const { return drawn == 0xFU; }
-    };
-    const auto draw_block = [&](std::int32_t block) {
-        const std::int32_t first = block * block_columns;
-        const std::int32_t end = std::min(grid.width - 1, first + block_columns);
-        const std::vector<band> bands = find_bands(grid, field.levels, first, end + 1);
-        plotter plot{surface};
-        march_columns(grid, bands, field.levels, first, end, plot);
-    };
-    for (const std::int32_t parity : {0, 1}) {
-        const std::int32_t count = (blocks - parity + 1) / 2;
-        for_each_block(static_cast<std::size_t>(count), threads, [&](std::size_t k) {
-            draw_block(static_cast<std::int32_t>(k) * 2 + parity);
-        });
-    }
 }
 
 }  // namespace lumora

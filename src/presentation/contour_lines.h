@@ -65,9 +65,26 @@ contour_field contour_field_of(const colour_cache& cache);
 // The colour of contour lines: white, apart from the black path over them.
 inline constexpr rgb32 contour_rgb32 = white_rgb32;
 
-// Draws the contour lines of the map in cache over surface (whose origin is the map's top-left
-// corner): every segment a line between its ends rounded to the nearest pixels, both included;
-// within one cell those are the two end pixels.
+// Draws the contour lines of grid at levels (ascending) over surface, whose origin is the
+// grid's first pixel: every segment of contour_segments a line between its ends rounded to the
+// nearest pixels, both included; within one cell those are the two end pixels (a coordinate
+// that is not a number, from a difference of values that overflows, rounds to 0).
+// At most max_contour_levels levels (a legend has at most 36 levels, 35 borders between them).
+// The work is shared among at most threads threads (0 counts as 1).
+inline constexpr std::size_t max_contour_levels = 62;
+void draw_contour_lines(raster_surface& surface, const value_grid& grid,
+                        std::span<const double> levels, unsigned threads);
+
+// How many pixels a thread drawing contour lines should have at least: a thread draws about
+// 16,000 pixels of a map in 50 microseconds, about what waking it costs.
+inline constexpr std::size_t pixels_per_contour_thread = 16384;
+
+// The threads the lines of a map of this many pixels are drawn on: one per
+// pixels_per_contour_thread, at least one and at most the hardware's.
+unsigned contour_thread_count(std::size_t pixels);
+
+// The same for the map in cache, at the borders of its legend's levels (contour_field_of), on
+// contour_thread_count threads.
 void draw_contour_lines(raster_surface& surface, const colour_cache& cache);
 
 }  // namespace lumora
