@@ -130,7 +130,7 @@ BENCHMARK(BM_contour_lines)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Us
 void BM_contour_lines_one_thread(benchmark::State& state) {
     const auto problem = default_problem(state.range(0));
     lumora::colour_cache cache;
-    cache.fill(lumora::view_plot_area, *problem);
+    cache.fill(lumora::view_plot_area, lumora::solved_problem(*problem));
     const lumora::contour_field field = lumora::contour_field_of(cache);
     lumora::raster_surface surface(500, 500);
     for (auto _ : state) {
