@@ -148,11 +148,11 @@ std::int32_t nearest_pixel(double v) {
     return truncate_to_int32(std::floor(v + 0.5));
 }
 
-// What the crossings of one edge mark: its first pixel (left or top), its second, and the map's
-// top-left pixel, where a crossing that is not a number rounds to.
+// What the crossings of one edge mark: its first pixel (left or top) and its second. A crossing
+// that is not a number (from a difference of values that overflows) lies nowhere and marks
+// neither.
 constexpr unsigned first_end = 1;
 constexpr unsigned second_end = 2;
-constexpr unsigned top_left = 4;
 
 // Within this of the edge's middle, the two cells' crossings may round apart. Their quotients
 // differ from the exact one by a few units of the last place, and a crossing further from the
@@ -164,7 +164,7 @@ constexpr double middle_margin = 0x1p-16;
 unsigned forward_mark(double k, double a, double b, double level) {
     const double s = std::clamp((level - a) / (b - a), 0.0, 1.0);
     if (std::isnan(s)) {
-        return top_left;
+        return 0;
     }
     return nearest_pixel(k + s) == nearest_pixel(k) ? first_end : second_end;
 }
@@ -173,7 +173,7 @@ unsigned forward_mark(double k, double a, double b, double level) {
 unsigned backward_mark(double k, double a, double b, double level) {
     const double s = std::clamp((level - b) / (a - b), 0.0, 1.0);
     if (std::isnan(s)) {
-        return top_left;
+        return 0;
     }
     return nearest_pixel((k + 1.0) - s) == nearest_pixel(k + 1.0) ? second_end : first_end;
 }
@@ -197,8 +197,8 @@ unsigned edge_marks(double a, double b, band ba, band bb, double k, edge_cells c
     };
     const double w = b - a;
     if (!std::isfinite(w)) {
-        // A width that overflows can make a quotient not a number, which rounds to the
-        // top-left pixel: every level is taken.
+        // A width that overflows can make a quotient not a number, which marks nothing, so
+        // the comparisons below cannot stand in for the divisions: every level is taken.
         unsigned marks = 0;
         for (band j = std::min(ba, bb); j < std::max(ba, bb); ++j) {
             marks |= as_marching_squares(levels[static_cast<std::size_t>(j)]);
@@ -250,16 +250,14 @@ class block_drawing {
           read_end_(std::min(rows.end + 1, grid.height)),
           column_rows_(static_cast<std::size_t>(read_end_ - read_first_)) {}
 
-    // Draws the block's pixels; true when a crossing marked the map's top-left pixel, which
-    // this block may not own.
-    bool draw(raster_surface& surface) {
+    // Draws the block's pixels.
+    void draw(raster_surface& surface) {
         read_values();
         read_bands();
         for (std::int32_t i = 0; i < grid_.width; ++i) {
             mark_column(i);
         }
         put_marks(surface);
-        return marks_top_left_;
     }
 
   private:
@@ -312,8 +310,7 @@ class block_drawing {
 
     // The edges from the pixels of column i: down from the row above the block to its last
     // row, and to the right in the block's rows. Each marks its ends in marked_, unless they
-    // are marked already: then it adds nothing, as long as the difference of its values does
-    // not overflow (which could mark the top-left pixel). What the loops read is held in
+    // are marked already: then it adds nothing. What the loops read is held in
     // locals, since the marks written could alias members.
     void mark_column(std::int32_t i) {
         const std::size_t here = index(i, read_first_);
@@ -326,19 +323,17 @@ class block_drawing {
         const std::int32_t vertical_end = std::min(owned_.end, grid_.height - 1);
         const bool cells_left = i > 0;
         const bool cells_right = i + 1 < grid_.width;
-        unsigned marks_here = 0;
         const auto mark_edge = [&](double a, double b, band ba, band bb, double k, edge_cells cells,
                                    std::size_t ka, std::size_t kb) {
             if (!cells.forward && !cells.backward) {
                 return;
             }
-            if ((marked[ka] & marked[kb]) != 0 && std::isfinite(b - a)) {
+            if ((marked[ka] & marked[kb]) != 0) {
                 return;
             }
             const unsigned marks = edge_marks(a, b, ba, bb, k, cells, levels);
             marked[ka] |= static_cast<std::uint8_t>(marks & first_end);
             marked[kb] |= static_cast<std::uint8_t>((marks & second_end) >> 1U);
-            marks_here |= marks;
         };
         for_each_difference(column, column + 1, static_cast<std::size_t>(vertical_end - first_read),
                             [&](std::size_t k) {
@@ -372,7 +367,6 @@ class block_drawing {
                               there + m);
                 });
         }
-        marks_top_left_ = marks_top_left_ || (marks_here & top_left) != 0;
     }
 
     // Sets the marked pixels of the block's own rows.
@@ -398,7 +392,6 @@ class block_drawing {
     std::vector<band> bands_;           // column by column, the rows read
     std::vector<std::uint8_t> marked_;  // the pixels marked, laid out as bands_
     bool all_finite_ = true;
-    bool marks_top_left_ = false;
 };
 
 }  // namespace
@@ -414,16 +407,12 @@ void draw_contour_lines(raster_surface& surface, const value_grid& grid,
     const std::int32_t block_rows = std::max<std::int32_t>(
         1, grid.height / static_cast<std::int32_t>(std::min(2 * threads, 1024U)));
     const std::int32_t blocks = (grid.height + block_rows - 1) / block_rows;
-    std::vector<char> marked_top_left(static_cast<std::size_t>(blocks), 0);
     for_each_block(static_cast<std::size_t>(blocks), threads, [&](std::size_t k) {
         const std::int32_t first = static_cast<std::int32_t>(k) * block_rows;
         const row_block rows{first, std::min(grid.height, first + block_rows)};
         block_drawing drawing(grid, levels, rows);
-        marked_top_left[k] = drawing.draw(surface) ? 1 : 0;
+        drawing.draw(surface);
     });
-    if (std::find(marked_top_left.begin(), marked_top_left.end(), 1) != marked_top_left.end()) {
-        surface.set_pixel(0, 0, contour_rgb32);
-    }
 }
 
 unsigned contour_thread_count(std::size_t pixels) {

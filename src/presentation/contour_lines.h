@@ -67,8 +67,8 @@ inline constexpr rgb32 contour_rgb32 = white_rgb32;
 
 // Draws the contour lines of grid at levels (ascending) over surface, whose origin is the
 // grid's first pixel: every segment of contour_segments a line between its ends rounded to the
-// nearest pixels, both included; within one cell those are the two end pixels (a coordinate
-// that is not a number, from a difference of values that overflows, rounds to 0).
+// nearest pixels, both included; within one cell those are the two end pixels. An end that is
+// not a number (from a difference of values that overflows) lies nowhere and is not drawn.
 // At most max_contour_levels levels (a legend has at most 36 levels, 35 borders between them).
 // The work is shared among at most threads threads (0 counts as 1).
 inline constexpr std::size_t max_contour_levels = 62;

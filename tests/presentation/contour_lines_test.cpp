@@ -115,14 +115,19 @@ TEST(ContourSegments, MarchingSquaresOnSmallGrids) {
 }
 
 // The pixels the contract of draw_contour_lines names: over surface, the two ends of every
-// segment of the grid at levels, each rounded to the nearest pixel (a coordinate that is not a
-// number to 0).
+// segment of the grid at levels, each rounded to the nearest pixel (an end that is not a number
+// is not drawn).
 raster_surface segment_ends_drawn(raster_surface surface, const value_grid& grid,
                                   std::span<const double> levels) {
     const auto nearest = [](double v) { return truncate_to_int32(std::floor(v + 0.5)); };
+    const auto put = [&](double x, double y) {
+        if (!std::isnan(x) && !std::isnan(y)) {
+            surface.set_pixel(nearest(x), nearest(y), contour_rgb32);
+        }
+    };
     for (const contour_segment& s : contour_segments(grid, levels)) {
-        surface.set_pixel(nearest(s.x0), nearest(s.y0), contour_rgb32);
-        surface.set_pixel(nearest(s.x1), nearest(s.y1), contour_rgb32);
+        put(s.x0, s.y0);
+        put(s.x1, s.y1);
     }
     return surface;
 }
@@ -358,6 +363,21 @@ TEST(ContourLines, AreTheRoundedEndsOfTheSegmentsOnEdgeCases) {
             draw_contour_lines(drawn, grid, c.levels, threads);
             EXPECT_EQ(first_difference(drawn, expected), "") << c.label << ", " << threads;
         }
+    }
+}
+
+// A crossing whose edge's difference overflows lies nowhere: it once marked the map's top-left
+// pixel, far from any line.
+TEST(ContourLines, AnOverflowingDifferenceMarksNoStrayPixel) {
+    std::vector<double> storage;
+    const value_grid grid = grid_from(
+        20, 16, [](std::int32_t i, std::int32_t) { return i < 9 ? -1.5e308 : 1.5e308; }, storage);
+    const std::vector<double> levels{-1e308, 0, 1e308};
+    for (const unsigned threads : {1U, 4U}) {
+        raster_surface drawn(20, 16);
+        draw_contour_lines(drawn, grid, levels, threads);
+        EXPECT_NE(drawn.pixel_at(0, 0), contour_rgb32) << threads;
+        EXPECT_EQ(drawn.pixel_at(8, 5), contour_rgb32) << threads;  // beside the crossing
     }
 }
 
