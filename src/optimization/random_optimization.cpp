@@ -27,7 +27,9 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
     const auto counted = [this]<typename Formula>(Formula) {
         return [this](const RealVector& point) {
             count_evaluations(1);
-            return builtin_value<Formula>(point.components());
+            const double value = builtin_value<Formula>(point.components());
+            watch(value);
+            return value;
         };
     };
     const function& f = *objective;
@@ -42,7 +44,9 @@ RealVector random_optimization::next_approximation(const RealVector& x) {
     }
     return make_trials(x, [this, &f](const RealVector& point) {
         count_evaluations(1);
-        return f.value(point);
+        const double value = f.value(point);
+        watch(value);
+        return value;
     });
 }
 

@@ -33,22 +33,19 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     target_recorder recorder(recording.f_opt, settings.extremum_kind == seeks_maximum);
     std::unique_ptr<function> objective =
         make_objective(settings.function_index, settings.function_text, dimension);
-    recording_function* watched = nullptr;
-    if (recording.record) {
-        auto wrapped = std::make_unique<recording_function>(std::move(objective), recorder);
-        watched = wrapped.get();
-        objective = std::move(wrapped);
-    }
     random_source source(seed);
     const std::unique_ptr<optimization> optimizer =
         make_optimizer(settings, method, std::move(objective), c0, c1, start, source);
-    if (watched != nullptr) {
-        watched->set_armed(true);
+    // The recorder watches the run's own count of evaluations, so that the objective is
+    // evaluated as in a run that records nothing.
+    const run_controls* used = &controls;
+    run_controls watched;
+    if (recording.record) {
+        watched = controls;
+        watched.watcher = &recorder;
+        used = &watched;
     }
-    (void)optimizer->run(controls);
-    if (watched != nullptr) {
-        watched->set_armed(false);
-    }
+    (void)optimizer->run(*used);
     const run_summary& summary = optimizer->summary();
 
     study_run run;
@@ -65,7 +62,7 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     run.max_evaluations = controls.max_evaluations;
     run.end_reason = summary.reason;
     if (recording.record) {
-        run.record = recorder.finish();
+        run.record = recorder.finish(summary.evaluations);
     }
     return run;
 }

@@ -137,14 +137,12 @@ double best_at_budget(const target_record& record, std::size_t budget_index) {
 }
 
 target_recorder::target_recorder(std::optional<double> f_opt, bool maximize)
-    : sense_(maximize ? -1.0 : 1.0) {
+    : evaluation_watcher(maximize) {
     if (f_opt) {
         f_opt_sought_ = maximize ? -*f_opt : *f_opt;
         for (std::size_t k = 0; k < target_count; ++k) {
             targets_[k] = *f_opt_sought_ + target_delta(k);
         }
-        // One block for the first hits, which grow one target at a time.
-        record_.first_hits.reserve(target_count);
     } else {
         improvements_ = std::move(spare_improvements());
         improvements_.clear();
@@ -163,9 +161,24 @@ std::vector<target_recorder::improvement>& target_recorder::spare_improvements()
     return spare;
 }
 
+void target_recorder::seen(double value, std::uint64_t evaluation) {
+    const double sought = value * sense();  // exactly -value for a maximum
+    if (!(sought < best_)) {
+        return;
+    }
+    // The budgets passed before this evaluation had the best value so far.
+    record_budgets_through(evaluation - 1);
+    evaluations_ = evaluation;
+    improve(sought);
+}
+
 void target_recorder::improve(double sought) {
     best_ = sought;
+    show_below(best_);
     if (f_opt_sought_) {
+        if (record_.first_hits.empty()) {
+            record_.first_hits.reserve(target_count);  // one block, grown one target at a time
+        }
         while (next_target_ < target_count && best_ <= targets_[next_target_]) {
             ++next_target_;
             record_.first_hits.resize(next_target_, evaluations_);
@@ -175,13 +188,15 @@ void target_recorder::improve(double sought) {
     }
 }
 
-void target_recorder::record_budget() {
-    budget_best_[next_budget_] = best_;
-    ++next_budget_;
-    next_budget_at_ = next_budget_ < fixed_budgets.size() ? fixed_budgets[next_budget_] : 0;
+void target_recorder::record_budgets_through(std::uint64_t evaluations) {
+    while (next_budget_ < fixed_budgets.size() && fixed_budgets[next_budget_] <= evaluations) {
+        budget_best_[next_budget_] = best_;
+        ++next_budget_;
+    }
 }
 
-target_record target_recorder::finish() {
+target_record target_recorder::finish(std::uint64_t evaluations) {
+    record_budgets_through(evaluations);
     target_record record = std::move(record_);
     if (f_opt_sought_) {
         record.first_hits.resize(target_count, 0);
@@ -220,44 +235,20 @@ target_record target_recorder::finish() {
             }
         }
         record.trail.assign(trail.begin(), trail.begin() + static_cast<std::ptrdiff_t>(points));
-    } else if (evaluations_ > 0) {
+    } else if (evaluations > 0) {
         // Every value was above the largest double or not a number: no target is reached.
-        record.final_evaluation = evaluations_;
+        record.final_evaluation = evaluations;
     }
     record.budget_best.assign(budget_best_.begin(),
                               budget_best_.begin() + static_cast<std::ptrdiff_t>(next_budget_));
     record_ = target_record{};
-    if (f_opt_sought_) {
-        record_.first_hits.reserve(target_count);
-    }
     improvements_.clear();
     next_target_ = 0;
     next_budget_ = 0;
-    next_budget_at_ = fixed_budgets[0];
     evaluations_ = 0;
     best_ = std::numeric_limits<double>::infinity();
+    show_below(best_);
     return record;
-}
-
-recording_function::recording_function(std::unique_ptr<function> inner, target_recorder& recorder)
-    : function(inner->dimension), inner_(std::move(inner)), recorder_(&recorder) {
-    name = inner_->name;
-}
-
-double recording_function::value(const RealVector& x) const {
-    const double v = inner_->value(x);
-    if (armed_) {
-        recorder_->observe(v);
-    }
-    return v;
-}
-
-double recording_function::value_at(std::span<const double> x) const {
-    const double v = inner_->value_at(x);
-    if (armed_) {
-        recorder_->observe(v);
-    }
-    return v;
 }
 
 }  // namespace lumora
