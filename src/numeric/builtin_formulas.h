@@ -23,6 +23,22 @@ double squared_norm(std::span<const double, extent> x) {
     return s;
 }
 
+// The squared norms of two points of the same length, found in one loop: each sum is made as
+// squared_norm makes it, so each is the same number, while the two chains of additions run side
+// by side.
+inline void squared_norms(std::span<const double> a, std::span<const double> b, double& sum_a,
+                          double& sum_b) {
+    assert(b.size() == a.size());
+    double s = 0.0;
+    double t = 0.0;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        s += a[i] * a[i];
+        t += b[i] * b[i];
+    }
+    sum_a = s;
+    sum_b = t;
+}
+
 // formula(x), with a point of two components, the plot's and the common problem's, evaluated
 // as such.
 template <typename Formula>
@@ -42,6 +58,8 @@ struct dome_formula {
     static double at(std::span<const double, extent> x) {
         return formulas::squared_norm(x);
     }
+    // The value at a point whose squared norm is s (and whose first coordinate is x_0).
+    static double from_norm(double /*x_0*/, double s) { return s; }
 };
 
 struct formula_1 {
@@ -50,8 +68,10 @@ struct formula_1 {
     static double at(std::span<const double, extent> x) {
         assert(!x.empty());
         const double s = formulas::squared_norm(x);
-        return x[0] * std::exp(-s);
+        return from_norm(x[0], s);
     }
+    // The value at a point whose first coordinate is x_0 and whose squared norm is s.
+    static double from_norm(double x_0, double s) { return x_0 * std::exp(-s); }
 };
 
 struct formula_2 {
@@ -60,7 +80,10 @@ struct formula_2 {
     static double at(std::span<const double, extent> x) {
         assert(!x.empty());
         const double s = formulas::squared_norm(x);
-        return x[0] * std::exp(-s) + std::sin(10.0 * s);
+        return from_norm(x[0], s);
+    }
+    static double from_norm(double x_0, double s) {
+        return x_0 * std::exp(-s) + std::sin(10.0 * s);
     }
 };
 
