@@ -3,6 +3,7 @@
 // The formulas of the built-in functions, where builtin_function evaluates them and where a
 // method that evaluates one many times in a loop calls them without a virtual call.
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -23,20 +24,19 @@ double squared_norm(std::span<const double, extent> x) {
     return s;
 }
 
-// The squared norms of two points of the same length, found in one loop: each sum is made as
-// squared_norm makes it, so each is the same number, while the two chains of additions run side
-// by side.
-inline void squared_norms(std::span<const double> a, std::span<const double> b, double& sum_a,
-                          double& sum_b) {
-    assert(b.size() == a.size());
-    double s = 0.0;
-    double t = 0.0;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        s += a[i] * a[i];
-        t += b[i] * b[i];
+// The squared norms of a few points of the same length, found in one loop: each sum is made as
+// squared_norm makes it, so each is the same number, while the chains of additions run side by
+// side.
+template <std::size_t count>
+std::array<double, count> squared_norms(const std::array<std::span<const double>, count>& points) {
+    const std::size_t n = points[0].size();
+    std::array<double, count> sums{};
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < count; ++k) {
+            sums[k] += points[k][i] * points[k][i];
+        }
     }
-    sum_a = s;
-    sum_b = t;
+    return sums;
 }
 
 // formula(x), with a point of two components, the plot's and the common problem's, evaluated

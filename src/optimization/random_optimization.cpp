@@ -269,7 +269,7 @@ RealVector random_optimization::builtin_trials(const RealVector& x) {
         case 4:
             return fixed_extent_trials<Formula, 4>(x);
         default:
-            return paired_trials<Formula>(x);
+            return batched_trials<Formula>(x);
     }
 }
 
@@ -307,7 +307,7 @@ RealVector random_optimization::fixed_extent_trials(const RealVector& x) {
 }
 
 template <typename Formula>
-RealVector random_optimization::paired_trials(const RealVector& x) {
+RealVector random_optimization::batched_trials(const RealVector& x) {
     const std::span<const std::uint32_t> powers = step_.powers;
     random_source& source = random();
     const auto draw = [&](RealVector& point) {
@@ -319,40 +319,50 @@ RealVector random_optimization::paired_trials(const RealVector& x) {
         }
     };
     const auto current = [&x] { return builtin_value<Formula>(x.components()); };
-    RealVector& first = step_.candidate;
-    RealVector& second = step_.next_candidate;
+    std::array<RealVector, trial_batch>& points = step_.batch;
     trial_tally tally(*this);
+    // Draws the next count trials, evaluates them together (their sums side by side, each a
+    // chain of dependent additions as long as the point), then takes them in turn. The trials
+    // after one that ends the step, or before which a stop or the budget ends it, are dropped
+    // and the source set back to where the last one taken left it: they were never made,
+    // counted, shown or published. Returns the step's point once it has ended, else nothing.
+    const auto batch =
+        [&]<std::size_t count>(std::integral_constant<std::size_t, count>) -> const RealVector* {
+        std::array<std::uint32_t, count> state_after{};
+        std::array<std::span<const double>, count> drawn;
+        for (std::size_t k = 0; k < count; ++k) {
+            draw(points[k]);
+            state_after[k] = source.state;
+            drawn[k] = points[k].components();
+        }
+        const std::array<double, count> norms = formulas::squared_norms(drawn);
+        for (std::size_t k = 0; k < count; ++k) {
+            if (k > 0 && tally.ends_before_trial()) {
+                source.state = state_after[k - 1];
+                return &x;
+            }
+            if (tally.last_after_drawing() ||
+                tally.better(Formula::from_norm(points[k][0], norms[k]), current)) {
+                source.state = state_after[k];
+                tally.finish();
+                return &points[k];
+            }
+        }
+        return nullptr;
+    };
     while (true) {
         if (tally.ends_before_trial()) {
             return x;
         }
-        draw(first);
-        if (tally.last_after_drawing()) {
-            tally.finish();
-            return first;
-        }
-        // The next trial is drawn now and evaluated with this one, the two sums side by side
-        // (each a chain of dependent additions as long as the point). It is dropped, the source
-        // set back to where this trial left it, when this trial ends the step or a stop or the
-        // budget ends it before the next: then it was never made, counted, shown or published.
-        const std::uint32_t after_first = source.state;
-        draw(second);
-        double first_norm = 0.0;
-        double second_norm = 0.0;
-        formulas::squared_norms(first.components(), second.components(), first_norm, second_norm);
-        if (tally.better(Formula::from_norm(first[0], first_norm), current)) {
-            source.state = after_first;
-            tally.finish();
-            return first;
-        }
-        if (tally.ends_before_trial()) {
-            source.state = after_first;
-            return x;
-        }
-        if (tally.last_after_drawing() ||
-            tally.better(Formula::from_norm(second[0], second_norm), current)) {
-            tally.finish();
-            return second;
+        // One trial first, then two, then four at a time: a step that ends soon draws few
+        // trials it drops.
+        const std::int32_t made = tally.trials();
+        const RealVector* const end =
+            made == 0   ? batch(std::integral_constant<std::size_t, 1>{})
+            : made == 1 ? batch(std::integral_constant<std::size_t, 2>{})
+                        : batch(std::integral_constant<std::size_t, trial_batch>{});
+        if (end != nullptr) {
+            return *end;
         }
     }
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <typeinfo>
@@ -29,6 +30,8 @@ class random_optimization final : public optimization {
     random_parameters parameters;
 
   private:
+    // The most trials of a built-in function drawn and evaluated together.
+    static constexpr std::size_t trial_batch = 4;
     // What a step works in, kept from step to step: the rectangle's bounds, the small box around
     // the current point, the trial points the trials draw into, and the multiplier's powers that
     // let a trial's draws go side by side.
@@ -38,7 +41,7 @@ class random_optimization final : public optimization {
         RealVector lower;
         RealVector upper;
         RealVector candidate;
-        RealVector next_candidate;  // a trial drawn before its turn
+        std::array<RealVector, trial_batch> batch;  // trials drawn before their turn
         std::vector<std::uint32_t> powers;
     };
     step_buffers step_;
@@ -61,13 +64,13 @@ class random_optimization final : public optimization {
     template <typename Evaluate>
     [[nodiscard]] RealVector make_trials(const RealVector& x, Evaluate evaluate);
     // The same trials of a built-in formula, with the same draws, points and values: in points of
-    // a fixed number of coordinates (up to four), or two trials at a time.
+    // a fixed number of coordinates (up to four), or up to trial_batch trials at a time.
     template <typename Formula>
     [[nodiscard]] RealVector builtin_trials(const RealVector& x);
     template <typename Formula, std::size_t extent>
     [[nodiscard]] RealVector fixed_extent_trials(const RealVector& x);
     template <typename Formula>
-    [[nodiscard]] RealVector paired_trials(const RealVector& x);
+    [[nodiscard]] RealVector batched_trials(const RealVector& x);
 };
 
 }  // namespace lumora

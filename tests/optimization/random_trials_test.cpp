@@ -1,4 +1,4 @@
-// The random search's trials of a built-in function, drawn in points of a fixed extent or two
+// The random search's trials of a built-in function, drawn in points of a fixed extent or several
 // trials at a time, make the runs the plain trials make: the same points, counts, values shown
 // to a watcher, published trials, stops and ends by the budget.
 #include <gtest/gtest.h>
@@ -124,7 +124,8 @@ run_account account_of(std::unique_ptr<function> f, const trial_case& c) {
 
 TEST(RandomTrials, BuiltInTrialsMakeThePlainTrialsRuns) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
-    // Points of one to four coordinates (drawn in line), five and more (two trials at a time);
+    // Points of one to four coordinates (drawn in line), five and more (drawn and evaluated one,
+    // two, then four trials at a time);
     // small boxes cut back at a face, boxes larger than the rectangle, a box that is not a number
     // (every trial then not a number, never better); mixtures of none, some and all.
     struct shape {
@@ -137,9 +138,9 @@ TEST(RandomTrials, BuiltInTrialsMakeThePlainTrialsRuns) {
         {2, nan, 0.0},  {3, 0.1, 1.0},  {4, 0.05, 0.3},   {5, 0.01, 0.1},
         {8, 0.3, 0.1},  {9, 10.0, 0.0}, {100, 0.01, 0.1}, {100, nan, 0.1},
     };
-    // How runs end: their own test, a budget reached after either trial of a pair or after the
-    // first comparison's two evaluations, a stop asked for after either trial of a pair or after
-    // the current point's evaluation; and steps of one, two, three and fifty trials.
+    // How runs end: their own test, a budget reached after each trial of a batch drawn ahead or
+    // after the first comparison's two evaluations, a stop asked for after each trial of a batch
+    // or after the current point's evaluation; and steps of one, two, three and fifty trials.
     struct ending {
         std::int32_t max_unsuccessful;
         std::uint64_t budget;
@@ -147,7 +148,9 @@ TEST(RandomTrials, BuiltInTrialsMakeThePlainTrialsRuns) {
     };
     const ending endings[] = {
         {50, 3000, 0}, {50, 1, 0},   {50, 2, 0}, {50, 3, 0}, {50, 4, 0},   {50, 5, 0},
+        {50, 6, 0},    {50, 7, 0},   {50, 8, 0}, {50, 9, 0}, {50, 10, 0},  {50, 11, 0},
         {50, 117, 0},  {50, 118, 0}, {50, 0, 1}, {50, 0, 2}, {50, 0, 3},   {50, 0, 4},
+        {50, 0, 5},    {50, 0, 6},   {50, 0, 7}, {50, 0, 8}, {50, 0, 9},   {50, 0, 10},
         {50, 0, 61},   {50, 0, 62},  {1, 40, 0}, {2, 40, 0}, {3, 3000, 0}, {3, 0, 7},
     };
     std::uint64_t stopped = 0;
