@@ -37,18 +37,6 @@ double level_width(std::int32_t level) {
     return std::pow(10.0, static_cast<double>(level) / 5.0);
 }
 
-// The smallest level whose width 10^(level / 5) is not below gap (> 0).
-std::int32_t level_of(double gap) {
-    std::int32_t level = truncate_to_int32(std::ceil(5.0 * std::log10(gap)));
-    if (level < std::numeric_limits<std::int32_t>::max() && level_width(level) < gap) {
-        ++level;
-    }
-    if (level > std::numeric_limits<std::int32_t>::min() && level_width(level - 1) >= gap) {
-        --level;
-    }
-    return level;
-}
-
 }  // namespace
 
 std::string_view target_source_identifier(target_source source) {
@@ -210,9 +198,12 @@ target_record target_recorder::finish(std::uint64_t evaluations) {
         if (std::isfinite(record.final_best)) {
             // The level of a gap is the smallest whose width is not below it, so a gap above
             // the width of the level below the trail's last (or above the highest level's) has
-            // a level the trail does not take: told by one compare instead of a logarithm, for
-            // most of a run's improvements.
-            double passed_width = level_width(highest_trail_level);
+            // a level the trail does not take: told by one compare, for most of a run's
+            // improvements. A gap within it has a level below the last one's, found by walking
+            // down the levels from there; the gaps fall, so the walk over the whole trail is no
+            // longer than the levels it passes, and takes no logarithm.
+            std::int32_t below = highest_trail_level;  // the highest level the trail takes next
+            double passed_width = level_width(below);
             for (const improvement& step : improvements_) {
                 const double gap = step.best - record.final_best;
                 if (!(gap > 0.0)) {
@@ -221,17 +212,16 @@ target_record target_recorder::finish(std::uint64_t evaluations) {
                 if (gap > passed_width) {
                     continue;
                 }
-                const std::int32_t level = level_of(gap);
-                if (level > highest_trail_level) {
-                    continue;
+                std::int32_t level = below;
+                while (level >= lowest_trail_level && level_width(level - 1) >= gap) {
+                    --level;
                 }
                 if (level < lowest_trail_level) {
                     break;
                 }
-                if (points == 0 || level < trail[points - 1].level) {
-                    trail[points++] = {level, step.evaluation};
-                    passed_width = level_width(level - 1);
-                }
+                trail[points++] = {level, step.evaluation};
+                below = level - 1;
+                passed_width = level_width(below);
             }
         }
         record.trail.assign(trail.begin(), trail.begin() + static_cast<std::ptrdiff_t>(points));
