@@ -135,10 +135,6 @@ class optimization {
             watcher_->seen(value, *evaluations_);
         }
     }
-    // The run's watcher, for a step that tests its values itself (evaluation_watcher::wants) and
-    // counts its evaluations elsewhere than in the run's count until it adds them there; outside a
-    // run, and in a run that nobody watches, one that wants no value.
-    [[nodiscard]] evaluation_watcher& watcher() const { return *watcher_; }
     // Where a step of many trials publishes them during a run: the run's trial_counts, or none.
     [[nodiscard]] trial_counts* published_trials() const {
         return controls_ != nullptr ? controls_->trials : nullptr;
