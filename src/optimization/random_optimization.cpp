@@ -255,7 +255,10 @@ RealVector random_optimization::make_trials(const RealVector& x, Evaluate evalua
 template <typename Formula>
 RealVector random_optimization::builtin_trials(const RealVector& x) {
     iteration_count = 0;
-    switch (x.size()) {
+    // A point without coordinates, or one whose length is not the rectangle's, takes the plain
+    // loop, which draws as before whatever the lengths.
+    const bool same_lengths = rectangle[0].size() == x.size() && rectangle[1].size() == x.size();
+    switch (same_lengths ? x.size() : 0) {
         case 0:
             return make_trials(x, [](const RealVector& point) {
                 return builtin_value<Formula>(point.components());
