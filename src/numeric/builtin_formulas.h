@@ -3,6 +3,7 @@
 // The formulas of the built-in functions, where builtin_function evaluates them and where a
 // method that evaluates one many times in a loop calls them without a virtual call.
 
+#include <array>
 #include <cassert>
 #include <cmath>
 #include <cstddef>
@@ -21,6 +22,21 @@ double squared_norm(std::span<const double, extent> x) {
         s += component * component;
     }
     return s;
+}
+
+// The squared norms of a few points of the same length, found in one loop: each sum is made as
+// squared_norm makes it, so each is the same number, while the chains of additions run side by
+// side.
+template <std::size_t count>
+std::array<double, count> squared_norms(const std::array<std::span<const double>, count>& points) {
+    const std::size_t n = points[0].size();
+    std::array<double, count> sums{};
+    for (std::size_t i = 0; i < n; ++i) {
+        for (std::size_t k = 0; k < count; ++k) {
+            sums[k] += points[k][i] * points[k][i];
+        }
+    }
+    return sums;
 }
 
 // formula(x), with a point of two components, the plot's and the common problem's, evaluated
@@ -42,6 +58,8 @@ struct dome_formula {
     static double at(std::span<const double, extent> x) {
         return formulas::squared_norm(x);
     }
+    // The value at a point whose squared norm is s (and whose first coordinate is x_0).
+    static double from_norm(double /*x_0*/, double s) { return s; }
 };
 
 struct formula_1 {
@@ -50,8 +68,10 @@ struct formula_1 {
     static double at(std::span<const double, extent> x) {
         assert(!x.empty());
         const double s = formulas::squared_norm(x);
-        return x[0] * std::exp(-s);
+        return from_norm(x[0], s);
     }
+    // The value at a point whose first coordinate is x_0 and whose squared norm is s.
+    static double from_norm(double x_0, double s) { return x_0 * std::exp(-s); }
 };
 
 struct formula_2 {
@@ -60,7 +80,10 @@ struct formula_2 {
     static double at(std::span<const double, extent> x) {
         assert(!x.empty());
         const double s = formulas::squared_norm(x);
-        return x[0] * std::exp(-s) + std::sin(10.0 * s);
+        return from_norm(x[0], s);
+    }
+    static double from_norm(double x_0, double s) {
+        return x_0 * std::exp(-s) + std::sin(10.0 * s);
     }
 };
 

@@ -18,12 +18,7 @@ template <typename Cut>
                                         const std::uint32_t* powers, double* point, std::size_t n,
                                         Cut cut) {
     for (std::size_t i = 0; i < n; ++i) {
-        // The state as a double, exactly: its 32 bits under the exponent of 2^52, less 2^52.
-        // The same value as a conversion, in steps that run side by side.
-        const std::uint64_t bits =
-            0x4330000000000000ULL | (std::uint64_t{start} * powers[i] & 0xFFFFFFFFULL);
-        const double u = (std::bit_cast<double>(bits) - 0x1p52) * random_source::scale;
-        point[i] = cut(i, a[i] + (b[i] - a[i]) * u);
+        point[i] = cut(i, a[i] + (b[i] - a[i]) * random_source::uniform_at(start, powers[i]));
     }
 }
 

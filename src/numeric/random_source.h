@@ -30,6 +30,15 @@ class random_source {
         return static_cast<double>(state) * scale;
     }
 
+    // The number next_uniform gives when it reaches the state start * power (modulo 2^32): the
+    // state as a double, exactly, from its 32 bits under the exponent of 2^52, less 2^52. The
+    // same value as a conversion, in steps that run side by side.
+    [[gnu::always_inline]] static double uniform_at(std::uint32_t start, std::uint32_t power) {
+        const std::uint64_t bits =
+            0x4330000000000000ULL | (std::uint64_t{start} * power & 0xFFFFFFFFULL);
+        return (std::bit_cast<double>(bits) - 0x1p52) * scale;
+    }
+
     // One draw per coordinate of a, in index order: a[i] + (b[i] - a[i]) * u. The corners may
     // be given in either order.
     RealVector uniform_point(const RealVector& a, const RealVector& b);
@@ -57,12 +66,7 @@ class random_source {
         point.resize(n);
         const std::uint32_t start = state;
         for (std::size_t i = 0; i < n; ++i) {
-            // The state as a double, exactly: its 32 bits under the exponent of 2^52, less 2^52.
-            // The same value as a conversion, in steps that run side by side.
-            const std::uint64_t bits =
-                0x4330000000000000ULL | (std::uint64_t{start} * powers[i] & 0xFFFFFFFFULL);
-            const double u = (std::bit_cast<double>(bits) - 0x1p52) * scale;
-            point[i] = cut(i, a[i] + (b[i] - a[i]) * u);
+            point[i] = cut(i, a[i] + (b[i] - a[i]) * uniform_at(start, powers[i]));
         }
         if (n > 0) {
             state = start * powers[n - 1];

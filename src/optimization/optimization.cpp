@@ -10,43 +10,51 @@ namespace lumora {
 
 namespace {
 
-// Sets the run's controls, counter and count back to none when the run ends, however it ends.
-template <typename Counter>
-class forget_on_exit {
+// Calls its function when it goes out of scope, however the scope is left.
+template <typename Action>
+class on_exit {
   public:
-    forget_on_exit(const run_controls*& controls, const Counter*& counted,
-                   std::uint64_t*& evaluations)
-        : controls_(controls), counted_(counted), evaluations_(evaluations) {}
-    forget_on_exit(const forget_on_exit&) = delete;
-    forget_on_exit& operator=(const forget_on_exit&) = delete;
-    ~forget_on_exit() {
-        controls_ = nullptr;
-        counted_ = nullptr;
-        evaluations_ = nullptr;
-    }
+    explicit on_exit(Action action) : action_(action) {}
+    on_exit(const on_exit&) = delete;
+    on_exit& operator=(const on_exit&) = delete;
+    ~on_exit() { action_(); }
 
   private:
-    const run_controls*& controls_;
-    const Counter*& counted_;
-    std::uint64_t*& evaluations_;
+    Action action_;
 };
+
+// The watcher of a run that nobody watches: it wants no value, so that the run's test of each
+// evaluation is the same one compare, watched or not.
+class no_watcher final : public evaluation_watcher {
+  public:
+    no_watcher() : evaluation_watcher(false) {
+        show_below(-std::numeric_limits<double>::infinity());
+    }
+    void seen(double /*value*/, std::uint64_t /*evaluation*/) override {}
+};
+
+evaluation_watcher& nobody() {
+    static no_watcher none;
+    return none;
+}
 
 }  // namespace
 
-// The objective seen through a counter of its evaluations, for the length of one run.
+// The objective seen through a counter of its evaluations, for the length of one run; each value
+// the run's watcher wants is shown to it with its evaluation's number.
 class optimization::counting_function final : public function {
   public:
-    explicit counting_function(const function& counted)
-        : function(counted.dimension), counted_(counted) {
+    counting_function(const function& counted, evaluation_watcher& watcher)
+        : function(counted.dimension), counted_(counted), watcher_(watcher) {
         name = counted.name;
     }
     [[nodiscard]] double value(const RealVector& x) const override {
         ++evaluations_;
-        return counted_.value(x);
+        return watched(counted_.value(x));
     }
     [[nodiscard]] double value_at(std::span<const double> x) const override {
         ++evaluations_;
-        return counted_.value_at(x);
+        return watched(counted_.value_at(x));
     }
     [[nodiscard]] std::uint64_t evaluations() const { return evaluations_; }
     // The count itself, which a step of many trials compares with the budget before each, and
@@ -54,7 +62,15 @@ class optimization::counting_function final : public function {
     [[nodiscard]] std::uint64_t* count() const { return &evaluations_; }
 
   private:
+    double watched(double value) const {
+        if (watcher_.wants(value)) {
+            watcher_.seen(value, evaluations_);
+        }
+        return value;
+    }
+
     const function& counted_;
+    evaluation_watcher& watcher_;
     mutable std::uint64_t evaluations_ = 0;
 };
 
@@ -77,7 +93,8 @@ optimization::optimization(std::shared_ptr<const function> objective_function,
       start_point(start_within(initial_point, rectangle, source)),
       approximations(*path_),
       objective(std::move(objective_function)),
-      random_(&source) {}
+      random_(&source),
+      watcher_(&nobody()) {}
 
 RealVector start_within(const RealVector& start, const std::array<RealVector, 2>& rectangle,
                         random_source& source) {
@@ -95,11 +112,17 @@ RealVector start_within(const RealVector& start, const std::array<RealVector, 2>
 
 RealVector optimization::run(const run_controls& controls) {
     const auto started = std::chrono::steady_clock::now();
-    const counting_function counter(*objective);
+    watcher_ = controls.watcher != nullptr ? controls.watcher : &nobody();
+    const counting_function counter(*objective, *watcher_);
     controls_ = &controls;
     counted_ = &counter;
     evaluations_ = counter.count();
-    const forget_on_exit<counting_function> forget_controls{controls_, counted_, evaluations_};
+    const on_exit forget_controls{[this] {
+        controls_ = nullptr;
+        counted_ = nullptr;
+        evaluations_ = nullptr;
+        watcher_ = &nobody();
+    }};
     summary_ = {};
     method_end_ = run_end::method_finished;
     step_abandoned_.reset();

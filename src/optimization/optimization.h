@@ -63,8 +63,8 @@ class optimization {
     // controls, only the method ends the run. With controls.kept_approximations, the path
     // keeps only its last elements (see path_store::keep_last).
     //
-    // The run counts the objective's evaluations through a counter of its own; objective
-    // itself is left as it is, and only read.
+    // The run counts the objective's evaluations through a counter of its own, which shows
+    // controls.watcher the values it wants; objective itself is left as it is, and only read.
     RealVector run(const run_controls& controls = {});
 
     // How the last run ended; meaningful after a run.
@@ -147,6 +147,13 @@ class optimization {
             *evaluations_ += k;
         }
     }
+    // Such a step, once it has counted an evaluation that gave value: shows the value to the
+    // run's watcher (run_controls::watcher) when the watcher wants it. Outside a run, nothing.
+    void watch(double value) const {
+        if (watcher_->wants(value)) {
+            watcher_->seen(value, *evaluations_);
+        }
+    }
     // Where a step of many trials publishes them during a run: the run's trial_counts, or none.
     [[nodiscard]] trial_counts* published_trials() const {
         return controls_ != nullptr ? controls_->trials : nullptr;
@@ -174,6 +181,7 @@ class optimization {
     std::uint64_t* evaluations_ = nullptr;        // the run's count, during a run only
     std::optional<run_end> step_abandoned_;       // why the step under way was abandoned
     step_records* recording_ = nullptr;           // &recorded_steps during a recorded run
+    evaluation_watcher* watcher_;                 // the run's watcher, or one that wants nothing
 };
 
 // Adds one to a counter, staying at the largest value instead of overflowing.

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -102,6 +103,34 @@ struct trial_counts {
     }
 };
 
+// Watches the objective's values while a run goes on, for a record of what the run reached and
+// when (a study's targets). The run counts every evaluation and shows the watcher a value only
+// when value * sense < threshold, in the direction the watcher seeks (sense 1 for a minimum, -1
+// for a maximum): one multiply and compare per evaluation, so a watcher that needs only the
+// values better than some bound (the best so far) costs the run next to nothing. A value that
+// is not a number is never shown.
+class evaluation_watcher {
+  public:
+    // value is the objective's value at the run's evaluation-th evaluation, the first being 1.
+    virtual void seen(double value, std::uint64_t evaluation) = 0;
+    [[nodiscard]] bool wants(double value) const { return value * sense_ < threshold_; }
+
+  protected:
+    // Shown every value below infinity, as sought, until the threshold is set.
+    explicit evaluation_watcher(bool maximize) : sense_(maximize ? -1.0 : 1.0) {}
+    evaluation_watcher(const evaluation_watcher&) = default;
+    evaluation_watcher& operator=(const evaluation_watcher&) = default;
+    ~evaluation_watcher() = default;
+
+    // From now on only values below sought, as the watcher seeks them, are shown.
+    void show_below(double sought) { threshold_ = sought; }
+    [[nodiscard]] double sense() const { return sense_; }
+
+  private:
+    double sense_;
+    double threshold_ = std::numeric_limits<double>::infinity();
+};
+
 // 2 GiB.
 inline constexpr std::size_t default_memory_limit = std::size_t{2} << 30U;
 
@@ -135,6 +164,9 @@ struct run_controls {
     // Whether the run keeps a record of what each step looked at (optimization::recorded_steps),
     // for a replay of the run. The record holds copies only: the run goes exactly as without.
     bool record_steps = false;
+    // Shown the values of the run's evaluations that it wants, in the order they are made; none
+    // when nobody watches. It must outlive the run. Watching changes nothing of the run.
+    evaluation_watcher* watcher = nullptr;
 };
 
 // A limit given in MiB as bytes, saturating at the largest size.

@@ -32,22 +32,19 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
         settings.second_corner.size(), std::numeric_limits<std::int32_t>::max()));
     std::unique_ptr<function> objective =
         make_objective(settings.function_index, settings.function_text, dimension);
-    recording_function* watched = nullptr;
-    if (recording.record) {
-        auto wrapped = std::make_unique<recording_function>(std::move(objective), recorder);
-        watched = wrapped.get();
-        objective = std::move(wrapped);
-    }
     const optimization_problem problem = committed_problem(settings, std::move(objective));
     random_source source(seed);
-    if (watched != nullptr) {
-        watched->set_armed(true);
+    // The recorder watches the run's own count of evaluations, so that the objective is
+    // evaluated as in a run that records nothing.
+    const run_controls* used = &controls;
+    run_controls watched;
+    if (recording.record) {
+        watched = controls;
+        watched.watcher = &recorder;
+        used = &watched;
     }
     const optimization_run record =
-        run_optimization(problem, committed_method(settings, method), start, source, controls);
-    if (watched != nullptr) {
-        watched->set_armed(false);
-    }
+        run_optimization(problem, committed_method(settings, method), start, source, *used);
     const run_summary& summary = record.summary;
 
     study_run run;
@@ -64,7 +61,7 @@ study_run run_from_start(const Function_Method& settings, study_method method, s
     run.max_evaluations = controls.max_evaluations;
     run.end_reason = summary.reason;
     if (recording.record) {
-        run.record = recorder.finish();
+        run.record = recorder.finish(summary.evaluations);
     }
     return run;
 }

@@ -38,18 +38,6 @@ double level_width(std::int32_t level) {
     return std::pow(10.0, static_cast<double>(level) / 5.0);
 }
 
-// The smallest level whose width 10^(level / 5) is not below gap (> 0).
-std::int32_t level_of(double gap) {
-    std::int32_t level = truncate_to_int32(std::ceil(5.0 * std::log10(gap)));
-    if (level < std::numeric_limits<std::int32_t>::max() && level_width(level) < gap) {
-        ++level;
-    }
-    if (level > std::numeric_limits<std::int32_t>::min() && level_width(level - 1) >= gap) {
-        --level;
-    }
-    return level;
-}
-
 }  // namespace
 
 std::string_view target_source_identifier(target_source source) {
@@ -186,14 +174,12 @@ double best_at_budget(const target_record& record, std::size_t budget_index) {
 }
 
 target_recorder::target_recorder(std::optional<double> f_opt, bool maximize)
-    : sense_(maximize ? -1.0 : 1.0) {
+    : evaluation_watcher(maximize) {
     if (f_opt) {
         f_opt_sought_ = maximize ? -*f_opt : *f_opt;
         for (std::size_t k = 0; k < target_count; ++k) {
             targets_[k] = *f_opt_sought_ + target_delta(k);
         }
-        // One block for the first hits, which grow one target at a time.
-        record_.first_hits.reserve(target_count);
     } else {
         improvements_ = std::move(spare_improvements());
         improvements_.clear();
@@ -212,9 +198,24 @@ std::vector<target_recorder::improvement>& target_recorder::spare_improvements()
     return spare;
 }
 
+void target_recorder::seen(double value, std::uint64_t evaluation) {
+    const double sought = value * sense();  // exactly -value for a maximum
+    if (!(sought < best_)) {
+        return;
+    }
+    // The budgets passed before this evaluation had the best value so far.
+    record_budgets_through(evaluation - 1);
+    evaluations_ = evaluation;
+    improve(sought);
+}
+
 void target_recorder::improve(double sought) {
     best_ = sought;
+    show_below(best_);
     if (f_opt_sought_) {
+        if (record_.first_hits.empty()) {
+            record_.first_hits.reserve(target_count);  // one block, grown one target at a time
+        }
         while (next_target_ < target_count && best_ <= targets_[next_target_]) {
             ++next_target_;
             record_.first_hits.resize(next_target_, evaluations_);
@@ -224,13 +225,15 @@ void target_recorder::improve(double sought) {
     }
 }
 
-void target_recorder::record_budget() {
-    budget_best_[next_budget_] = best_;
-    ++next_budget_;
-    next_budget_at_ = next_budget_ < fixed_budgets.size() ? fixed_budgets[next_budget_] : 0;
+void target_recorder::record_budgets_through(std::uint64_t evaluations) {
+    while (next_budget_ < fixed_budgets.size() && fixed_budgets[next_budget_] <= evaluations) {
+        budget_best_[next_budget_] = best_;
+        ++next_budget_;
+    }
 }
 
-target_record target_recorder::finish() {
+target_record target_recorder::finish(std::uint64_t evaluations) {
+    record_budgets_through(evaluations);
     target_record record = std::move(record_);
     if (f_opt_sought_) {
         record.first_hits.resize(target_count, 0);
@@ -244,9 +247,12 @@ target_record target_recorder::finish() {
         if (std::isfinite(record.final_best)) {
             // The level of a gap is the smallest whose width is not below it, so a gap above
             // the width of the level below the trail's last (or above the highest level's) has
-            // a level the trail does not take: told by one compare instead of a logarithm, for
-            // most of a run's improvements.
-            double passed_width = level_width(highest_trail_level);
+            // a level the trail does not take: told by one compare, for most of a run's
+            // improvements. A gap within it has a level below the last one's, found by walking
+            // down the levels from there; the gaps fall, so the walk over the whole trail is no
+            // longer than the levels it passes, and takes no logarithm.
+            std::int32_t below = highest_trail_level;  // the highest level the trail takes next
+            double passed_width = level_width(below);
             for (const improvement& step : improvements_) {
                 const double gap = step.best - record.final_best;
                 if (!(gap > 0.0)) {
@@ -255,58 +261,33 @@ target_record target_recorder::finish() {
                 if (gap > passed_width) {
                     continue;
                 }
-                const std::int32_t level = level_of(gap);
-                if (level > highest_trail_level) {
-                    continue;
+                std::int32_t level = below;
+                while (level >= lowest_trail_level && level_width(level - 1) >= gap) {
+                    --level;
                 }
                 if (level < lowest_trail_level) {
                     break;
                 }
-                if (points == 0 || level < trail[points - 1].level) {
-                    trail[points++] = {level, step.evaluation};
-                    passed_width = level_width(level - 1);
-                }
+                trail[points++] = {level, step.evaluation};
+                below = level - 1;
+                passed_width = level_width(below);
             }
         }
         record.trail.assign(trail.begin(), trail.begin() + static_cast<std::ptrdiff_t>(points));
-    } else if (evaluations_ > 0) {
+    } else if (evaluations > 0) {
         // Every value was above the largest double or not a number: no target is reached.
-        record.final_evaluation = evaluations_;
+        record.final_evaluation = evaluations;
     }
     record.budget_best.assign(budget_best_.begin(),
                               budget_best_.begin() + static_cast<std::ptrdiff_t>(next_budget_));
     record_ = target_record{};
-    if (f_opt_sought_) {
-        record_.first_hits.reserve(target_count);
-    }
     improvements_.clear();
     next_target_ = 0;
     next_budget_ = 0;
-    next_budget_at_ = fixed_budgets[0];
     evaluations_ = 0;
     best_ = std::numeric_limits<double>::infinity();
+    show_below(best_);
     return record;
-}
-
-recording_function::recording_function(std::unique_ptr<function> inner, target_recorder& recorder)
-    : function(inner->dimension), inner_(std::move(inner)), recorder_(&recorder) {
-    name = inner_->name;
-}
-
-double recording_function::value(const RealVector& x) const {
-    const double v = inner_->value(x);
-    if (armed_) {
-        recorder_->observe(v);
-    }
-    return v;
-}
-
-double recording_function::value_at(std::span<const double> x) const {
-    const double v = inner_->value_at(x);
-    if (armed_) {
-        recorder_->observe(v);
-    }
-    return v;
 }
 
 }  // namespace lumora

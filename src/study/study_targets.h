@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "numeric/objective_functions.h"
+#include "optimization/run_control.h"
 
 namespace lumora {
 
@@ -84,8 +84,10 @@ double best_at_budget(const target_record& record, std::size_t budget_index);
 
 // Watches every objective evaluation of one run and makes its record, in memory that does not
 // grow with the run when f_opt is known; without it, the run's improvements are kept until it
-// ends (16 bytes each) and thinned then to the trail.
-class target_recorder {
+// ends (16 bytes each) and thinned then to the trail. As the run's watcher it is shown only the
+// values that improve on the best so far; the best at each of fixed_budgets follows from them
+// and from the run's count of evaluations.
+class target_recorder final : public evaluation_watcher {
   public:
     // f_opt as the study seeks it (not negated); none when it is the study's best.
     target_recorder(std::optional<double> f_opt, bool maximize);
@@ -93,33 +95,35 @@ class target_recorder {
     target_recorder& operator=(const target_recorder&) = delete;
     ~target_recorder();
 
-    // Told of each evaluation's value; kept to a few compares unless the best improves or a
-    // budget is reached, since it runs at every evaluation.
+    // Told of each evaluation's value in turn, counting them itself: the first is evaluation 1,
+    // and finish() ends the record after the last one told.
     void observe(double value) {
         ++evaluations_;
-        const double sought = value * sense_;  // exactly -value for a maximum
-        if (sought < best_) {
-            improve(sought);
-        }
-        if (evaluations_ == next_budget_at_) {
-            record_budget();
+        if (wants(value)) {
+            seen(value, evaluations_);
         }
     }
-    // The record of the evaluations observed; the recorder starts again empty.
-    target_record finish();
+    // As the run's watcher: value, better than the best so far, came at the run's evaluation-th
+    // evaluation (later than any shown before). A value that is no improvement changes nothing.
+    void seen(double value, std::uint64_t evaluation) override;
+
+    // The record of a run that made `evaluations` evaluations in all, of which it was shown the
+    // improvements; the recorder starts again empty.
+    target_record finish(std::uint64_t evaluations);
+    // The record of the evaluations observed.
+    target_record finish() { return finish(evaluations_); }
 
   private:
     void improve(double sought);
-    void record_budget();
+    // The best so far at each of fixed_budgets up to `evaluations` not yet recorded.
+    void record_budgets_through(std::uint64_t evaluations);
 
-    double sense_;  // 1 for a minimum, -1 for a maximum
     std::optional<double> f_opt_sought_;
     std::array<double, target_count> targets_{};
-    std::size_t next_target_ = 0;  // the first target not yet reached
-    std::uint64_t evaluations_ = 0;
+    std::size_t next_target_ = 0;    // the first target not yet reached
+    std::uint64_t evaluations_ = 0;  // the evaluation of the last value seen or observed
     double best_ = std::numeric_limits<double>::infinity();
     std::size_t next_budget_ = 0;
-    std::uint64_t next_budget_at_ = fixed_budgets[0];
     std::array<double, fixed_budgets.size()> budget_best_{};  // the first next_budget_ of them
     target_record record_;
     struct improvement {
@@ -130,20 +134,6 @@ class target_recorder {
     // worker thread makes one after another grow no buffer anew.
     std::vector<improvement> improvements_;
     static std::vector<improvement>& spare_improvements();
-};
-
-// The objective seen through a recorder, which is told of every evaluation while armed.
-class recording_function final : public function {
-  public:
-    recording_function(std::unique_ptr<function> inner, target_recorder& recorder);
-    [[nodiscard]] double value(const RealVector& x) const final;
-    [[nodiscard]] double value_at(std::span<const double> x) const final;
-    void set_armed(bool armed) { armed_ = armed; }
-
-  private:
-    std::unique_ptr<function> inner_;
-    target_recorder* recorder_;
-    bool armed_ = false;
 };
 
 }  // namespace lumora

@@ -125,6 +125,68 @@ TEST(TargetRecorder, TrailOfHandMadeTrajectory) {
     EXPECT_EQ(hits[12], 4U);  // gap 10^-0.4: below the trail's last level
 }
 
+// The trail of a falling run written plainly: each improvement's level is the smallest l whose
+// width 10^(l / 5) is not below its gap above the final best; a level above 10 is passed, one
+// below -50 ends the trail, and a level is kept when it is below the last one kept.
+std::vector<trail_point> plain_trail(const std::vector<double>& values) {
+    std::vector<std::pair<std::uint64_t, double>> improvements;
+    double best = std::numeric_limits<double>::infinity();
+    for (std::size_t e = 0; e < values.size(); ++e) {
+        if (values[e] < best) {
+            best = values[e];
+            improvements.emplace_back(e + 1, best);
+        }
+    }
+    const auto width = [](std::int32_t l) { return std::pow(10.0, static_cast<double>(l) / 5.0); };
+    std::vector<trail_point> trail;
+    for (const auto& [evaluation, value] : improvements) {
+        const double gap = value - best;
+        if (!(gap > 0.0)) {
+            break;
+        }
+        std::int32_t level = 100;
+        while (width(level - 1) >= gap) {
+            --level;
+        }
+        if (level > 10) {
+            continue;
+        }
+        if (level < -50) {
+            break;
+        }
+        if (trail.empty() || level < trail.back().level) {
+            trail.push_back({level, evaluation});
+        }
+    }
+    return trail;
+}
+
+TEST(TargetRecorder, ATrailTakesTheLevelsThePlainRuleGives) {
+    std::mt19937_64 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    std::vector<std::vector<double>> runs;
+    for (int trial = 0; trial < 100; ++trial) {
+        std::vector<double> values;
+        double v = 1e4 * unit(random);
+        for (int e = 0; e < 400; ++e) {
+            // Small steps and large jumps down, and now and then a worse value.
+            v *= trial % 3 == 0 ? 0.5 + 0.6 * unit(random) : std::pow(unit(random), 3.0);
+            values.push_back(v);
+        }
+        runs.push_back(values);
+    }
+    // Gaps exactly on the levels' widths, from above the highest to below the lowest.
+    std::vector<double> on_widths;
+    for (std::int32_t l = 14; l >= -56; --l) {
+        on_widths.push_back(std::pow(10.0, static_cast<double>(l) / 5.0));
+    }
+    on_widths.push_back(0.0);
+    runs.push_back(on_widths);
+    for (std::size_t r = 0; r < runs.size(); ++r) {
+        EXPECT_EQ(record_of(runs[r], std::nullopt, false).trail, plain_trail(runs[r])) << r;
+    }
+}
+
 TEST(TargetRecorder, ATrailKeepsAtMostTheLevelsOfTheTargets) {
     std::vector<double> values;
     for (double v = 1e6; v > 1e-30; v /= 1.5) {
