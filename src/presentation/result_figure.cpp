@@ -268,6 +268,9 @@ figure_layout lay_out_figure(figure_parts parts) {
     layout.picture_top = margin + static_cast<std::int32_t>(title.size()) * line_height +
                          (title.empty() ? 0 : gap) + chart_font_height / 2;
     add_axes(layout, parts.frame);
+    layout.frame = figure_frame::of_picture(parts.frame, layout.picture_left, layout.picture_top,
+                                            width, layout.picture.height());
+    layout.frame.colours = parts.colours;
     for (std::size_t i = 0; i < title.size(); ++i) {
         add_text(layout.items,
                  {layout.picture_left,

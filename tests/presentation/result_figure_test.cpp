@@ -189,5 +189,43 @@ TEST(ResultFigure, Base64FollowsTheStandardsExamples) {
     }
 }
 
+// The frame a figure's layers, axes and pointer map through: the picture's place in the
+// figure, and the map's own sampling (pixel_to_point, point_to_pixel) moved there.
+TEST(ResultFigure, ItsFrameMapsTheFiguresPixelsAsTheMapSamplesThem) {
+    const figure_layout layout = lay_out_figure(small_figure());
+    const figure_frame& frame = layout.frame;
+    EXPECT_EQ(frame.picture.left, layout.picture_left);
+    EXPECT_EQ(frame.picture.top, layout.picture_top);
+    EXPECT_EQ(frame.picture.width(), 100);
+    EXPECT_EQ(frame.picture.height(), 80);
+    EXPECT_EQ(frame.across_name, "x_1");
+    EXPECT_EQ(frame.up_name, "x_2");
+    const plot_area picture{0, 0, 100, 80};
+    const std::array<RealVector, 2> corners{RealVector{0.0, 0.0}, RealVector{1.0, 2.0}};
+    struct Case {
+        std::int32_t column;  // of the picture
+        std::int32_t row;
+        bool on_picture;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{99, 79, true}, Case{37, 12, true},
+                         Case{100, 40, false}, Case{-1, 40, false}, Case{50, 80, false}}) {
+        const pixel scene{layout.picture_left + c.column, layout.picture_top + c.row};
+        EXPECT_EQ(frame.contains(scene), c.on_picture) << c.column << ", " << c.row;
+        const std::array<double, 2> point = frame.map_scene_to_logical(scene);
+        const RealVector sample = pixel_to_point(picture, c.column, 80 - c.row, corners);
+        EXPECT_EQ(point[0], sample[0]);
+        EXPECT_EQ(point[1], sample[1]);
+        const pixel back = point_to_pixel(picture, sample, corners);
+        EXPECT_EQ(frame.map_logical_to_scene(point),
+                  (pixel{layout.picture_left + back.column, layout.picture_top + back.row}));
+    }
+    // Seen from the picture's top-left pixel, the frame's picture stands at the origin.
+    const figure_frame seen = frame.seen_from({layout.picture_left, layout.picture_top});
+    EXPECT_EQ(seen.picture.left, 0);
+    EXPECT_EQ(seen.picture.bottom, 80);
+    EXPECT_EQ(seen.map_scene_to_logical({37, 12}),
+              frame.map_scene_to_logical({layout.picture_left + 37, layout.picture_top + 12}));
+}
+
 }  // namespace
 }  // namespace lumora
