@@ -134,12 +134,19 @@ class ClumoraView : public QWidget {
     // The convergence chart of the document's result as a picture of chart_area's size, in the
     // shown scale; a null image while there is no result, a run goes on or a study is shown.
     [[nodiscard]] QImage chart_image();
-    // The axes and the colour legend around the plot shown, in the view's coordinates (the
-    // vertical axis lies left of its left edge, where the strip of with_guides_margin shows
-    // it); none without a plot.
-    [[nodiscard]] std::optional<plot_guides> shown_guides() const {
-        return drawing_.guides(fontMetrics());
-    }
+    // The figure shown as draw_figure draws it, and the pixel of it at the view's origin (the
+    // picture's top-left pixel): what lies left of and above the origin is shown by the strips
+    // of with_guides_margin. None before a result or a run's picture.
+    [[nodiscard]] const raster_surface* figure_pixels() { return drawing_.figure_pixels(); }
+    [[nodiscard]] QPoint figure_origin() { return drawing_.figure_origin(); }
+    // The left edge of the column right of the figure: the results block, the chart, the run
+    // details and a study's table.
+    [[nodiscard]] int content_left() const { return drawing_.content_left(); }
+    // The frame of the figure shown, in the view's coordinates.
+    [[nodiscard]] const figure_frame& view_frame() const { return drawing_.view_frame(); }
+    // What the axes and the colour legend around the plot shown stand for (the figure draws
+    // them); none without a plot.
+    [[nodiscard]] std::optional<plot_guides> shown_guides() const { return drawing_.guides(); }
 
     // Whether the plot of a result rings the start and the end of its path; off at first, and
     // kept from one run to the next. Off, the plot is exactly the map with the path.
