@@ -24,7 +24,7 @@
 #include "presentation/result_picture.h"
 #include "presentation/results_report.h"
 #include "ui/chart_painter.h"
-#include "ui/plot_guides_painter.h"
+#include "ui/plot_guides.h"
 #include "ui/study_display.h"
 
 class QColor;

@@ -18,7 +18,7 @@
 #include "ui/clumora_view.h"
 #include "ui/compare_methods_dialog.h"
 #include "ui/further_properties_dialog.h"
-#include "ui/plot_guides_painter.h"
+#include "ui/plot_guides.h"
 #include "ui_test_support.h"
 
 namespace lumora {

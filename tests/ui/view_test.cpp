@@ -33,7 +33,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
-#include "ui/plot_guides_painter.h"
+#include "ui/plot_guides.h"
 #include "ui_test_support.h"
 
 namespace lumora {
