@@ -24,12 +24,12 @@ class ClumoraDoc;
 class live_run;
 class optimization;
 
-// The document's only view. What it draws is view_drawing's: the plot with its corner labels,
-// the results block and the convergence chart of the document's result, a study, or a run as
-// its owner grows it. The view adds the mouse: a left double-click asks for a restart from the
-// clicked point; the pointer over the map reads the point and the value there; the right
-// button offers the picture, the chart and the results for other programs (view_exports), and
-// the chart's scale.
+// The document's only view. What it draws is view_drawing's: the figure of the picture shown
+// (lumora-cli --figure's), the results block and the convergence chart of the document's
+// result, a study, or a run as its owner grows it. The view adds the mouse: a left double-click
+// asks for a restart from the clicked point; the pointer over the map reads the point and the value
+// there; the right button offers the picture, the chart and the results for other programs
+// (view_exports), and the chart's scale.
 class ClumoraView : public QWidget {
     Q_OBJECT
 
@@ -47,10 +47,9 @@ class ClumoraView : public QWidget {
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return drawing_.plot_rectangle(); }
 
-    // Where the convergence chart of the current result or run stands: right of the result's
-    // picture (or of a two-variable run's plot) and below the results block, from x = 500 to
-    // the right edge (at least 380 wide) and from y = 160 to 500; for a run of other than two
-    // variables the plot's place.
+    // Where the convergence chart of the current result or run stands: right of the figure
+    // shown and below the results block, from the column's left edge (content_left) to the
+    // right edge (at least 380 wide) and from y = 160 to 500.
     [[nodiscard]] QRect chart_area() const { return drawing_.chart_area(width()); }
     // The convergence chart as it stands: during a run the one growing with the path, else the
     // kept chart of the document's result; none while that is not computed yet.
