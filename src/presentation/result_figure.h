@@ -62,6 +62,18 @@ struct figure_layout {
 // pixel whose sample is its value.
 figure_layout lay_out_figure(figure_parts parts);
 
+// The same guides arranged for a window that writes its own texts beside the picture (corner
+// labels below and right of it, a slice's title below it): no title; the vertical axis left of
+// the picture as lay_out_figure draws it, its labels kept within the picture's rows; the across
+// axis across_drop rows below the picture's bottom edge, clear of the texts there; below the
+// across axis's name, a blank line apart, the legend and below it the key, from the picture's
+// left edge.
+figure_layout lay_out_window_guides(figure_parts parts, std::int32_t across_drop);
+
+// The columns left of the picture that the vertical axis takes when its widest label is
+// widest_label pixels wide: the picture's left edge in a figure.
+std::int32_t upward_axis_room(std::int32_t widest_label);
+
 // The figure as a picture of its size: white, the picture at its place, the items over it.
 raster_surface draw_figure(const figure_layout& layout);
 

@@ -24,12 +24,12 @@ class ClumoraDoc;
 class live_run;
 class optimization;
 
-// The document's only view. What it draws is view_drawing's: the figure of the picture shown
-// (lumora-cli --figure's), the results block and the convergence chart of the document's
-// result, a study, or a run as its owner grows it. The view adds the mouse: a left double-click
-// asks for a restart from the clicked point; the pointer over the map reads the point and the value
-// there; the right button offers the picture, the chart and the results for other programs
-// (view_exports), and the chart's scale.
+// The document's only view. What it draws is view_drawing's: the plot with its corner labels,
+// the results block and the convergence chart of the document's result, a study, or a run as
+// its owner grows it. The view adds the mouse: a left double-click asks for a restart from the
+// clicked point; the pointer over the map reads the point and the value there; the right
+// button offers the picture, the chart and the results for other programs (view_exports), and
+// the chart's scale.
 class ClumoraView : public QWidget {
     Q_OBJECT
 
@@ -47,9 +47,10 @@ class ClumoraView : public QWidget {
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return drawing_.plot_rectangle(); }
 
-    // Where the convergence chart of the current result or run stands: right of the figure
-    // shown and below the results block, from the column's left edge (content_left) to the
-    // right edge (at least 380 wide) and from y = 160 to 500.
+    // Where the convergence chart of the current result or run stands: right of the result's
+    // picture (or of a two-variable run's plot) and below the results block, from x = 500 to
+    // the right edge (at least 380 wide) and from y = 160 to 500; for a run of other than two
+    // variables the plot's place.
     [[nodiscard]] QRect chart_area() const { return drawing_.chart_area(width()); }
     // The convergence chart as it stands: during a run the one growing with the path, else the
     // kept chart of the document's result; none while that is not computed yet.
@@ -133,19 +134,12 @@ class ClumoraView : public QWidget {
     // The convergence chart of the document's result as a picture of chart_area's size, in the
     // shown scale; a null image while there is no result, a run goes on or a study is shown.
     [[nodiscard]] QImage chart_image();
-    // The figure shown as draw_figure draws it, and the pixel of it at the view's origin (the
-    // picture's top-left pixel): what lies left of and above the origin is shown by the strips
-    // of with_guides_margin. None before a result or a run's picture.
-    [[nodiscard]] const raster_surface* figure_pixels() { return drawing_.figure_pixels(); }
-    [[nodiscard]] QPoint figure_origin() { return drawing_.figure_origin(); }
-    // The left edge of the column right of the figure: the results block, the chart, the run
-    // details and a study's table.
-    [[nodiscard]] int content_left() const { return drawing_.content_left(); }
-    // The frame of the figure shown, in the view's coordinates.
-    [[nodiscard]] const figure_frame& view_frame() const { return drawing_.view_frame(); }
-    // What the axes and the colour legend around the plot shown stand for (the figure draws
-    // them); none without a plot.
-    [[nodiscard]] std::optional<plot_guides> shown_guides() const { return drawing_.guides(); }
+    // The axes and the colour legend around the plot shown, in the view's coordinates (the
+    // vertical axis lies left of its left edge, where the strip of with_guides_margin shows
+    // it); none without a plot.
+    [[nodiscard]] std::optional<plot_guides> shown_guides() const {
+        return drawing_.guides(fontMetrics());
+    }
 
     // Whether the plot of a result rings the start and the end of its path; off at first, and
     // kept from one run to the next. Off, the plot is exactly the map with the path.

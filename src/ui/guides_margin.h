@@ -1,45 +1,46 @@
 #pragma once
 
 #include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "ui/plot_guides_painter.h"
 
 namespace lumora {
 
 class ClumoraView;
 
-// A strip beside the view that shows the part of the view's figure lying beyond the view's
-// edge: left of it the vertical axis, above it the title and the top of the highest label. The
-// view keeps its coordinates (the picture's top-left pixel at its (0, 0)), so clicks and
-// positions mean what they always did; the strip blits the same figure, placed so that it
-// continues the view's drawing pixel for pixel. It is as wide (left) or as tall (above) as the
-// figure needs, and never less than a figure of labels of a few digits needs, so that the view
-// does not move from one result to the next more than the figure asks.
+// The strip that stands left of the view and shows the part of the view's guides that lies
+// left of the view's left edge: the plot's vertical axis. The view keeps its coordinates (the
+// plot's top-left corner at its (0, 0)), so clicks and positions mean what they always did;
+// the strip draws the same guides with its painter moved right by its own width. It is as wide
+// as those guides need, and never narrower than labels of a few digits need, so that the view
+// does not move sideways from one result to the next.
 class guides_margin : public QWidget {
     Q_OBJECT
 
   public:
-    enum class side { left, above };
-
-    guides_margin(ClumoraView& view, side where, QWidget* parent = nullptr);
+    // guides gives the view's guides in the view's coordinates; none while it shows none.
+    explicit guides_margin(std::function<std::optional<plot_guides>()> guides,
+                           QWidget* parent = nullptr);
 
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override { return sizeHint(); }
 
-    // The view's figure has changed: takes its size and paints it.
+    // The view's guides have changed: takes their width and paints them.
     void refresh();
 
   protected:
     void paintEvent(QPaintEvent* event) override;
 
   private:
-    [[nodiscard]] int needed_room() const;
+    [[nodiscard]] int needed_width() const;
 
-    ClumoraView& view_;
-    side side_;
-    int room_ = 0;  // the strip's width (left) or height (above)
+    std::function<std::optional<plot_guides>()> guides_;
+    int width_ = 0;
 };
 
-// The view with its figure's strips left of and above it, in one widget for the window's
-// scroll area.
+// The view with its guides' strip left of it, in one widget for the window's scroll area.
 QWidget* with_guides_margin(ClumoraView& view);
 
 }  // namespace lumora

@@ -38,28 +38,23 @@ namespace {
 // The details block: its lines stand as far apart as the results block's.
 constexpr int details_line_spacing = 20;
 
-// The results block is written for a column at x = 500 (results_block_lines); the texts and
-// the chart right of the figure stand in a column from content_left on.
-constexpr int results_column = 500;
+// Where a picture's title begins: in the second row below the plot, under the first corner's
+// label.
+constexpr QPoint picture_title_origin{0, 520};
+constexpr int title_line_spacing = 20;
 
-// Where the convergence chart stands in a view of this width: in the column from
-// content_left, below the results block.
-QRect chart_area_at(int content_left, int view_width) {
+// Where the convergence chart stands in a view of this width: right of the plot area, below the
+// results block.
+QRect chart_area_at_width(int view_width) {
+    constexpr int left = 500;
     constexpr int top = 160;
     constexpr int smallest_width = 380;
-    return {content_left, top, std::max(view_width - content_left, smallest_width), 500 - top};
+    return {left, top, std::max(view_width - left, smallest_width), 500 - top};
 }
 
 // Where the run details' first line stands: below the chart.
-QPoint details_origin(int content_left) {
-    return {content_left, chart_area_at(content_left, 0).bottom() + 1 + 10};
-}
-
-// The column right of a figure standing with its picture's top-left pixel at the view's
-// origin: past its right edge (its own margin keeps the two apart), and never left of the
-// plot area's right edge.
-int column_right_of(const figure_layout& layout) {
-    return std::max(results_column, layout.width - layout.picture_left);
+QPoint details_origin() {
+    return {500, chart_area_at_width(0).bottom() + 1 + 10};
 }
 
 // Writes text with its top-left corner at (x, y) in the painter's font and pen. A glyph that
@@ -75,23 +70,23 @@ void text_out(QPainter& painter, int x, int y, const std::string& text) {
     painter.restore();
 }
 
-// A study's table where the results block stands: from the column's left edge, y = 20, a line
-// every 16 pixels.
+// A study's table where the results block stands: from x = 500, y = 20, a line every 16 pixels.
+constexpr int study_table_x = 500;
 constexpr int study_table_y = 20;
 constexpr int study_line_height = 16;
 
-void draw_study_table(QPainter& painter, int left, const std::vector<std::string>& table) {
+void draw_study_table(QPainter& painter, const std::vector<std::string>& table) {
     int y = study_table_y;
     for (const std::string& line : table) {
-        text_out(painter, left, y, line);
+        text_out(painter, study_table_x, y, line);
         y += study_line_height;
     }
 }
 
 // Where a study's runtime ECDF stands: below its table, after a blank line.
-QPoint study_curves_origin(int left, const study_display& study) {
+QPoint study_curves_origin(const study_display& study) {
     const auto lines = static_cast<int>(std::min<std::size_t>(study.table.size(), 10000));
-    return {left, study_table_y + (lines + 1) * study_line_height};
+    return {study_table_x, study_table_y + (lines + 1) * study_line_height};
 }
 
 QImage image_of(const raster_surface& surface) {
@@ -99,9 +94,9 @@ QImage image_of(const raster_surface& surface) {
             static_cast<qsizetype>(surface.bytes_per_line()), QImage::Format_RGB32};
 }
 
-void draw_study_curves(QPainter& painter, int left, const study_display& study) {
+void draw_study_curves(QPainter& painter, const study_display& study) {
     if (study.curves) {
-        painter.drawImage(study_curves_origin(left, study), image_of(*study.curves));
+        painter.drawImage(study_curves_origin(study), image_of(*study.curves));
     }
 }
 
@@ -110,85 +105,67 @@ QRect text_extent(const QFontMetrics& metrics, int x, int y, const std::string& 
     return {x, y, metrics.horizontalAdvance(QString::fromStdString(text)), metrics.height()};
 }
 
-// The figure of a picture that the view draws while no result is shown or a study's basins
-// stand for it: the picture with the axes of rectangle's first two coordinates and legend.
-figure_layout map_figure(raster_surface picture, const std::array<RealVector, 2>& rectangle,
-                         std::optional<colour_legend> legend) {
-    figure_parts parts;
-    parts.picture = std::move(picture);
-    parts.frame = {rectangle, coordinate_name(0), coordinate_name(1)};
-    parts.legend = std::move(legend);
-    return lay_out_figure(std::move(parts));
+// The room the plot in area takes with its two corner labels, those of rectangle.
+QRect plot_extent(const QFontMetrics& metrics, const plot_area& area,
+                  const std::array<RealVector, 2>& rectangle) {
+    QRect extent(area.left, area.top, static_cast<int>(area.width()),
+                 static_cast<int>(area.height()));
+    extent |= text_extent(metrics, 0, 500, vector_text("", rectangle[0]));
+    extent |= text_extent(metrics, 500, 0, vector_text("", rectangle[1]));
+    return extent;
 }
 
 }  // namespace
 
 view_drawing::view_drawing(const ClumoraDoc& doc) : doc_(doc) {}
 
-QRect view_drawing::figure_extent(const figure_layout& layout) const {
-    // The picture's top-left pixel stands at the plot area's top-left corner.
-    return {plot_area_.left - layout.picture_left, plot_area_.top - layout.picture_top,
-            layout.width, layout.height};
-}
-
-QSize view_drawing::drawn_extent(const QFontMetrics& metrics) {
+QSize view_drawing::drawn_extent(const QFontMetrics& metrics) const {
     if (!doc_.optimizer) {
         return {0, 0};
     }
-    QRect extent;
-    if (const drawn_figure* shown = shown_figure()) {
-        extent |= figure_extent(shown->layout);
+    QRect extent = plot_extent(metrics, plot_area_, label_corners());
+    if (const std::optional<plot_guides> shown = guides(metrics)) {
+        extent |= plot_guides_extent(metrics, *shown);
     }
-    const int shift = content_left_ - results_column;
+    for (const results_block_line& line : picture_title(metrics)) {
+        extent |= text_extent(metrics, line.x, line.y, line.text);
+    }
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
-        extent |= text_extent(metrics, line.x + shift, line.y, line.text);
+        extent |= text_extent(metrics, line.x, line.y, line.text);
     }
     // The chart stretches to the right edge; it needs its smallest width.
-    extent |= chart_area(0);
+    extent |= chart_area_at_width(0);
     // Positions are fixed from the top-left corner, so the extent starts there.
     return {extent.right() + 1, extent.bottom() + 1};
 }
 
 QSize view_drawing::typical_result_extent(const QFontMetrics& metrics) const {
     const std::array<RealVector, 2> square = {RealVector{-2.0, -2.0}, RealVector{2.0, 2.0}};
-    // The levels of a map of both signs (as many as any map has), every value written as wide
-    // as the legend writes one (six digits, a sign and an exponent) and a level holding 0: no
-    // map's legend is wider or taller.
-    colour_legend widest = legend_of(colour_scale(1.0, -1.0), 0);
-    constexpr double wide_value = -1.23457e-15;
-    for (legend_level& level : widest.levels) {
-        level.low = wide_value;
-        level.high = wide_value;
-    }
-    widest.smallest = wide_value;
-    widest.largest = wide_value;
-    if (!widest.levels.empty()) {
-        widest.levels[widest.levels.size() / 2].holds_zero = true;
-    }
-    const figure_layout typical = map_figure(
-        raster_surface(clamp_to_int32(plot_area_.width()), clamp_to_int32(plot_area_.height())),
-        square, std::move(widest));
-    const int left = column_right_of(typical);
-    QRect extent = figure_extent(typical);
-    extent |= chart_area_at(left, 0);
+    plot_guides shown = guides_of(metrics, square);
+    shown.legend = legend_of(colour_scale(1.0, -1.0), 0);
+    QRect extent = plot_extent(metrics, plot_area_, square);
+    extent |= plot_guides_extent(metrics, shown);
+    extent |= chart_area_at_width(0);
     constexpr int details_lines = 6;
-    const QPoint details = details_origin(left);
+    const QPoint details = details_origin();
     extent |= QRect(details.x(), details.y(), 1,
                     (details_lines - 1) * details_line_spacing + metrics.height());
     return {extent.right() + 1, extent.bottom() + 1};
 }
 
-QSize view_drawing::run_extent() {
-    QRect extent;
-    if (const drawn_figure* shown = shown_figure()) {
-        extent |= figure_extent(shown->layout);
+QSize view_drawing::run_extent(const QFontMetrics& metrics) const {
+    QRect extent = chart_area_at_width(0);
+    if (run_->plotted()) {
+        extent |= plot_extent(metrics, plot_area_, run_->rectangle());
     }
-    extent |= chart_area(0);
+    if (const std::optional<plot_guides> shown = guides(metrics)) {
+        extent |= plot_guides_extent(metrics, *shown);
+    }
     return {extent.right() + 1, extent.bottom() + 1};
 }
 
-QRect view_drawing::chart_area(int view_width) const {
-    return chart_area_at(content_left_, view_width);
+QRect view_drawing::chart_area(int view_width) {
+    return chart_area_at_width(view_width);
 }
 
 const convergence_chart* view_drawing::shown_chart() const {
@@ -242,7 +219,8 @@ bool view_drawing::shows_result() const {
 }
 
 bool view_drawing::over_result_plot(QPoint point) const {
-    return shows_result() && view_frame_.contains({point.x(), point.y()});
+    return shows_result() && plot_area_.left <= point.x() && point.x() < plot_area_.right &&
+           plot_area_.top <= point.y() && point.y() < plot_area_.bottom;
 }
 
 bool view_drawing::shows_slice() const {
@@ -266,7 +244,7 @@ void view_drawing::set_slice_axes(slice_axes axes) {
     }
     slice_axes_ = axes;
     slice_dimension_ = n;
-    drop_picture();
+    composed_.reset();
 }
 
 plot_options view_drawing::result_options() const {
@@ -281,7 +259,7 @@ plot_options view_drawing::result_options() const {
 void view_drawing::set_replay_step(std::optional<std::size_t> step) {
     if (step != replay_step_) {
         replay_step_ = step;
-        drop_picture();
+        composed_.reset();
     }
 }
 
@@ -334,12 +312,44 @@ void view_drawing::set_view(std::optional<view_rectangle> view, const QFontMetri
     }
     plot_options_.view = std::move(view);
     view_revision_ = doc_.settings.map_revision;
-    drop_picture();
+    composed_.reset();
     // The legend and the axes follow the samples of the view: the map is filled now.
     if (doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr) {
         filled_colour_map(*doc_.optimizer);
         extent_ = extent_.expandedTo(drawn_extent(metrics));
     }
+}
+
+std::array<RealVector, 2> view_drawing::label_corners() const {
+    if (const view_rectangle* view = shown_view()) {
+        return *view;
+    }
+    const std::array<RealVector, 2>& rectangle = doc_.optimizer->rectangle;
+    return shows_slice() ? slice_rectangle(rectangle, shown_slice_axes()) : rectangle;
+}
+
+std::vector<results_block_line> view_drawing::picture_title(const QFontMetrics& metrics) const {
+    std::vector<results_block_line> lines;
+    if (!shows_slice() || doc_.optimizer->approximations.empty()) {
+        return lines;
+    }
+    // The pieces go on a line while it stays within the plot's width, so that the title keeps
+    // clear of the run details right of it; a piece wider than that stands on a line of its own.
+    const int room = clamp_to_int32(plot_area_.width());
+    int y = picture_title_origin.y();
+    for (const std::string& piece :
+         slice_title_pieces(doc_.optimizer->approximations.back(), shown_slice_axes())) {
+        if (!lines.empty()) {
+            const std::string longer = lines.back().text + " " + piece;
+            if (metrics.horizontalAdvance(QString::fromStdString(longer)) <= room) {
+                lines.back().text = longer;
+                continue;
+            }
+            y += title_line_spacing;
+        }
+        lines.push_back({picture_title_origin.x(), y, piece});
+    }
+    return lines;
 }
 
 std::optional<picture_frame> view_drawing::result_frame() {
@@ -355,7 +365,7 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
     chart_.reset();
     comparison_lines_.reset();
     compared_values_.reset();
-    drop_picture();
+    composed_.reset();
     // The slice's coordinates hold for problems of one number of variables.
     if (result_dimension() != slice_dimension_) {
         slice_axes_ = {};
@@ -380,12 +390,8 @@ void view_drawing::result_changed(const QFontMetrics& metrics) {
 
 std::optional<raster_surface> view_drawing::map_for_run(const optimization& optimizer) {
     // One variable: the graph of the function; the result adds the path to it.
-    run_frame_.reset();
     if (optimizer.rectangle[0].size() == 1 && optimizer.rectangle[1].size() == 1) {
-        graph_picture graph =
-            compose_function_graph(plot_area_, *optimizer.objective, optimizer.rectangle);
-        run_frame_ = std::move(graph.frame);
-        return std::move(graph.image);
+        return compose_function_graph(plot_area_, *optimizer.objective, optimizer.rectangle).image;
     }
     if (!is_plotted_run(optimizer)) {
         return std::nullopt;
@@ -411,22 +417,20 @@ std::optional<raster_surface> view_drawing::map_for_run(const optimization& opti
     return map;
 }
 
-void view_drawing::begin_run(const live_run& run, const QFontMetrics& /*metrics*/) {
+void view_drawing::begin_run(const live_run& run, const QFontMetrics& metrics) {
     // A new run replaces a study's picture at once.
     study_.reset();
-    drop_picture();
+    composed_.reset();
     replay_step_.reset();
     run_ = &run;
     // The view takes in the run's plot and chart, so that it scrolls to all of them.
-    extent_ = extent_.expandedTo(run_extent());
+    extent_ = extent_.expandedTo(run_extent(metrics));
 }
 
 void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
     // The chart grown during the run is the result's only when it comes from the run shown.
     const bool own_chart = run_ != nullptr && run.number == run_->number();
     run_ = nullptr;
-    run_frame_.reset();
-    figure_.reset();
     result_changed(metrics);
     run_evaluations_ = std::move(run.evaluations);
     if (own_chart && run.chart) {
@@ -438,7 +442,7 @@ void view_drawing::end_run(finished_run run, const QFontMetrics& metrics) {
 }
 
 QPoint view_drawing::study_curves_position() const {
-    return study_ ? study_curves_origin(content_left_, *study_) : QPoint();
+    return study_ ? study_curves_origin(*study_) : QPoint();
 }
 
 std::optional<std::size_t> view_drawing::study_run_at(QPoint position) const {
@@ -448,7 +452,7 @@ std::optional<std::size_t> view_drawing::study_run_at(QPoint position) const {
         return std::nullopt;
     }
     if (study_->curves) {
-        const QPoint at = position - study_curves_origin(content_left_, *study_);
+        const QPoint at = position - study_curves_origin(*study_);
         if (at.x() >= 0 && at.y() >= 0 && at.x() < study_->curves->width() &&
             at.y() < study_->curves->height()) {
             const std::optional<chart_source> source =
@@ -461,8 +465,7 @@ std::optional<std::size_t> view_drawing::study_run_at(QPoint position) const {
         }
     }
     if (study_->picture && doc_.two_dimensional != 0) {
-        const plot_area& plot = view_frame_.area();
-        const QPoint at = position - QPoint(plot.left, plot.top);
+        const QPoint at = position - QPoint(plot_area_.left, plot_area_.top);
         // The dot drawn last lies on top.
         for (std::size_t k = study_->dots.size(); k-- > 0;) {
             const pixel dot = study_->dots[k];
@@ -477,37 +480,38 @@ std::optional<std::size_t> view_drawing::study_run_at(QPoint position) const {
 
 void view_drawing::show_study(study_display study, const QFontMetrics& metrics) {
     study_ = std::move(study);
-    drop_picture();
-    // The figure is the basins' now: the column right of it may move.
-    extent_ = extent_.expandedTo(drawn_extent(metrics));
     // The view scrolls to the table's last line and its longest one, and to the curves below.
     int y = study_table_y;
     for (const std::string& line : study_->table) {
-        const QRect room = text_extent(metrics, content_left_, y, line);
+        const QRect room = text_extent(metrics, study_table_x, y, line);
         extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
         y += study_line_height;
     }
     if (study_->curves) {
-        const QRect room(study_curves_origin(content_left_, *study_),
+        const QRect room(study_curves_origin(*study_),
                          QSize(study_->curves->width(), study_->curves->height()));
         extent_ = extent_.expandedTo({room.right() + 1, room.bottom() + 1});
     }
 }
 
-void view_drawing::draw_shown_figure(QPainter& painter) {
-    if (const drawn_figure* shown = shown_figure()) {
-        // The figure is shown in one piece, straight from the surface's buffer: the window's
-        // drawing is the figure's, pixel for pixel.
-        painter.drawImage(figure_extent(shown->layout).topLeft(), image_of(shown->pixels));
-    }
+void view_drawing::draw_plot(QPainter& painter, const raster_surface& plot,
+                             const std::array<RealVector, 2>& rectangle) const {
+    // The composed plot is shown in one piece, straight from the surface's buffer.
+    const QImage image(reinterpret_cast<const uchar*>(plot.data()), plot.width(), plot.height(),
+                       static_cast<qsizetype>(plot.bytes_per_line()), QImage::Format_RGB32);
+    painter.drawImage(QPoint(plot_area_.left, plot_area_.top), image);
+    text_out(painter, 0, 500, vector_text("", rectangle[0]));
+    text_out(painter, 500, 0, vector_text("", rectangle[1]));
 }
 
 void view_drawing::draw(QPainter& painter, const QRect& client) {
     if (run_ != nullptr) {
         // The optimizer belongs to the running thread: only what its owner grew from the
-        // published path is drawn. The run's picture grows from one paint to the next.
-        figure_.reset();
-        draw_shown_figure(painter);
+        // published path is drawn.
+        if (run_->plotted()) {
+            draw_plot(painter, run_->plot(), run_->rectangle());
+        }
+        draw_guides(painter);
         draw_convergence_chart(painter, chart_area(client.width()), run_->chart(), chart_scale_);
         return;
     }
@@ -516,21 +520,38 @@ void view_drawing::draw(QPainter& painter, const QRect& client) {
         draw_empty_view_text(painter, client);
         return;
     }
-    // A study of other than two variables has no picture: the result's stays.
-    draw_shown_figure(painter);
-    write_results_file(*doc_.optimizer);
-    if (study_) {
-        // The table stands for the results block, the chart and the details.
-        draw_study_table(painter, content_left_, study_->table);
-        draw_study_curves(painter, content_left_, *study_);
+    if (study_ && study_->picture && doc_.two_dimensional != 0) {
+        draw_plot(painter, *study_->picture, doc_.optimizer->rectangle);
+        draw_guides(painter);
+        write_results_file(*doc_.optimizer);
+        draw_study_table(painter, study_->table);
+        draw_study_curves(painter, *study_);
         return;
+    }
+    if (study_) {
+        // A study of other than two variables has no picture: the result's stays, and the
+        // table stands for the results block, the chart and the details.
+        draw_plot(painter, composed_picture().image, label_corners());
+        draw_guides(painter);
+        for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
+            text_out(painter, line.x, line.y, line.text);
+        }
+        write_results_file(*doc_.optimizer);
+        draw_study_table(painter, study_->table);
+        draw_study_curves(painter, *study_);
+        return;
+    }
+    draw_plot(painter, composed_picture().image, label_corners());
+    draw_guides(painter);
+    for (const results_block_line& line : picture_title(QFontMetrics(painter.font()))) {
+        text_out(painter, line.x, line.y, line.text);
     }
     // Drawn before the texts, so that every pixel of theirs stays as it is.
     draw_convergence_chart(painter, chart_area(client.width()), current_chart(), chart_scale_,
                            compared_charts(), chart_x_, replay_step_);
-    const int shift = content_left_ - results_column;
+    write_results_file(*doc_.optimizer);
     for (const results_block_line& line : results_block_lines(*doc_.optimizer)) {
-        text_out(painter, line.x + shift, line.y, line.text);
+        text_out(painter, line.x, line.y, line.text);
     }
     for (const results_block_line& line : details_block()) {
         text_out(painter, line.x, line.y, line.text);
@@ -542,7 +563,7 @@ std::vector<results_block_line> view_drawing::details_block() {
     if (!doc_.optimizer) {
         return block;
     }
-    const QPoint origin = details_origin(content_left_);
+    const QPoint origin = details_origin();
     int y = origin.y();
     for (std::string& text : run_details_lines(*doc_.optimizer, current_chart())) {
         block.push_back({origin.x(), y, std::move(text)});
@@ -565,7 +586,7 @@ std::vector<results_block_line> view_drawing::details_block() {
 const result_picture& view_drawing::composed_picture() {
     // A changed problem empties the colour map's cache, and so the kept picture too.
     if (composed_revision_ != doc_.settings.map_revision) {
-        drop_picture();
+        composed_.reset();
     }
     if (!composed_) {
         if (doc_.two_dimensional != 0 && doc_.optimizer) {
@@ -608,69 +629,80 @@ bool view_drawing::run_shows_map() const {
            run_->rectangle()[1].size() == 2;
 }
 
-plot_guides view_drawing::guides_of(const std::array<RealVector, 2>& rectangle) const {
+plot_guides view_drawing::guides_of(const QFontMetrics& metrics,
+                                    const std::array<RealVector, 2>& rectangle) const {
     const std::array<plot_axis, 2> axes = map_axes(rectangle);
-    const plot_area& plot = view_frame_.area();
-    // The figure's bottom axis starts at the picture's bottom edge.
-    return {.plot = QRect(plot.left, plot.top, clamp_to_int32(plot.width()),
-                          clamp_to_int32(plot.height())),
+    // Below the row of the first corner's label, which starts at the plot's bottom edge.
+    return {.plot = QRect(plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
+                          clamp_to_int32(plot_area_.height())),
             .across = axes[0],
             .upward = axes[1],
-            .below = plot.bottom,
+            .below = plot_area_.bottom + metrics.height() + 2,
             .legend = legend_,
             .key = {}};
 }
 
-std::optional<plot_guides> view_drawing::guides() const {
+std::optional<plot_guides> view_drawing::guides(const QFontMetrics& metrics) const {
     if (run_ != nullptr) {
-        return run_shows_map() ? std::optional(guides_of(run_->rectangle())) : std::nullopt;
+        return run_shows_map() ? std::optional(guides_of(metrics, run_->rectangle()))
+                               : std::nullopt;
     }
     if (shows_result() && doc_.two_dimensional == 0) {
-        return picture_guides();
+        return picture_guides(metrics);
     }
     const std::optional<view_rectangle> shown = shown_rectangle();
     if (!shown) {
         return std::nullopt;
     }
-    plot_guides map = guides_of(*shown);
+    plot_guides map = guides_of(metrics, *shown);
     if (!study_) {
         map.key = run_key(doc_.runs());
     }
     return map;
 }
 
-std::optional<plot_guides> view_drawing::picture_guides() const {
+std::optional<plot_guides> view_drawing::picture_guides(const QFontMetrics& metrics) const {
     if (!composed_ || composed_revision_ != doc_.settings.map_revision ||
         composed_->kind == picture_kind::map) {
         return std::nullopt;
     }
     const picture_frame& frame = composed_->frame;
     // The frame's corners are (across, up) pairs: the bottom-left and the top-right.
-    const plot_area& plot = view_frame_.area();
-    plot_guides shown{.plot = QRect(plot.left, plot.top, clamp_to_int32(plot.width()),
-                                    clamp_to_int32(plot.height())),
-                      .across = {frame.corners[0][0], frame.corners[1][0], frame.across_name},
-                      .upward = {frame.corners[0][1], frame.corners[1][1], frame.up_name},
-                      .below = plot.bottom,
-                      .legend = std::nullopt,
-                      .key = {}};
+    plot_guides shown{
+        .plot = QRect(plot_area_.left, plot_area_.top, clamp_to_int32(plot_area_.width()),
+                      clamp_to_int32(plot_area_.height())),
+        .across = {frame.corners[0][0], frame.corners[1][0], frame.across_name},
+        .upward = {frame.corners[0][1], frame.corners[1][1], frame.up_name},
+        .below = plot_area_.bottom + metrics.height() + 2,
+        .legend = std::nullopt,
+        .key = {}};
     if (composed_->kind == picture_kind::slice) {
+        // Below the slice's title, which stands under the first corner's label.
+        for (const results_block_line& line : picture_title(metrics)) {
+            shown.below = std::max(shown.below, line.y + metrics.height() + 2);
+        }
         shown.legend = slice_legend_;
     }
     return shown;
 }
 
+void view_drawing::draw_guides(QPainter& painter) const {
+    if (const std::optional<plot_guides> shown = guides(QFontMetrics(painter.font()))) {
+        draw_plot_guides(painter, *shown);
+    }
+}
+
 void view_drawing::set_path_ends_marked(bool marked) {
     if (marked != path_ends_marked_) {
         path_ends_marked_ = marked;
-        drop_picture();
+        composed_.reset();
     }
 }
 
 void view_drawing::set_contours(bool shown) {
     if (shown != plot_options_.contours) {
         plot_options_.contours = shown;
-        drop_picture();
+        composed_.reset();
     }
 }
 
@@ -679,7 +711,7 @@ void view_drawing::set_log_colours(bool logarithmic, const QFontMetrics& metrics
         logarithmic ? colour_scaling::logarithmic : colour_scaling::linear;
     if (scaling != plot_options_.scaling) {
         plot_options_.scaling = scaling;
-        drop_picture();
+        composed_.reset();
         // The legend follows the colours: the map is filled again now, as for a new result.
         if (doc_.two_dimensional != 0 && doc_.optimizer && run_ == nullptr) {
             filled_colour_map(*doc_.optimizer);
@@ -688,77 +720,27 @@ void view_drawing::set_log_colours(bool logarithmic, const QFontMetrics& metrics
     }
 }
 
-void view_drawing::drop_picture() {
-    composed_.reset();
-    figure_.reset();
-}
-
-std::optional<figure_layout> view_drawing::build_figure() {
-    if (run_ != nullptr) {
-        if (!run_->plotted()) {
-            return std::nullopt;
-        }
-        if (run_frame_) {
-            // A graph: its frame came with the picture the run draws over.
-            figure_parts parts;
-            parts.picture = run_->plot();
-            parts.frame = *run_frame_;
-            return lay_out_figure(std::move(parts));
-        }
-        return map_figure(run_->plot(), run_->rectangle(),
-                          run_shows_map() ? legend_ : std::nullopt);
-    }
-    if (!doc_.optimizer) {
-        return std::nullopt;
-    }
-    if (study_ && study_->picture && doc_.two_dimensional != 0) {
-        // A study's basins over the map of the problem's rectangle.
-        return map_figure(*study_->picture, doc_.optimizer->rectangle, legend_);
-    }
-    // The picture kept, with the parts lumora-cli --figure puts around it.
-    return lay_out_figure(
-        figure_parts_of(doc_, pictures_, composed_picture(), shown_slice_axes(), result_options()));
-}
-
-const view_drawing::drawn_figure* view_drawing::shown_figure() {
-    if (!figure_ || (run_ == nullptr && composed_revision_ != doc_.settings.map_revision)) {
-        figure_.reset();
-        std::optional<figure_layout> layout = build_figure();
-        if (!layout) {
-            return nullptr;
-        }
-        raster_surface pixels = draw_figure(*layout);
-        figure_.emplace(drawn_figure{std::move(*layout), std::move(pixels)});
-        const figure_layout& shown = figure_->layout;
-        // Everything the view maps a position through, and the column right of the figure,
-        // follow the figure's layout.
-        view_frame_ = shown.frame.seen_from(
-            {shown.picture_left - plot_area_.left, shown.picture_top - plot_area_.top});
-        content_left_ = column_right_of(shown);
-    }
-    return &*figure_;
-}
-
-const raster_surface* view_drawing::figure_pixels() {
-    const drawn_figure* shown = shown_figure();
-    return shown != nullptr ? &shown->pixels : nullptr;
-}
-
-QPoint view_drawing::figure_origin() {
-    const drawn_figure* shown = shown_figure();
-    if (shown == nullptr) {
-        return {};
-    }
-    return {shown->layout.picture_left - plot_area_.left,
-            shown->layout.picture_top - plot_area_.top};
-}
-
 std::optional<figure_layout> view_drawing::figure() {
     if (!shows_result()) {
         return std::nullopt;
     }
-    const drawn_figure* shown = shown_figure();
-    return shown != nullptr ? std::optional(shown->layout) : std::nullopt;
+    if (study_ && study_->picture && doc_.two_dimensional != 0) {
+        // A study's basins over the map of the problem's rectangle.
+        figure_parts parts{
+            .picture = *study_->picture,
+            .frame = {doc_.optimizer->rectangle, coordinate_name(0), coordinate_name(1)},
+            .legend = legend_,
+            .key = {},
+            .title = {}};
+        return lay_out_figure(std::move(parts));
+    }
+    // Composed afresh from the kept colour maps: the picture shown, pixel for pixel.
+    std::optional<figure_parts> parts = result_figure_parts(
+        doc_, pictures_, plot_area_, shown_slice_axes(), result_options(), path_ends_marked_);
+    if (!parts) {
+        return std::nullopt;
+    }
+    return lay_out_figure(std::move(*parts));
 }
 
 std::optional<raster_surface> view_drawing::result_plot() {
@@ -814,8 +796,7 @@ std::optional<std::string> view_drawing::readout_at(int x, int y) const {
     if (run_ != nullptr) {
         return std::nullopt;
     }
-    // The position maps through the frame of the figure shown.
-    return cursor_readout(doc_, view_frame_.area(), x, y, shown_view());
+    return cursor_readout(doc_, plot_area_, x, y, shown_view());
 }
 
 }  // namespace lumora

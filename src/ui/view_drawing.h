@@ -13,7 +13,6 @@
 #include "numeric/real_vector.h"
 #include "presentation/colour_legend.h"
 #include "presentation/convergence_chart.h"
-#include "presentation/figure_frame.h"
 #include "presentation/finished_run.h"
 #include "presentation/picture_frame.h"
 #include "presentation/plot_composition.h"
@@ -24,7 +23,7 @@
 #include "presentation/result_picture.h"
 #include "presentation/results_report.h"
 #include "ui/chart_painter.h"
-#include "ui/plot_guides.h"
+#include "ui/plot_guides_painter.h"
 #include "ui/study_display.h"
 
 class QColor;
@@ -39,16 +38,14 @@ class ClumoraDoc;
 class live_run;
 class optimization;
 
-// What the view draws, and the caches that make a repaint cheap: for every result its figure,
-// laid out and drawn as lumora-cli --figure draws it (the picture with its axes, the legend of
-// its colours, the key of a comparison and a slice's title; for two variables the composed
-// plot, colour map and path; for one the graph of the function; for more the slice through the
-// result), with the picture's top-left pixel at the view's origin; right of the figure the
-// results block, the run details and the convergence chart; a study's basins figure and
-// table; a running run's picture in its figure and its chart as its owner grows them; before
-// the first result how to begin. The figure and the chart are kept between paints and made
-// again only when the result, the map or what the picture shows changes. Drawing reads the
-// document and writes nothing to it; it rewrites "results.txt" on each paint of a result.
+// What the view draws, and the caches that make a repaint cheap: for every result a picture in
+// the plot area with its two corner labels (for two variables the composed plot, colour map and
+// path; for one the graph of the function; for more the slice through the result, titled with
+// the coordinates it fixes), the results block, the run details and the convergence chart; a
+// study's picture and table; a running run's plot and chart as its owner grows them; before the
+// first result how to begin. The composed plot and the chart are kept between paints and made again
+// only when the result or the map changes. Drawing reads the document and writes nothing to it; it
+// rewrites "results.txt" on each paint of a result.
 class view_drawing {
   public:
     explicit view_drawing(const ClumoraDoc& doc);
@@ -65,25 +62,11 @@ class view_drawing {
     // details.
     [[nodiscard]] QSize typical_result_extent(const QFontMetrics& metrics) const;
 
-    // Where the picture's pixels stand in the view: the area of the frame of the figure shown,
-    // whose picture's top-left pixel stands at the view's origin.
-    [[nodiscard]] const plot_area& plot_rectangle() const { return view_frame_.area(); }
-    // The frame of the figure shown in the view's coordinates: the readout, the double-click,
-    // the zoom and a study's runs map through it.
-    [[nodiscard]] const figure_frame& view_frame() const { return view_frame_; }
-    // Where the convergence chart stands in a view of this width: right of the figure, below
-    // the results block, from the column's left edge to the right edge (at least 380 wide) and
+    [[nodiscard]] const plot_area& plot_rectangle() const { return plot_area_; }
+    // Where the convergence chart stands in a view of this width: beside the plot area, right
+    // of it and below the results block, from x = 500 to the right edge (at least 380 wide) and
     // from y = 160 to 500.
-    [[nodiscard]] QRect chart_area(int view_width) const;
-    // The left edge of the column right of the figure where the results block, the chart, the
-    // run details and a study's table stand: x = 500 unless the figure reaches further.
-    [[nodiscard]] int content_left() const { return content_left_; }
-
-    // The figure shown drawn by draw_figure, as the view blits it, and the pixel of it at the
-    // view's origin (the picture's top-left pixel); the part left of and above the origin is
-    // shown by the strips of with_guides_margin. None before a result or a run's picture.
-    [[nodiscard]] const raster_surface* figure_pixels();
-    [[nodiscard]] QPoint figure_origin();
+    [[nodiscard]] static QRect chart_area(int view_width);
     // The convergence chart as it stands: during a run the one growing with the path, else the
     // kept chart of the document's result; none while that is not computed yet.
     [[nodiscard]] const convergence_chart* shown_chart() const;
@@ -169,13 +152,13 @@ class view_drawing {
     // The readout for the point under (x, y): none off the plot and during a run.
     [[nodiscard]] std::optional<std::string> readout_at(int x, int y) const;
 
-    // What the guides the figure draws around the picture shown stand for, derived from its
-    // frame: for the colour map of two variables x_1 below it and x_2 left of it and the legend
-    // of its colours; for the graph of one variable x_1 below and the value f(x_1) left; for the
-    // slice its two coordinates and the legend of the slice's colours. below is the row of the
-    // picture's bottom edge, where the figure's bottom axis begins. None during a run of other
-    // than two variables and while no picture is shown.
-    [[nodiscard]] std::optional<plot_guides> guides() const;
+    // The guides of the picture shown, derived from what its edges stand for (its frame): for
+    // the colour map of two variables x_1 below it and x_2 left of it (reaching left of the client
+    // area) and the legend of its colours below them; for the graph of one variable x_1 below
+    // and the value f(x_1) left; for the slice its two coordinates and the legend of the slice's
+    // colours, below its title. None during a run of other than two variables and while no
+    // picture is shown. metrics are those of the font the corner labels are written in.
+    [[nodiscard]] std::optional<plot_guides> guides(const QFontMetrics& metrics) const;
 
     // Whether the colour map of a two-variable result rings the start and the end of its path
     // (path_markers); kept from one result to the next. A run's plot shows the path as it
@@ -225,43 +208,39 @@ class view_drawing {
     // run.
     std::vector<compared_chart> compared_charts();
     // Extent of everything draw shows for the document's result.
-    [[nodiscard]] QSize drawn_extent(const QFontMetrics& metrics);
-    // The same for the run shown: its figure and its chart.
-    [[nodiscard]] QSize run_extent();
-    // Where the figure stands in the view: its picture's top-left pixel at the plot area's
-    // top-left corner.
-    [[nodiscard]] QRect figure_extent(const figure_layout& layout) const;
+    [[nodiscard]] QSize drawn_extent(const QFontMetrics& metrics) const;
+    // The same for the run shown: its plot with the corner labels, and its chart.
+    [[nodiscard]] QSize run_extent(const QFontMetrics& metrics) const;
 
-    // The run details' lines with their top-left corners: in the column right of the figure,
-    // below the chart, 20 pixels apart.
+    // The run details' lines with their top-left corners: at x = 500, below the chart, 20 pixels
+    // apart.
     [[nodiscard]] std::vector<results_block_line> details_block();
 
-    // The figure of what is shown, laid out and drawn once: kept until its picture changes
-    // (a run's is drawn afresh at each paint).
-    struct drawn_figure {
-        figure_layout layout;
-        raster_surface pixels{0, 0};
-    };
-    // The figure shown, built when missing or stale; none before a result or a run's picture.
-    const drawn_figure* shown_figure();
-    // The figure of what is shown laid out: a run's picture, a study's basins, else the
-    // result's picture with the parts lumora-cli --figure puts around it.
-    std::optional<figure_layout> build_figure();
-    // The figure shown, its picture's top-left pixel at the plot area's top-left corner.
-    void draw_shown_figure(QPainter& painter);
-    // The picture and its figure are made again at the next paint.
-    void drop_picture();
+    // The plot and its two corner labels.
+    void draw_plot(QPainter& painter, const raster_surface& plot,
+                   const std::array<RealVector, 2>& rectangle) const;
+    // The axes and the legend around the picture shown, where it has them.
+    void draw_guides(QPainter& painter) const;
     // The picture of the document's result, built when it is missing or stale.
     const result_picture& composed_picture();
     // The colour map's cache for the current map revision, filled for optimizer when empty,
     // and its legend taken.
     colour_cache& filled_colour_map(const optimization& optimizer);
     // The guides of the graph or the slice composed, from its frame; none before it is composed.
-    [[nodiscard]] std::optional<plot_guides> picture_guides() const;
+    [[nodiscard]] std::optional<plot_guides> picture_guides(const QFontMetrics& metrics) const;
     // The guides around a colour map of rectangle.
-    [[nodiscard]] plot_guides guides_of(const std::array<RealVector, 2>& rectangle) const;
+    [[nodiscard]] plot_guides guides_of(const QFontMetrics& metrics,
+                                        const std::array<RealVector, 2>& rectangle) const;
     // Whether the run shown draws a colour map of two variables.
     [[nodiscard]] bool run_shows_map() const;
+    // The corners the labels of the result's picture show: the rectangle's, or for a slice its
+    // two coordinates of them.
+    [[nodiscard]] std::array<RealVector, 2> label_corners() const;
+    // The title of the result's picture with the top-left corner of each of its lines: for a
+    // slice the coordinates it fixes, from the second row below the plot (under the first
+    // corner's label) down, 20 pixels apart, each line as long as fits the plot's width; no
+    // lines for any other picture.
+    [[nodiscard]] std::vector<results_block_line> picture_title(const QFontMetrics& metrics) const;
 
     const ClumoraDoc& doc_;
     kept_pictures pictures_;
@@ -295,12 +274,6 @@ class view_drawing {
     plot_options plot_options_;
     std::uint64_t view_revision_ = 0;
     std::optional<std::size_t> replay_step_;
-    std::optional<drawn_figure> figure_;
-    // The frame of a graph a run draws its path over; none for a run over a colour map.
-    std::optional<picture_frame> run_frame_;
-    // The frame of the figure shown, in the view's coordinates; the plot area until one is.
-    figure_frame view_frame_ = figure_frame::of_picture({}, 0, 0, 500, 500);
-    int content_left_ = 500;
     // The options the result's picture is drawn with: the view only while it holds.
     [[nodiscard]] plot_options result_options() const;
 };

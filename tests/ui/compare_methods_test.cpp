@@ -18,7 +18,7 @@
 #include "ui/clumora_view.h"
 #include "ui/compare_methods_dialog.h"
 #include "ui/further_properties_dialog.h"
-#include "ui/plot_guides.h"
+#include "ui/plot_guides_painter.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -402,18 +402,6 @@ void compare_methods_test::the_picture_of_a_comparison_is_lumora_clis() {
     const std::optional<figure_layout> layout = frame_->view().figure();
     QVERIFY(layout.has_value());
     QCOMPARE(layout->key.size(), kinds.size() > 1 ? kinds.size() : 0);
-    // The window draws that figure, pixel for pixel, with its contour lines too.
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
-    frame_->view().set_contours(true);
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
-    QVERIFY(frame_->view().write_figure(window_figure, false));
-    const testing::cli_outcome contours_cli = testing::run_cli(
-        directory_->path(), {"--example", "rosenbrock", "--method", methods, "--seed", "1",
-                             "--contours", "--figure", "cli_figure.png", "--report", "r.txt"});
-    QVERIFY2(contours_cli.succeeded, contours_cli.errors.constData());
-    QCOMPARE(differing_pixels(QImage(window_figure), QImage(directory_->file("cli_figure.png"))),
-             0);
-    frame_->view().set_contours(false);
 
     // Each further run's colour is on the map.
     for (std::size_t k = 1; k < kinds.size(); ++k) {

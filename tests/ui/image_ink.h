@@ -3,8 +3,6 @@
 #include <QImage>
 #include <QRect>
 
-#include "presentation/raster_surface.h"
-
 namespace lumora::testing {
 
 // Pixels of image inside rect that differ from the background; the part of rect beyond the
@@ -18,22 +16,6 @@ inline int ink_in(const QImage& image, const QRect& rect, QRgb background) {
         }
     }
     return ink;
-}
-
-// Pixels of the figure that differ from image where the figure's top-left pixel stands at at;
-// the figure's pixels beyond the image count as differing.
-inline int differing_from_figure(const QImage& image, QPoint at, const raster_surface& figure) {
-    int differing = 0;
-    for (int row = 0; row < figure.height(); ++row) {
-        for (int column = 0; column < figure.width(); ++column) {
-            const QPoint position = at + QPoint(column, row);
-            const bool same =
-                image.rect().contains(position) && (image.pixel(position) | 0xFF000000U) ==
-                                                       (figure.pixel_at(column, row) | 0xFF000000U);
-            differing += same ? 0 : 1;
-        }
-    }
-    return differing;
 }
 
 }  // namespace lumora::testing

@@ -386,10 +386,7 @@ void main_frame_test::the_first_window_is_sized_for_a_result() {
     const QSize needed = first - area->viewport()->size() + area->widget()->sizeHint();
     QVERIFY(needed.height() > frame.sizeHint().height());
     const QRect available = frame.screen()->availableGeometry();
-    // Sized for the widest legend a map has, the window holds this one's, unless the screen
-    // cannot hold it.
-    const QSize fitted = first_window_size(needed, available.size());
-    QVERIFY(first.width() >= fitted.width() && first.height() >= fitted.height());
+    QCOMPARE(first, first_window_size(needed, available.size()));
     QVERIFY(available.contains(frame.frameGeometry()));
 }
 

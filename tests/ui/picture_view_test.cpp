@@ -9,14 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 
-#include <variant>
-
 #include "image_ink.h"
-#include "presentation/chart_font.h"
 #include "presentation/function_graph.h"
 #include "presentation/function_slice.h"
-#include "presentation/raster_text.h"
-#include "presentation/result_figure.h"
 #include "presentation/result_picture.h"
 #include "presentation/results_report.h"
 #include "problem/clumora_doc.h"
@@ -24,7 +19,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
-#include "ui/plot_guides.h"
+#include "ui/plot_guides_painter.h"
 #include "ui/slice_dialog.h"
 #include "ui_test_support.h"
 
@@ -144,20 +139,17 @@ void picture_view_test::one_variable_shows_the_graph_with_the_chart_beside() {
     QVERIFY(has(graph_start));
     QVERIFY(has(graph_end));
 
-    // The chart right of the graph's figure, below the results block, as for two variables.
+    // The chart right of the graph, below the results block, as for two variables.
     const QRect chart = frame_->view().chart_area();
-    const int column = frame_->view().content_left();
-    QCOMPARE(chart.topLeft(), QPoint(column, 160));
-    QVERIFY(column >= 500 && column < 530);
+    QCOMPARE(chart.topLeft(), QPoint(500, 160));
     QCOMPARE(chart.bottom(), 499);
     const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
     QVERIFY(ink_in(image, chart, background) > 1000);
     QVERIFY(ink_in(image, chart, value_line_colour) < chart.width() * chart.height());
-    // The x_1 axis below the graph, the results block beside, and the window draws the
-    // graph's figure pixel for pixel.
+    // The interval's ends as the corner labels, the results block beside.
     QVERIFY(ink_in(image, QRect(0, 500, 60, 20), background) > 0);
-    QVERIFY(ink_in(image, QRect(column, 20, 200, 140), background) > 0);
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
+    QVERIFY(ink_in(image, QRect(500, 0, 60, 15), background) > 0);
+    QVERIFY(ink_in(image, QRect(500, 20, 200, 140), background) > 0);
     QVERIFY(report().contains("Hyper rectangle: (-2 )\n                 (3 )\n"));
 }
 
@@ -167,38 +159,42 @@ void picture_view_test::three_variables_show_the_slice_with_its_title() {
     colour_cache cache;
     QCOMPARE(differing_pixels(image, compose_slice(view_plot_area, cache, *doc_->optimizer, {})),
              0);
-    QCOMPARE(frame_->view().chart_area().topLeft(), QPoint(frame_->view().content_left(), 160));
+    QCOMPARE(frame_->view().chart_area().topLeft(), QPoint(500, 160));
 
-    // The title on one line above the picture, as the figure has it, which the window draws
-    // pixel for pixel.
+    // The title in the second row below the plot, under the first corner's label, and nothing
+    // right of it.
     const QString title =
         QString::fromStdString(slice_title(doc_->optimizer->approximations.back(), slice_axes{}));
     QVERIFY(title.startsWith("slice through the result, x_3 = "));
-    const auto title_lines = [this] {
-        const std::optional<figure_layout> layout = frame_->view().figure();
-        std::vector<std::string> lines;
-        for (const chart_item& item : layout->items) {
-            const auto* text = std::get_if<chart_text>(&item);
-            if (text != nullptr && text->at.row < layout->picture_top - chart_font_height / 2) {
-                lines.push_back(text->text);
-            }
-        }
-        return lines;
-    };
-    QCOMPARE(title_lines(), std::vector<std::string>{title.toStdString()});
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
-    // Above the picture, in the strip over the view.
-    QVERIFY(frame_->view().figure_origin().y() > chart_font_height);
+    const QFontMetrics metrics = frame_->view().fontMetrics();
+    const int width = metrics.horizontalAdvance(title);
+    const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
+    QVERIFY(ink_in(image, QRect(0, 520, width, metrics.height()), background) > 0);
+    QCOMPARE(ink_in(image, QRect(width + 2, 520, 498 - width, metrics.height()), background), 0);
+    // Below the title only the slice's axis, from its line down.
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value());
+    QVERIFY(guides->below >= 520 + metrics.height());
+    QCOMPARE(
+        ink_in(image, QRect(0, 520 + metrics.height(), 500, guides->below - 520 - metrics.height()),
+               background),
+        0);
+    QVERIFY(ink_in(image, QRect(0, guides->below, 500, 1), background) > 0);
 
-    // A title longer than the picture is wide goes on in a further line.
+    // A title longer than the plot is wide goes on in a further line, 20 pixels down.
     run_command({"-1.234567 -1.234567 -1.234567 -1.234567 -1.234567 -1.234567",
                  "1.234567 1.234567 1.234567 1.234567 1.234567 1.234567",
                  "0.1 0.2 0.3 0.4 0.5 0.6"});
     const QString six =
         QString::fromStdString(slice_title(doc_->optimizer->approximations.back(), slice_axes{}));
-    QVERIFY2(text_width(six.toStdString()) > 500, qPrintable(six));
-    QCOMPARE(title_lines().size(), std::size_t{2});
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
+    QVERIFY2(metrics.horizontalAdvance(six) > 500, qPrintable(six));
+    const QImage wrapped = painted_view();
+    QVERIFY(ink_in(wrapped, QRect(0, 520, 500, metrics.height()), background) > 0);
+    QVERIFY(ink_in(wrapped, QRect(0, 540, 500, metrics.height()), background) > 0);
+    // The axis moves down below the title's last line.
+    const std::optional<plot_guides> below_six = frame_->view().shown_guides();
+    QVERIFY(below_six.has_value());
+    QVERIFY(below_six->below >= 540 + metrics.height());
 }
 
 void picture_view_test::the_slice_coordinates_are_chosen_in_a_dialog() {

@@ -25,7 +25,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
-#include "ui/plot_guides.h"
+#include "ui/plot_guides_painter.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -53,15 +53,14 @@ class plot_guides_test : public testing::main_window_test {
     void the_graph_and_the_slice_have_axes_from_their_frame();
 
   private:  // NOLINT(readability-redundant-access-specifiers): ends the test slots
-    // The view with the strips left of and above it, as painted once the window has taken in
-    // its extent.
+    // The view with the strip left of it, as painted once the window has taken in its extent.
     [[nodiscard]] QImage painted_view_and_strip() const {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         return qobject_cast<QScrollArea*>(frame_->centralWidget())->widget()->grab().toImage();
     }
-    // The view's plot as painted: the 500 x 500 pixels right of and below the strips.
+    // The view's plot as painted: the 500 x 500 pixels right of the strip.
     [[nodiscard]] QImage painted_plot() const {
-        return painted_view_and_strip().copy(QRect(frame_->view().pos(), QSize(500, 500)));
+        return painted_view_and_strip().copy(frame_->view().x(), 0, 500, 500);
     }
     [[nodiscard]] QAction* mark_action() const { return view_action("Mark Start and End"); }
     [[nodiscard]] QAction* view_action(const QString& text) const;
@@ -126,12 +125,9 @@ void plot_guides_test::the_plot_has_axes_and_a_legend_around_it() {
     // The third function, of both signs, over (-2, -2) ... (2, 2).
     QVERIFY(run_function_from_setup(2));
     const QImage image = painted_view_and_strip();
-    const QPoint origin = frame_->view().pos();
-    QVERIFY(origin.x() > 0 && origin.y() > 0);
-    QCOMPARE(differing_pixels(image.copy(QRect(origin, QSize(500, 500))), false), 0);
-    // The window draws the figure lumora-cli --figure draws, pixel for pixel: the picture, the
-    // axes in the strips and below it, the legend right of it.
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
+    const int strip = frame_->view().x();
+    QVERIFY(strip > 0);
+    QCOMPARE(differing_pixels(image.copy(strip, 0, 500, 500), false), 0);
 
     const std::optional<plot_guides> guides = frame_->view().shown_guides();
     QVERIFY(guides.has_value());
@@ -146,17 +142,17 @@ void plot_guides_test::the_plot_has_axes_and_a_legend_around_it() {
     QCOMPARE(guides->legend->levels.front().colour, make_rgb32(255, 0, 0));
     QCOMPARE(guides->legend->levels.back().colour, make_rgb32(0, 0, 255));
 
-    // x_1 = 0 and x_2 = 0 lie in the middle: the ticks at column 250 below the plot and at
-    // row 250 in the strip, left of the plot.
+    // x_1 = 0 and x_2 = 0 lie in the middle: the ticks at column 250 below the lower label's
+    // row and at row 250 in the strip, left of the plot.
     const QRgb black = qRgb(0, 0, 0);
-    QCOMPARE(guides->below, 500);
-    QCOMPARE(image.pixel(origin + QPoint(250, guides->below + 2)), black);
-    QCOMPARE(image.pixel(origin + QPoint(-3, 250)), black);
-    // Every level's colour shows in the bar right of the plot.
+    QCOMPARE(image.pixel(strip + 250, guides->below + 2), black);
+    QCOMPARE(image.pixel(strip - 3, 250), black);
+    QVERIFY(guides->below >= 500 + frame_->view().fontMetrics().height());
+    // Every level's colour shows in the bar below the plot.
     for (const legend_level& level : guides->legend->levels) {
         bool shown = false;
-        for (int y = origin.y(); y < image.height() && !shown; ++y) {
-            for (int x = origin.x() + 500; x < image.width() && !shown; ++x) {
+        for (int y = guides->below; y < image.height() && !shown; ++y) {
+            for (int x = strip; x < strip + 500 && !shown; ++x) {
                 shown = image.pixel(x, y) == QColor::fromRgb(level.colour).rgb();
             }
         }
@@ -453,9 +449,9 @@ void plot_guides_test::the_graph_and_the_slice_have_axes_from_their_frame() {
         }
     }
 
-    // Ink left of the view (the value axis) and below the picture (the x_1 axis).
-    const QPoint origin = view.pos();
-    QVERIFY(origin.x() > 0 && origin.y() > 0);
+    // Ink left of the view (the value axis) and below the picture's labels (the x_1 axis).
+    const int strip = view.x();
+    QVERIFY(strip > 0);
     const QRgb background = image.pixel(0, image.height() - 1);
     const auto inked = [&](int left, int top, int right, int bottom) {
         for (int y = top; y < bottom; ++y) {
@@ -467,20 +463,19 @@ void plot_guides_test::the_graph_and_the_slice_have_axes_from_their_frame() {
         }
         return false;
     };
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
-    QVERIFY(inked(0, 0, origin.x(), origin.y() + 500));
-    QVERIFY(inked(origin.x(), origin.y() + guides->below, origin.x() + 500,
-                  std::min(image.height(), origin.y() + guides->below + 3 * 13)));
+    QVERIFY(inked(0, 0, strip, 500));
+    QVERIFY(inked(strip, guides->below, strip + 500,
+                  std::min(image.height(), guides->below + 3 * view.fontMetrics().height())));
     // The picture is the composed one: the guides stay out of it.
     const std::optional<raster_surface> plot = view.result_plot();
     QVERIFY(plot.has_value());
     int differing = 0;
     for (int r = 0; r < 500; ++r) {
         for (int i = 0; i < 500; ++i) {
-            differing += (image.pixel(origin + QPoint(i, r)) | 0xFF000000U) !=
-                                 (plot->pixel_at(i, r) | 0xFF000000U)
-                             ? 1
-                             : 0;
+            differing +=
+                (image.pixel(strip + i, r) | 0xFF000000U) != (plot->pixel_at(i, r) | 0xFF000000U)
+                    ? 1
+                    : 0;
         }
     }
     QCOMPARE(differing, 0);

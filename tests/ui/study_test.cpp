@@ -193,12 +193,6 @@ void study_test::the_picture_and_the_table_are_those_of_the_cli() {
         }
     }
     QCOMPARE(differing, 0);
-    // The window draws the basins' figure, pixel for pixel, the table right of it.
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
-    const std::optional<figure_layout> basins = frame_->view().figure();
-    QVERIFY(basins.has_value());
-    QCOMPARE(basins->picture.pixel_at(250, 250), frame_->view().result_plot()->pixel_at(250, 250));
-    QVERIFY(frame_->view().content_left() >= basins->width - basins->picture_left);
 
     // The table stands where the chart stood: there is no chart to copy or save.
     QVERIFY(frame_->view().chart_image().isNull());

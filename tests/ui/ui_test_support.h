@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,11 +25,8 @@
 #include <functional>
 #include <memory>
 
-#include "image_ink.h"
-#include "presentation/result_figure.h"
 #include "problem/clumora_doc.h"
 #include "ui/clumora_app.h"
-#include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
@@ -116,21 +112,6 @@ inline bool wait_for_run_end(const CMainFrame& frame) {
 }
 
 // A control's text as shown: without the "&" that marks its mnemonic ("&&" shows one "&").
-// The pixels of the figure the view shows (draw_figure of its layout) that the window draws
-// otherwise: the view with its strips, as the scroll area holds them, grabbed whole. -1 while
-// the view shows no figure.
-inline int window_differs_from_figure(const CMainFrame& frame) {
-    ClumoraView& view = frame.view();
-    const std::optional<figure_layout> layout = view.figure();
-    if (!layout) {
-        return -1;
-    }
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    const QImage window =
-        qobject_cast<QScrollArea*>(frame.centralWidget())->widget()->grab().toImage();
-    return differing_from_figure(window, view.pos() - view.figure_origin(), draw_figure(*layout));
-}
-
 inline QString shown_text(QString text) {
     const QChar kept(0x1);
     return text.replace(QStringLiteral("&&"), kept).remove(u'&').replace(kept, u'&');

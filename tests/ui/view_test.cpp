@@ -33,7 +33,7 @@
 #include "ui/dialog_builder.h"
 #include "ui/function_method_dialog.h"
 #include "ui/main_frame.h"
-#include "ui/plot_guides.h"
+#include "ui/plot_guides_painter.h"
 #include "ui_test_support.h"
 
 namespace lumora {
@@ -253,26 +253,27 @@ void view_test::a_confirmed_setup_runs_and_paints_the_plot() {
     // on toward the first corner over part of it.
     QCOMPARE(image.pixel(126, 373), qRgb(255, 0, 0));
 
-    // The axis below the plot, the legend right of it, the block right of the figure.
+    // Corner labels below and right of the plot, the block beside it.
     const QRgb background = image.pixel(image.width() - 1, image.height() - 1);
-    const int column = frame_->view().content_left();
     QVERIFY(ink_in(image, QRect(0, 500, 60, 20), background) > 0);
-    QVERIFY(ink_in(image, QRect(500, 0, column - 500, 15), background) > 0);
-    QVERIFY(ink_in(image, QRect(column, 20, 200, 140), background) > 0);
-    // Left of the block's column the figure alone, pixel for pixel (plot_guides_test).
-    QCOMPARE(testing::window_differs_from_figure(*frame_), 0);
-    const std::optional<figure_layout> figure = frame_->view().figure();
-    QVERIFY(figure.has_value());
-    QCOMPARE(column, figure->width - figure->picture_left);
-    for (int y = figure->height - figure->picture_top; y < image.height(); ++y) {
-        for (int x = 0; x < column; ++x) {
-            QVERIFY(image.pixel(x, y) == background);
+    QVERIFY(ink_in(image, QRect(500, 0, 60, 15), background) > 0);
+    QVERIFY(ink_in(image, QRect(500, 20, 200, 140), background) > 0);
+    // Below the lower label, left of the block's column, only the axis and the legend
+    // (plot_guides_test).
+    const QRect guides =
+        plot_guides_extent(frame_->view().fontMetrics(), *frame_->view().shown_guides());
+    QCOMPARE(
+        ink_in(image, QRect(0, 500 + frame_->view().fontMetrics().height(), 500, 2), background),
+        0);
+    for (int y = 525; y < image.height(); ++y) {
+        for (int x = 0; x < 500; ++x) {
+            QVERIFY(image.pixel(x, y) == background || guides.contains(x, y));
         }
     }
 
-    // The chart stands right of the figure, below the block, and the plot is unchanged with it.
+    // The chart stands right of the plot, below the block, and the plot is unchanged with it.
     const QRect chart = frame_->view().chart_area();
-    QCOMPARE(chart.topLeft(), QPoint(column, 160));
+    QCOMPARE(chart.topLeft(), QPoint(500, 160));
     QCOMPARE(chart.right(), image.width() - 1);
     QCOMPARE(chart.bottom(), 499);
     QVERIFY(chart.width() >= 380 && chart.height() >= 300);
@@ -295,21 +296,18 @@ void view_test::a_result_of_three_variables_shows_the_slice_with_the_chart_besid
     // The slice fills the plot's place (picture_view_test compares its pixels), and the chart
     // stands beside it, as for two variables.
     QVERIFY(ink_in(image, QRect(0, 0, 500, 500), background) > 100000);
-    const int column = frame_->view().content_left();
-    QVERIFY(column > 500);  // the legend of the slice's colours stands right of it
-    QCOMPARE(frame_->view().chart_area().topLeft(), QPoint(column, 160));
+    QCOMPARE(frame_->view().chart_area().topLeft(), QPoint(500, 160));
     QVERIFY(has_colour(image, frame_->view().chart_area(), value_line_colour));
-    // The block stands where the chart's column begins.
-    QVERIFY(ink_in(image, QRect(column, 20, 300, 140), background) > 0);
+    // The block stands where it always does.
+    QVERIFY(ink_in(image, QRect(500, 20, 300, 140), background) > 0);
     // Below the chart the run details, six lines 20 pixels apart, and nothing further down
-    // right of the slice's figure; below the slice its axis.
-    QVERIFY(ink_in(image, QRect(column, 510, 300, 120), background) > 0);
-    QCOMPARE(
-        ink_in(image, QRect(column, 630, image.width() - column, image.height() - 630), background),
-        0);
+    // right of the slice; below the slice's title its axis and the legend of its colours.
+    QVERIFY(ink_in(image, QRect(500, 510, 300, 120), background) > 0);
+    QCOMPARE(ink_in(image, QRect(500, 630, image.width() - 500, image.height() - 630), background),
+             0);
     const std::optional<plot_guides> guides = frame_->view().shown_guides();
     QVERIFY(guides.has_value() && guides->legend.has_value());
-    QCOMPARE(guides->below, 500);
+    QVERIFY(guides->below > 520);
     QVERIFY(ink_in(image, QRect(0, guides->below, 500, image.height() - guides->below),
                    background) > 0);
     QVERIFY(report().contains("Hyper rectangle: (-1 -1 -1 )\n"));
@@ -473,17 +471,17 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
             longest, frame_->view().fontMetrics().horizontalAdvance(QString::fromStdString(line)));
     }
     const QSize needed = frame_->view().minimumSizeHint();
-    QCOMPARE(needed.width(), frame_->view().content_left() + longest);
+    QCOMPARE(needed.width(), 500 + longest);
     // The slice in the plot's place, the chart beside it and the run details below the chart:
     // their last line is the lowest.
     const int details = static_cast<int>(
         run_details_lines(*doc_->optimizer, chart_of_result(*doc_->optimizer)).size());
-    // Or the slice's figure, when it reaches further down.
-    const std::optional<figure_layout> figure = frame_->view().figure();
-    QVERIFY(figure.has_value());
+    // Or the slice's guides below its title, when they reach further down.
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value());
     QCOMPARE(needed.height(),
              std::max(510 + (details - 1) * 20 + frame_->view().fontMetrics().height(),
-                      figure->height - figure->picture_top));
+                      plot_guides_extent(frame_->view().fontMetrics(), *guides).bottom() + 1));
     QTRY_COMPARE(frame_->view().width(), needed.width());
     QVERIFY(scrolled.width() > plot_and_block.width());
     // Its right end can be scrolled into sight.
@@ -492,9 +490,8 @@ void view_test::a_small_window_scrolls_to_all_that_is_drawn() {
 
     // A window large enough shows everything and scrolls no more (the slice's legend of six
     // variables may reach below what the window first asks for).
-    frame_->resize(
-        frame_->sizeHint().expandedTo(needed + QSize(frame_->view().x(), frame_->view().y())) +
-        QSize(100, 300));
+    frame_->resize(frame_->sizeHint().expandedTo(needed + QSize(frame_->view().x(), 0)) +
+                   QSize(100, 300));
     QCoreApplication::processEvents();
     QCOMPARE(scroll_area().horizontalScrollBar()->maximum(), 0);
     QCOMPARE(scroll_area().verticalScrollBar()->maximum(), 0);
@@ -506,7 +503,7 @@ void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
     QCoreApplication::processEvents();
     // Scrolled past the strip left of the view and 150 pixels of the view.
     scroll_area().horizontalScrollBar()->setValue(frame_->view().x() + 150);
-    scroll_area().verticalScrollBar()->setValue(frame_->view().y() + 200);
+    scroll_area().verticalScrollBar()->setValue(200);
     QCoreApplication::processEvents();
     // The plot's pixel (250, 250) now stands at (100, 50) of the visible part.
     const QPoint in_viewport = frame_->view().mapTo(scroll_area().viewport(), QPoint(250, 250));
@@ -521,8 +518,7 @@ void view_test::a_double_click_on_a_scrolled_view_maps_as_unscrolled() {
 
     // One pixel step inside the first corner: pixel (1, 499), scrolled to the left end and
     // down until that row stands near the bottom of the visible part.
-    scroll_area().verticalScrollBar()->setValue(frame_->view().y() + 499 + 20 -
-                                                scroll_area().viewport()->height());
+    scroll_area().verticalScrollBar()->setValue(499 + 20 - scroll_area().viewport()->height());
     scroll_area().horizontalScrollBar()->setValue(0);
     QCoreApplication::processEvents();
     QTest::mouseDClick(frame_->windowHandle(), Qt::LeftButton, {},
