@@ -3,8 +3,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QRegion>
+#include <algorithm>
 #include <utility>
 
+#include "presentation/line_chart_parts.h"
 #include "presentation/picture_frame.h"
 #include "presentation/raster_surface.h"
 #include "presentation/result_figure.h"
@@ -35,13 +37,16 @@ QPoint figure_origin(const plot_guides& guides, const figure_layout& layout) {
 }
 
 // The parts of the figure the window shows: left of the picture from its top row down (the
-// vertical axis), and from row `below` down under the picture's columns (the across axis, the
-// legend, the key). Right of the picture and between it and `below` the view writes its texts.
+// vertical axis), and from row `below` down under the picture (the across axis, the legend, the
+// key), as far right as the picture or a longer text of theirs reaches. Right of the picture and
+// between it and `below` the view writes its texts.
 QRegion shown_parts(const plot_guides& guides, const figure_layout& layout) {
     const QRect figure(figure_origin(guides, layout), QSize(layout.width, layout.height));
     const QRect& plot = guides.plot;
     const QRect left(QPoint(figure.left(), plot.top()), QPoint(plot.left() - 1, figure.bottom()));
-    const QRect below(QPoint(plot.left(), guides.below), QPoint(plot.right(), figure.bottom()));
+    // The figure keeps a margin right of everything it draws, and a column more after a text.
+    const int right = std::max(plot.right(), figure.right() - line_chart_parts::margin - 1);
+    const QRect below(QPoint(plot.left(), guides.below), QPoint(right, figure.bottom()));
     return QRegion(left & figure) + QRegion(below & figure);
 }
 
