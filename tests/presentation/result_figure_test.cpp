@@ -170,8 +170,7 @@ TEST(ResultFigure, ArrangedForTheWindowTheGuidesStandLeftOfAndBelowThePicture) {
         const std::int32_t bottom = top + 80;
         // Nothing above the picture's top row, nothing right of it down to the dropped axis.
         EXPECT_FALSE(inked(drawn, 0, 0, layout.width, top, black_rgb32)) << drop;
-        EXPECT_FALSE(inked(drawn, left + 100, 0, layout.width, bottom + drop, black_rgb32))
-            << drop;
+        EXPECT_FALSE(inked(drawn, left + 100, 0, layout.width, bottom + drop, black_rgb32)) << drop;
         // Between the picture and the dropped axis, under the picture, the window's texts go.
         EXPECT_FALSE(inked(drawn, left, bottom, left + 100, bottom + drop, black_rgb32)) << drop;
         for (std::int32_t x = left - 1; x < left + 100; ++x) {

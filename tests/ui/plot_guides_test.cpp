@@ -16,13 +16,13 @@
 #include "presentation/chart_font.h"
 #include "presentation/colour_legend.h"
 #include "presentation/colour_map.h"
+#include "presentation/line_chart_parts.h"
 #include "presentation/path_markers.h"
 #include "presentation/picture_frame.h"
 #include "presentation/plot_axes.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_view.h"
 #include "presentation/result_figure.h"
-#include "presentation/line_chart_parts.h"
 #include "problem/clumora_doc.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
@@ -90,7 +90,6 @@ bool same_levels(const colour_legend& a, const colour_legend& b) {
     return true;
 }
 
-
 // The bounding box of the ink of surface within `within`; empty when every pixel there is
 // white.
 QRect ink_box(const raster_surface& surface, QRect within) {
@@ -112,11 +111,11 @@ int part_differs(const QImage& window, QPoint at, const raster_surface& figure, 
     for (int row = part.top(); row <= part.bottom(); ++row) {
         for (int column = part.left(); column <= part.right(); ++column) {
             const QPoint position = at + QPoint(column - part.left(), row - part.top());
-            differing += window.rect().contains(position) &&
-                                 (window.pixel(position) & 0xFFFFFFU) ==
-                                     (figure.pixel_at(column, row) & 0xFFFFFFU)
-                             ? 0
-                             : 1;
+            differing +=
+                window.rect().contains(position) && (window.pixel(position) & 0xFFFFFFU) ==
+                                                        (figure.pixel_at(column, row) & 0xFFFFFFU)
+                    ? 0
+                    : 1;
         }
     }
     return differing;
@@ -140,8 +139,8 @@ int guides_differ_from_figure(const QImage& window, int strip, int below,
     const int across_rows = 4 + 2 + line_chart_parts::line_height + chart_font_height;
     const QRect across(left - 1, bottom, width + 1, across_rows);
     differing += part_differs(window, {strip - 1, below}, drawn, across);
-    const QRect legend = ink_box(
-        drawn, QRect(QPoint(left + width, 0), QPoint(figure.width - 1, figure.height - 1)));
+    const QRect legend =
+        ink_box(drawn, QRect(QPoint(left + width, 0), QPoint(figure.width - 1, figure.height - 1)));
     if (legend.isEmpty()) {
         return differing;
     }
