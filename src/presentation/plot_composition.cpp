@@ -78,12 +78,13 @@ constexpr std::array<named_colour, 7> compared_colours = {{
 constexpr std::int32_t end_ring_radius = 6;
 
 void ring_end(raster_surface& surface, const optimization_run& run, const plot_area& area,
-              rgb32 colour, std::optional<std::size_t> step) {
+              const std::array<RealVector, 2>& shown, rgb32 colour,
+              std::optional<std::size_t> step) {
     if (run.approximations().empty() || run.approximations().dimension() < 2) {
         return;
     }
-    const pixel end = point_to_pixel(area, run.approximations()[elements_up_to(run, step) - 1],
-                                     run.problem.rectangle);
+    const pixel end =
+        point_to_pixel(area, run.approximations()[elements_up_to(run, step) - 1], shown);
     surface.draw_ring(end.column, end.row, end_ring_radius, colour);
     surface.draw_ring(end.column, end.row, end_ring_radius + 1, colour);
 }
@@ -100,16 +101,20 @@ std::string_view compared_path_colour_name(std::size_t k) {
 
 void draw_compared_paths(raster_surface& surface, const optimization_run& first,
                          const std::vector<const optimization_run*>& further, const plot_area& area,
-                         std::optional<std::size_t> step) {
+                         std::optional<std::size_t> step,
+                         const std::optional<std::array<RealVector, 2>>& view) {
+    // Every run maps through the rectangle the plot shows, as the first run's path does.
     for (std::size_t k = 0; k < further.size(); ++k) {
         const optimization_run& run = *further[k];
+        const std::array<RealVector, 2>& shown = view ? *view : run.problem.rectangle;
         const rgb32 colour = compared_path_colour(k + 1);
-        path_composer composer(area, run.problem.rectangle, colour);
+        path_composer composer(area, shown, colour);
         composer.draw_up_to(surface, run.approximations(), elements_up_to(run, step));
-        ring_end(surface, run, area, colour, step);
+        ring_end(surface, run, area, shown, colour, step);
     }
     if (!further.empty()) {
-        ring_end(surface, first, area, compared_path_colour(0), step);
+        ring_end(surface, first, area, view ? *view : first.problem.rectangle, compared_path_colour(0),
+                 step);
     }
 }
 
@@ -138,7 +143,7 @@ std::optional<raster_surface> paint_plot(const ClumoraDoc& doc, kept_colour_map&
         for (const optimization_run& run : doc.compared_runs()) {
             further.push_back(&run);
         }
-        draw_compared_paths(plot, *doc.first_run(), further, area, options.step);
+        draw_compared_paths(plot, *doc.first_run(), further, area, options.step, options.view);
     }
     return plot;
 }

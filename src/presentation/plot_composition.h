@@ -62,10 +62,12 @@ std::string_view compared_path_colour_name(std::size_t k);
 // The further runs of a comparison over a plot composed for the first: each path in its colour
 // (compared_path_colour from 1 on), ringed at its end in that colour, and then the first run's
 // end ringed in black, so that every run's end is marked where paths cross.
-// With step, each path is drawn up to its own min(step, last step).
+// With step, each path is drawn up to its own min(step, last step). With view (the rectangle
+// the plot shows instead of the problem's), every path and ring maps through it.
 void draw_compared_paths(raster_surface& surface, const optimization_run& first,
                          const std::vector<const optimization_run*>& further, const plot_area& area,
-                         std::optional<std::size_t> step = {});
+                         std::optional<std::size_t> step = {},
+                         const std::optional<std::array<RealVector, 2>>& view = std::nullopt);
 
 // The colour map's cache with the settings' map revision it was made for. The settings count
 // the commits that change the map's inputs; the view keeps this note instead of clearing

@@ -85,7 +85,11 @@ std::vector<figure_tick> upward_ticks(const plot_axis& axis, std::int32_t height
     return ticks;
 }
 
-void add_axes(figure_layout& layout, const picture_frame& frame) {
+// Draws the two axes around the picture: the vertical one left of it, its labels reaching up to
+// row label_ceiling at the highest; the across one along the row across_drop rows below the
+// picture's bottom edge (0: along that edge).
+void add_axes(figure_layout& layout, const picture_frame& frame, std::int32_t label_ceiling,
+              std::int32_t across_drop) {
     const std::int32_t width = layout.picture.width();
     const std::int32_t height = layout.picture.height();
     const plot_axis across{frame.corners[0][0], frame.corners[1][0], frame.across_name};
@@ -96,29 +100,28 @@ void add_axes(figure_layout& layout, const picture_frame& frame) {
     for (const figure_tick& tick : layout.upward) {
         widest = std::max(widest, text_width(tick.label));
     }
-    // Left of the picture: the name turned upward, the labels, the ticks, the edge's line.
-    layout.picture_left = margin + chart_font_height + gap + widest + gap + tick_length + 1;
+    layout.picture_left = upward_axis_room(widest);
     const std::int32_t left = layout.picture_left;
     const std::int32_t top = layout.picture_top;
     const std::int32_t bottom = top + height;  // the row of the bottom edge's line
+    const std::int32_t across_row = bottom + across_drop;
     std::vector<chart_item>& items = layout.items;
     add_line(items, {left - 1, top}, {left - 1, bottom}, black_rgb32);
-    add_line(items, {left - 1, bottom}, {left + width - 1, bottom}, black_rgb32);
+    add_line(items, {left - 1, across_row}, {left + width - 1, across_row}, black_rgb32);
     const std::int32_t labels_end = left - 1 - tick_length - gap;
     for (const figure_tick& tick : layout.upward) {
         const std::int32_t row = top + tick.at;
         add_line(items, {left - 1 - tick_length, row}, {left - 1, row}, black_rgb32);
-        // Kept from reaching above the picture's top edge.
         const std::int32_t baseline =
-            std::max(row + digit_middle, top - chart_font_height / 2 + chart_font_ascent);
+            std::max(row + digit_middle, label_ceiling + chart_font_ascent);
         add_text(items, {labels_end, baseline}, tick.label, text_anchor::end);
     }
     add_text(items, {margin + chart_font_ascent, top + height / 2}, upward.name,
              text_anchor::middle, black_rgb32, text_direction::upward);
-    const std::int32_t labels_baseline = bottom + tick_length + 2 + chart_font_ascent;
+    const std::int32_t labels_baseline = across_row + tick_length + 2 + chart_font_ascent;
     for (const figure_tick& tick : layout.across) {
         const std::int32_t column = left + tick.at;
-        add_line(items, {column, bottom}, {column, bottom + tick_length}, black_rgb32);
+        add_line(items, {column, across_row}, {column, across_row + tick_length}, black_rgb32);
         // Centred on the tick, kept from reaching right of the picture's last column.
         const std::int32_t label_width = text_width(tick.label);
         const std::int32_t start = std::min(
@@ -257,7 +260,24 @@ struct reach {
     }
 };
 
+// The figure's size: everything laid out, and a margin right of and below it.
+void take_extent(figure_layout& layout) {
+    reach extent;
+    extent.take(layout.picture_left + layout.picture.width(),
+                layout.picture_top + layout.picture.height());
+    for (const chart_item& item : layout.items) {
+        std::visit(extent, item);
+    }
+    layout.width = extent.right + margin;
+    layout.height = extent.bottom + margin;
+}
+
 }  // namespace
+
+std::int32_t upward_axis_room(std::int32_t widest_label) {
+    // The name turned upward, the labels, the ticks, the edge's line.
+    return margin + chart_font_height + gap + widest_label + gap + tick_length + 1;
+}
 
 figure_layout lay_out_figure(figure_parts parts) {
     figure_layout layout;
@@ -267,7 +287,11 @@ figure_layout lay_out_figure(figure_parts parts) {
     // A label at the top edge is centred on it: half a line above the picture stays free.
     layout.picture_top = margin + static_cast<std::int32_t>(title.size()) * line_height +
                          (title.empty() ? 0 : gap) + chart_font_height / 2;
-    add_axes(layout, parts.frame);
+    // A label at the top edge is kept from reaching more than half a line above it.
+    add_axes(layout, parts.frame, layout.picture_top - chart_font_height / 2, 0);
+    layout.frame = figure_frame::of_picture(parts.frame, layout.picture_left, layout.picture_top,
+                                            width, layout.picture.height());
+    layout.frame.colours = parts.colours;
     for (std::size_t i = 0; i < title.size(); ++i) {
         add_text(layout.items,
                  {layout.picture_left,
@@ -280,13 +304,28 @@ figure_layout lay_out_figure(figure_parts parts) {
         key_top = add_legend(layout, *parts.legend, right_left, layout.picture_top) + line_height;
     }
     add_key(layout, parts.key, right_left, key_top);
-    reach extent;
-    extent.take(layout.picture_left + width, layout.picture_top + layout.picture.height());
-    for (const chart_item& item : layout.items) {
-        std::visit(extent, item);
+    take_extent(layout);
+    return layout;
+}
+
+figure_layout lay_out_window_guides(figure_parts parts, std::int32_t across_drop) {
+    figure_layout layout;
+    layout.picture = std::move(parts.picture);
+    // Nothing stands above the picture: the labels stay within its rows.
+    layout.picture_top = margin;
+    add_axes(layout, parts.frame, layout.picture_top, std::max(across_drop, 0));
+    layout.frame = figure_frame::of_picture(parts.frame, layout.picture_left, layout.picture_top,
+                                            layout.picture.width(), layout.picture.height());
+    layout.frame.colours = parts.colours;
+    // Below the across axis's name, a blank line apart: the legend, then the key.
+    const std::int32_t name_top = layout.picture_top + layout.picture.height() +
+                                  std::max(across_drop, 0) + tick_length + 2 + line_height;
+    std::int32_t key_top = name_top + 2 * line_height;
+    if (parts.legend) {
+        key_top = add_legend(layout, *parts.legend, layout.picture_left, key_top) + line_height;
     }
-    layout.width = extent.right + margin;
-    layout.height = extent.bottom + margin;
+    add_key(layout, parts.key, layout.picture_left, key_top);
+    take_extent(layout);
     return layout;
 }
 

@@ -7,6 +7,7 @@
 
 #include "presentation/colour_legend.h"
 #include "presentation/comparison_table.h"
+#include "presentation/figure_frame.h"
 #include "presentation/line_chart_layout.h"
 #include "presentation/picture_frame.h"
 #include "presentation/raster_surface.h"
@@ -22,6 +23,7 @@ struct figure_parts {
     std::optional<colour_legend> legend;
     std::vector<run_key_entry> key;
     std::vector<std::string> title;
+    colour_scaling colours = colour_scaling::linear;  // how the legend's levels were spread
 };
 
 // A tick of a figure's axis: the column (across) or row (upward) it stands on, and its label.
@@ -34,12 +36,14 @@ struct figure_tick {
 // A figure laid out in pixels: its size, where the picture's top-left pixel stands, the ticks
 // of its two axes, the legend's border labels from the largest value down, the key's texts, and
 // the things to draw over a white background and the picture, in drawing order. The picture's
-// pixel (column, row) is the figure's (picture_left + column, picture_top + row).
+// pixel (column, row) is the figure's (picture_left + column, picture_top + row); frame maps
+// between the figure's pixels and the data.
 struct figure_layout {
     std::int32_t width = 0;
     std::int32_t height = 0;
     std::int32_t picture_left = 0;
     std::int32_t picture_top = 0;
+    figure_frame frame;
     raster_surface picture{0, 0};
     std::vector<figure_tick> across;
     std::vector<figure_tick> upward;
@@ -57,6 +61,18 @@ struct figure_layout {
 // below it the key, a swatch of each run's path colour and its text. A tick stands on the
 // pixel whose sample is its value.
 figure_layout lay_out_figure(figure_parts parts);
+
+// The same guides arranged for a window that writes its own texts beside the picture (corner
+// labels below and right of it, a slice's title below it): no title; the vertical axis left of
+// the picture as lay_out_figure draws it, its labels kept within the picture's rows; the across
+// axis across_drop rows below the picture's bottom edge, clear of the texts there; below the
+// across axis's name, a blank line apart, the legend and below it the key, from the picture's
+// left edge.
+figure_layout lay_out_window_guides(figure_parts parts, std::int32_t across_drop);
+
+// The columns left of the picture that the vertical axis takes when its widest label is
+// widest_label pixels wide: the picture's left edge in a figure.
+std::int32_t upward_axis_room(std::int32_t widest_label);
 
 // The figure as a picture of its size: white, the picture at its place, the items over it.
 raster_surface draw_figure(const figure_layout& layout);

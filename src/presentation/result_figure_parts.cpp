@@ -16,18 +16,24 @@ std::optional<figure_parts> result_figure_parts(const ClumoraDoc& doc, kept_pict
     if (!picture) {
         return std::nullopt;
     }
+    if (markers && picture->kind == picture_kind::map) {
+        draw_path_ends(picture->image, doc.first_run()->approximations(), area,
+                       options.shown(doc.first_run()->problem.rectangle));
+    }
+    return figure_parts_of(doc, kept, std::move(*picture), axes, options);
+}
+
+figure_parts figure_parts_of(const ClumoraDoc& doc, kept_pictures& kept, result_picture picture,
+                             slice_axes axes, const plot_options& options) {
     const optimization_run& result = *doc.first_run();
     figure_parts parts;
-    switch (picture->kind) {
+    switch (picture.kind) {
         case picture_kind::map:
-            if (markers) {
-                draw_path_ends(picture->image, result.approximations(), area,
-                               options.shown(result.problem.rectangle));
-            }
-            // The cache the map was just composed from.
+            // The cache the map was composed from.
             parts.legend = legend_of(
                 kept.map.for_revision(doc.settings.map_revision, options.scaling, options.view));
             parts.key = run_key(doc.runs());
+            parts.colours = options.scaling;
             break;
         case picture_kind::slice:
             // The axes the slice was drawn along.
@@ -41,8 +47,8 @@ std::optional<figure_parts> result_figure_parts(const ClumoraDoc& doc, kept_pict
         case picture_kind::graph:
             break;
     }
-    parts.picture = std::move(picture->image);
-    parts.frame = std::move(picture->frame);
+    parts.picture = std::move(picture.image);
+    parts.frame = std::move(picture.frame);
     return parts;
 }
 

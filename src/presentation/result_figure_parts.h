@@ -21,4 +21,11 @@ std::optional<figure_parts> result_figure_parts(const ClumoraDoc& doc, kept_pict
                                                 const plot_options& options = {},
                                                 bool markers = false);
 
+// The same parts around a picture already painted (paint_result_picture, with its rings
+// drawn where they are shown): its legend from the colour map it was composed from, the key
+// and the title. The view builds its figure from the picture it keeps, without composing it
+// again.
+figure_parts figure_parts_of(const ClumoraDoc& doc, kept_pictures& kept, result_picture picture,
+                             slice_axes axes = {}, const plot_options& options = {});
+
 }  // namespace lumora

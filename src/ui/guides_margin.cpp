@@ -1,11 +1,12 @@
 #include "ui/guides_margin.h"
 
-#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <algorithm>
 #include <utility>
 
+#include "presentation/raster_text.h"
+#include "presentation/result_figure.h"
 #include "ui/clumora_view.h"
 
 namespace lumora {
@@ -19,11 +20,10 @@ guides_margin::guides_margin(std::function<std::optional<plot_guides>()> guides,
 }
 
 int guides_margin::needed_width() const {
-    const QFontMetrics metrics = fontMetrics();
-    // Room for a name and labels such as "-0.5" at the least.
-    int width = metrics.height() + metrics.horizontalAdvance(QStringLiteral("-0.5")) + 16;
+    // Room for the figure's axis with labels such as "-0.5" at the least.
+    int width = upward_axis_room(text_width("-0.5"));
     if (const std::optional<plot_guides> guides = guides_()) {
-        width = std::max(width, -plot_guides_extent(metrics, *guides).left() + 2);
+        width = std::max(width, -plot_guides_extent(fontMetrics(), *guides).left());
     }
     return width;
 }

@@ -25,16 +25,16 @@ struct plot_guides {
     std::vector<run_key_entry> key;
 };
 
-// Draws the guides around the picture, never over it: the ticks of `upward` with their labels
-// and its name left of the picture; from row `below` down, a line with the ticks of `across`,
-// their labels and its name; below them the legend, a vertical bar of the colour levels from
-// the largest value down with the value at every border (written alternately right and left of
-// the bar, so that the bar stays short), a note beside the level that holds 0, and a black
-// swatch with what black stands for; below all of them the key, a line of its path's colour and
-// the text of each entry. A tick stands on the pixel whose sample is its value.
+// Draws the guides around the picture, never over it, as the figure's renderer draws them
+// (result_figure's lay_out_window_guides and draw_figure, in its bitmap font): the ticks of
+// `upward` with their labels and its name left of the picture; from row `below` down, under the
+// picture's columns, a line with the ticks of `across`, their labels and its name; below them
+// the legend of the colours and below all of them the key of a comparison. A tick stands on the
+// pixel whose sample is its value.
 void draw_plot_guides(QPainter& painter, const plot_guides& guides);
 
-// The rectangle draw_plot_guides paints into with this font; it reaches left of the picture.
+// The rectangle draw_plot_guides paints into; it reaches left of the picture. The guides are
+// drawn in the figure's own font, whatever metrics say.
 [[nodiscard]] QRect plot_guides_extent(const QFontMetrics& metrics, const plot_guides& guides);
 
 }  // namespace lumora

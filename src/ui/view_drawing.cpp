@@ -219,8 +219,7 @@ bool view_drawing::shows_result() const {
 }
 
 bool view_drawing::over_result_plot(QPoint point) const {
-    return shows_result() && plot_area_.left <= point.x() && point.x() < plot_area_.right &&
-           plot_area_.top <= point.y() && point.y() < plot_area_.bottom;
+    return shows_result() && view_frame_.contains({point.x(), point.y()});
 }
 
 bool view_drawing::shows_slice() const {
@@ -803,7 +802,8 @@ std::optional<std::string> view_drawing::readout_at(int x, int y) const {
     if (run_ != nullptr) {
         return std::nullopt;
     }
-    return cursor_readout(doc_, plot_area_, x, y, shown_view());
+    // The position maps through the frame of the picture shown.
+    return cursor_readout(doc_, view_frame_.area(), x, y, shown_view());
 }
 
 }  // namespace lumora

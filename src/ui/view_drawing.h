@@ -13,6 +13,7 @@
 #include "numeric/real_vector.h"
 #include "presentation/colour_legend.h"
 #include "presentation/convergence_chart.h"
+#include "presentation/figure_frame.h"
 #include "presentation/finished_run.h"
 #include "presentation/picture_frame.h"
 #include "presentation/plot_composition.h"
@@ -22,6 +23,7 @@
 #include "presentation/result_figure.h"
 #include "presentation/result_picture.h"
 #include "presentation/results_report.h"
+#include "support/checked_conversion.h"
 #include "ui/chart_painter.h"
 #include "ui/plot_guides_painter.h"
 #include "ui/study_display.h"
@@ -63,6 +65,10 @@ class view_drawing {
     [[nodiscard]] QSize typical_result_extent(const QFontMetrics& metrics) const;
 
     [[nodiscard]] const plot_area& plot_rectangle() const { return plot_area_; }
+    // The frame the picture's pixels map through, in the view's coordinates: the picture's
+    // top-left pixel at the view's origin. The readout and the test of a position on the
+    // picture go through it.
+    [[nodiscard]] const figure_frame& view_frame() const { return view_frame_; }
     // Where the convergence chart stands in a view of this width: beside the plot area, right
     // of it and below the results block, from x = 500 to the right edge (at least 380 wide) and
     // from y = 160 to 500.
@@ -254,6 +260,9 @@ class view_drawing {
     // The charts of a comparison's further runs, made once per result.
     std::optional<std::vector<convergence_chart>> compared_values_;
     plot_area plot_area_ = view_plot_area;
+    figure_frame view_frame_ = figure_frame::of_picture({}, view_plot_area.left, view_plot_area.top,
+                                                        clamp_to_int32(view_plot_area.width()),
+                                                        clamp_to_int32(view_plot_area.height()));
     std::optional<result_picture> composed_;
     std::uint64_t composed_revision_ = 0;  // the settings' map revision composed_ shows
     // The slice's coordinates as last chosen, and the number of variables they were chosen for.

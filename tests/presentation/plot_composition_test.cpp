@@ -155,5 +155,46 @@ TEST(PaintPlot, FollowsTheDocumentAndReusesTheCache) {
     EXPECT_EQ(f.evaluations, 500'000);
 }
 
+// A zoomed comparison: the further run's path and every end's ring map through the view, as
+// the first run's path does, not through the problem's rectangle.
+TEST(PaintPlot, AComparisonThroughAViewMapsEveryRunThroughIt) {
+    ClumoraDoc doc;
+    const auto run_of_path = [] {
+        auto run =
+            std::make_unique<fixed_path>(std::make_unique<dome_function>(2), RealVector{-2, -2},
+                                         RealVector{2, 2}, std::vector<RealVector>{});
+        testing::set_path(run->approximations, {{-1.0, -1.0}, {1.0, 1.0}});
+        return run;
+    };
+    std::vector<optimization_run> runs;
+    runs.push_back(record_of(*run_of_path()));
+    runs.push_back(record_of(*run_of_path()));
+    doc.set_result(std::move(runs));
+    doc.two_dimensional = 1;
+    kept_colour_map cache;
+    plot_options options;
+    options.view = std::array<RealVector, 2>{RealVector{0.0, 0.0}, RealVector{2.0, 2.0}};
+    const auto plot = paint_plot(doc, cache, view_plot_area, options);
+    ASSERT_TRUE(plot.has_value());
+    const rgb32 blue = compared_path_colour(1);
+    const auto blue_near = [&plot, blue](pixel centre) {
+        int count = 0;
+        for (std::int32_t y = centre.row - 8; y <= centre.row + 8; ++y) {
+            for (std::int32_t x = centre.column - 8; x <= centre.column + 8; ++x) {
+                count += x >= 0 && y >= 0 && x < 500 && y < 500 && plot->pixel_at(x, y) == blue;
+            }
+        }
+        return count;
+    };
+    // (1, 1) stands at the view's middle; through the problem's rectangle it would stand at
+    // (375, 125).
+    EXPECT_EQ(point_to_pixel(view_plot_area, RealVector{1.0, 1.0}, *options.view),
+              (pixel{250, 250}));
+    EXPECT_GT(blue_near({250, 250}), 0);
+    EXPECT_EQ(blue_near({375, 125}), 0);
+    // The first run's end is ringed in black there too, over the blue ring.
+    EXPECT_EQ(plot->pixel_at(250 + 6, 250), compared_path_colour(0));
+}
+
 }  // namespace
 }  // namespace lumora

@@ -151,6 +151,47 @@ TEST(ResultFigure, ThePictureIsPlacedUnchangedAndTheGuidesAreInkedAroundIt) {
     EXPECT_EQ(figure.pixel_at(layout.width - 1, layout.height - 1), white_rgb32);
 }
 
+// Arranged for the window, which writes its corner labels and a slice's title around the
+// picture: the same ticks and texts, the top label within the picture's rows, the across axis
+// moved down by the drop, the legend and the key below it from the picture's left edge, nothing
+// right of the picture above the axis. Without a drop the across axis lies where the figure has it.
+TEST(ResultFigure, ArrangedForTheWindowTheGuidesStandLeftOfAndBelowThePicture) {
+    const figure_layout figure = lay_out_figure(small_figure());
+    for (const std::int32_t drop : {0, 15, 47}) {
+        const figure_layout layout = lay_out_window_guides(small_figure(), drop);
+        EXPECT_EQ(layout.picture_left, figure.picture_left);
+        EXPECT_EQ(layout.across, figure.across);
+        EXPECT_EQ(layout.upward, figure.upward);
+        EXPECT_EQ(layout.key, figure.key);
+        EXPECT_EQ(layout.legend_borders, figure.legend_borders);
+        const raster_surface drawn = draw_figure(layout);
+        const std::int32_t left = layout.picture_left;
+        const std::int32_t top = layout.picture_top;
+        const std::int32_t bottom = top + 80;
+        // Nothing above the picture's top row, nothing right of it down to the dropped axis.
+        EXPECT_FALSE(inked(drawn, 0, 0, layout.width, top, black_rgb32)) << drop;
+        EXPECT_FALSE(inked(drawn, left + 100, 0, layout.width, bottom + drop, black_rgb32)) << drop;
+        // Between the picture and the dropped axis, under the picture, the window's texts go.
+        EXPECT_FALSE(inked(drawn, left, bottom, left + 100, bottom + drop, black_rgb32)) << drop;
+        for (std::int32_t x = left - 1; x < left + 100; ++x) {
+            ASSERT_EQ(drawn.pixel_at(x, bottom + drop), black_rgb32) << drop << " " << x;
+        }
+        // The across axis's ticks and labels as the figure's, the legend and key below them.
+        const std::int32_t axis_rows = 4 + 2 + 15 + 13;
+        for (std::int32_t y = 0; y < axis_rows; ++y) {
+            for (std::int32_t x = left - 1; x < left + 100; ++x) {
+                ASSERT_EQ(drawn.pixel_at(x, bottom + drop + y),
+                          draw_figure(figure).pixel_at(x, figure.picture_top + 80 + y))
+                    << drop << " " << x << ", " << y;
+            }
+        }
+        const std::int32_t below_axis = bottom + drop + axis_rows;
+        EXPECT_TRUE(inked(drawn, left, below_axis, left + 100, layout.height, high_colour));
+        EXPECT_TRUE(inked(drawn, left, below_axis, left + 100, layout.height, low_colour));
+        EXPECT_TRUE(inked(drawn, left, below_axis, left + 100, layout.height, second_run_colour));
+    }
+}
+
 TEST(ResultFigure, TheSvgHoldsTheTextsAndThePictureAsAnEmbeddedPng) {
     const figure_layout layout = lay_out_figure(small_figure());
     const std::optional<std::string> svg = figure_svg(layout);
@@ -187,6 +228,44 @@ TEST(ResultFigure, Base64FollowsTheStandardsExamples) {
         const std::vector<std::uint8_t> bytes(c.bytes.begin(), c.bytes.end());
         EXPECT_EQ(base64_of(bytes), c.text) << c.bytes;
     }
+}
+
+// The frame a figure's layers, axes and pointer map through: the picture's place in the
+// figure, and the map's own sampling (pixel_to_point, point_to_pixel) moved there.
+TEST(ResultFigure, ItsFrameMapsTheFiguresPixelsAsTheMapSamplesThem) {
+    const figure_layout layout = lay_out_figure(small_figure());
+    const figure_frame& frame = layout.frame;
+    EXPECT_EQ(frame.picture.left, layout.picture_left);
+    EXPECT_EQ(frame.picture.top, layout.picture_top);
+    EXPECT_EQ(frame.picture.width(), 100);
+    EXPECT_EQ(frame.picture.height(), 80);
+    EXPECT_EQ(frame.across_name, "x_1");
+    EXPECT_EQ(frame.up_name, "x_2");
+    const plot_area picture{0, 0, 100, 80};
+    const std::array<RealVector, 2> corners{RealVector{0.0, 0.0}, RealVector{1.0, 2.0}};
+    struct Case {
+        std::int32_t column;  // of the picture
+        std::int32_t row;
+        bool on_picture;
+    };
+    for (const Case c : {Case{0, 0, true}, Case{99, 79, true}, Case{37, 12, true},
+                         Case{100, 40, false}, Case{-1, 40, false}, Case{50, 80, false}}) {
+        const pixel scene{layout.picture_left + c.column, layout.picture_top + c.row};
+        EXPECT_EQ(frame.contains(scene), c.on_picture) << c.column << ", " << c.row;
+        const std::array<double, 2> point = frame.map_scene_to_logical(scene);
+        const RealVector sample = pixel_to_point(picture, c.column, 80 - c.row, corners);
+        EXPECT_EQ(point[0], sample[0]);
+        EXPECT_EQ(point[1], sample[1]);
+        const pixel back = point_to_pixel(picture, sample, corners);
+        EXPECT_EQ(frame.map_logical_to_scene(point),
+                  (pixel{layout.picture_left + back.column, layout.picture_top + back.row}));
+    }
+    // Seen from the picture's top-left pixel, the frame's picture stands at the origin.
+    const figure_frame seen = frame.seen_from({layout.picture_left, layout.picture_top});
+    EXPECT_EQ(seen.picture.left, 0);
+    EXPECT_EQ(seen.picture.bottom, 80);
+    EXPECT_EQ(seen.map_scene_to_logical({37, 12}),
+              frame.map_scene_to_logical({layout.picture_left + 37, layout.picture_top + 12}));
 }
 
 }  // namespace

@@ -7,10 +7,12 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
 #include "cli_process.h"
+#include "image_ink.h"
 #include "numeric/random_source.h"
 #include "presentation/plot_composition.h"
 #include "problem/examples.h"
@@ -403,6 +405,16 @@ void compare_methods_test::the_picture_of_a_comparison_is_lumora_clis() {
     const std::optional<figure_layout> layout = frame_->view().figure();
     QVERIFY(layout.has_value());
     QCOMPARE(layout->key.size(), kinds.size() > 1 ? kinds.size() : 0);
+    // The window's axes, legend and key are the figure's, pixel for pixel, at the window's
+    // places.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    const QImage window =
+        qobject_cast<QScrollArea*>(frame_->centralWidget())->widget()->grab().toImage();
+    const std::optional<plot_guides> guides = frame_->view().shown_guides();
+    QVERIFY(guides.has_value());
+    QCOMPARE(guides->key.size(), layout->key.size());
+    QCOMPARE(testing::guides_differ_from_figure(window, frame_->view().x(), guides->below, *layout),
+             0);
 
     // Each further run's colour is on the map.
     for (std::size_t k = 1; k < kinds.size(); ++k) {

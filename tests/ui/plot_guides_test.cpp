@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "cli_process.h"
+#include "image_ink.h"
 #include "presentation/colour_legend.h"
 #include "presentation/colour_map.h"
 #include "presentation/path_markers.h"
@@ -20,6 +21,7 @@
 #include "presentation/plot_axes.h"
 #include "presentation/plot_composition.h"
 #include "presentation/plot_view.h"
+#include "presentation/result_figure.h"
 #include "problem/clumora_doc.h"
 #include "ui/clumora_view.h"
 #include "ui/dialog_builder.h"
@@ -131,6 +133,10 @@ void plot_guides_test::the_plot_has_axes_and_a_legend_around_it() {
 
     const std::optional<plot_guides> guides = frame_->view().shown_guides();
     QVERIFY(guides.has_value());
+    // The axes and the legend are the figure's, pixel for pixel, at the window's places.
+    const std::optional<figure_layout> figure = frame_->view().figure();
+    QVERIFY(figure.has_value());
+    QCOMPARE(testing::guides_differ_from_figure(image, strip, guides->below, *figure), 0);
     QCOMPARE(guides->plot, QRect(0, 0, 500, 500));
     QCOMPARE(guides->across.name, std::string("x_1"));
     QCOMPARE(guides->upward.name, std::string("x_2"));
@@ -436,6 +442,9 @@ void plot_guides_test::the_graph_and_the_slice_have_axes_from_their_frame() {
     QCOMPARE(guides->across.last, shown_frame->corners[1][0]);
     QCOMPARE(guides->upward.first, shown_frame->corners[0][1]);
     QCOMPARE(guides->upward.last, shown_frame->corners[1][1]);
+    const std::optional<figure_layout> figure = view.figure();
+    QVERIFY(figure.has_value());
+    QCOMPARE(testing::guides_differ_from_figure(image, view.x(), guides->below, *figure), 0);
     QVERIFY(guides->upward.first < guides->upward.last);
     QCOMPARE(guides->legend.has_value(), legend);
     for (const plot_axis& axis : {guides->across, guides->upward}) {
