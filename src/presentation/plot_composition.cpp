@@ -113,8 +113,8 @@ void draw_compared_paths(raster_surface& surface, const optimization_run& first,
         ring_end(surface, run, area, shown, colour, step);
     }
     if (!further.empty()) {
-        ring_end(surface, first, area, view ? *view : first.problem.rectangle, compared_path_colour(0),
-                 step);
+        ring_end(surface, first, area, view ? *view : first.problem.rectangle,
+                 compared_path_colour(0), step);
     }
 }
 
