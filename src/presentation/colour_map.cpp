@@ -65,8 +65,12 @@ unsigned map_thread_count(std::size_t samples) {
     return static_cast<unsigned>(std::clamp<std::size_t>(wanted, 1, hardware_thread_count()));
 }
 
+unsigned map_thread_count(const plot_area& area) {
+    return map_thread_count(area_samples(area));
+}
+
 void colour_cache::fill(const plot_area& area, const optimization_problem& problem) {
-    fill(area, problem, map_thread_count(area_samples(area)));
+    fill(area, problem, map_thread_count(area));
 }
 
 void colour_cache::fill(const plot_area& area, const optimization_problem& problem,
@@ -201,7 +205,7 @@ void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_a
 void paint_colour_map(raster_surface& surface, colour_cache& cache, const plot_area& area,
                       const function& objective, const std::array<RealVector, 2>& rectangle) {
     if (cache.empty()) {
-        cache.fill(area, objective, rectangle, map_thread_count(area_samples(area)));
+        cache.fill(area, objective, rectangle, map_thread_count(area));
     }
     cache.paint(surface);
 }

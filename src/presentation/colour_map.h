@@ -22,6 +22,8 @@ inline constexpr std::size_t samples_per_map_thread = 62500;
 // The threads a fill of this many samples uses: one per samples_per_map_thread, at least one and
 // at most the hardware's.
 unsigned map_thread_count(std::size_t samples);
+// The same for a fill of every pixel of area.
+unsigned map_thread_count(const plot_area& area);
 
 // The colour map's stored colours: empty, or the colours of every pixel of one plot area for
 // one rectangle and objective, with the sampled value each colour was taken from. Filling

@@ -9,7 +9,6 @@
 #include "presentation/step_overlay.h"
 #include "problem/clumora_doc.h"
 #include "support/checked_conversion.h"
-#include "support/parallel_blocks.h"
 
 namespace lumora {
 namespace {
@@ -44,7 +43,7 @@ raster_surface compose_plot(const plot_area& area, colour_cache& cache,
     raster_surface surface(clamp_to_int32(area.width()), clamp_to_int32(area.height()));
     const std::array<RealVector, 2>& shown = options.shown(optimizer.problem.rectangle);
     if (cache.empty()) {
-        cache.fill(area, *optimizer.problem.objective, shown, hardware_thread_count(),
+        cache.fill(area, *optimizer.problem.objective, shown, map_thread_count(area),
                    options.scaling);
     }
     cache.paint(surface);

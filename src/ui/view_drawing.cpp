@@ -27,7 +27,6 @@
 #include "presentation/runtime_ecdf_chart.h"
 #include "problem/clumora_doc.h"
 #include "support/checked_conversion.h"
-#include "support/parallel_blocks.h"
 #include "ui/chart_painter.h"
 #include "ui/empty_view_text.h"
 
@@ -403,7 +402,7 @@ std::optional<raster_surface> view_drawing::map_for_run(const optimization_probl
     if (shown_view() != nullptr) {
         // The run is drawn over the whole rectangle, which the kept map does not show.
         colour_cache whole;
-        whole.fill(plot_area_, *problem.objective, problem.rectangle, hardware_thread_count(),
+        whole.fill(plot_area_, *problem.objective, problem.rectangle, map_thread_count(plot_area_),
                    plot_options_.scaling);
         whole.paint(map);
         if (plot_options_.contours) {
@@ -621,7 +620,7 @@ colour_cache& view_drawing::filled_colour_map(const optimization_problem& proble
         pictures_.map.for_revision(doc_.settings.map_revision, options.scaling, options.view);
     if (cache.empty()) {
         cache.fill(plot_area_, *problem.objective, options.shown(problem.rectangle),
-                   hardware_thread_count(), options.scaling);
+                   map_thread_count(plot_area_), options.scaling);
     }
     legend_ = legend_of(cache);
     return cache;

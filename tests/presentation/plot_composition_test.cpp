@@ -4,8 +4,12 @@
 
 #include <map>
 #include <memory>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <utility>
 
+#include "presentation/colour_map.h"
 #include "problem/clumora_doc.h"
 #include "test_problems.h"
 
@@ -124,6 +128,39 @@ TEST(KeptColourMap, EmptiesTheCacheOnlyWhenTheRevisionMovesOn) {
     EXPECT_TRUE(map.for_revision(4).empty());
     map.for_revision(4).fill(plot_area{0, 0, 2, 2}, problem);
     EXPECT_TRUE(map.for_revision(3).empty());  // any other revision, earlier ones too
+}
+
+// An objective that may be evaluated on several threads at once and notes each thread that does.
+class thread_noting_function final : public function {
+  public:
+    thread_noting_function() : function(2) {}
+    [[nodiscard]] double value(const RealVector& x) const override {
+        const std::scoped_lock lock(mutex_);
+        threads_.insert(std::this_thread::get_id());
+        return x[0];
+    }
+    [[nodiscard]] bool allows_concurrent_evaluation() const override { return true; }
+    [[nodiscard]] std::size_t thread_count() const {
+        const std::scoped_lock lock(mutex_);
+        return threads_.size();
+    }
+
+  private:
+    mutable std::mutex mutex_;
+    mutable std::set<std::thread::id> threads_;
+};
+
+// A plot's map is filled on the threads its size pays for, not on every hardware thread: waking
+// more costs more processor time than it saves.
+TEST(ComposePlot, FillsTheMapOnTheThreadsItsSizePaysFor) {
+    auto noting = std::make_unique<thread_noting_function>();
+    const thread_noting_function& f = *noting;
+    const fixed_path method(std::move(noting), RealVector{-2, -2}, RealVector{2, 2},
+                            std::vector<RealVector>{{0, 0}});
+    colour_cache cache;
+    static_cast<void>(compose_plot(view_plot_area, cache, record_of(method), plot_options{}));
+    EXPECT_GE(f.thread_count(), 1U);
+    EXPECT_LE(f.thread_count(), map_thread_count(view_plot_area));
 }
 
 TEST(PaintPlot, FollowsTheDocumentAndReusesTheCache) {
