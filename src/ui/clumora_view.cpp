@@ -43,7 +43,10 @@ ClumoraView::ClumoraView(const ClumoraDoc& doc, QWidget* parent)
     connect(copy_picture_action_, &QAction::triggered, this, &ClumoraView::copy_picture);
     save_picture_action_ = new QAction(QStringLiteral("Save Picture As…"), this);
     connect(save_picture_action_, &QAction::triggered, this, &ClumoraView::save_picture_as);
-    save_figure_action_ = new QAction(QStringLiteral("Save Figure As…"), this);
+    // F for the File menu, where the same action stands; there is nothing to save before a
+    // result is shown (see refresh_figure_action).
+    save_figure_action_ = new QAction(QStringLiteral("Save &Figure As…"), this);
+    save_figure_action_->setEnabled(false);
     connect(save_figure_action_, &QAction::triggered, this, &ClumoraView::save_figure_as);
     copy_results_action_ = new QAction(QStringLiteral("Copy Results"), this);
     connect(copy_results_action_, &QAction::triggered, this, &ClumoraView::copy_results);
@@ -416,6 +419,7 @@ void ClumoraView::contextMenuEvent(QContextMenuEvent* event) {
         event->ignore();
         return;
     }
+    refresh_figure_action();
     const bool over_plot = drawing_.over_result_plot(event->pos());
     QList<QAction*> items;
     if (over_plot) {
@@ -491,6 +495,10 @@ void ClumoraView::copy_picture() {
 
 void ClumoraView::save_picture_as() {
     save_picture_to_file(*this);
+}
+
+void ClumoraView::refresh_figure_action() {
+    save_figure_action_->setEnabled(drawing_.shows_result());
 }
 
 void ClumoraView::save_figure_as() {

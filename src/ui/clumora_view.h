@@ -122,6 +122,10 @@ class ClumoraView : public QWidget {
     // Save Figure As…: the whole figure (picture, axes, legend, key, title) as PNG or SVG,
     // laid out and drawn as lumora-cli --figure draws it.
     void save_figure_as();
+    // Enables Save Figure As… while a result is shown, whose figure it would write, and
+    // disables it otherwise (before the first run, during a run); the File menu asks before it
+    // opens, the context menu before it shows.
+    void refresh_figure_action();
     // The figure laid out as save_figure_as writes it; none while there is no result.
     [[nodiscard]] std::optional<figure_layout> figure() { return drawing_.figure(); }
     // The figure as save_figure_as writes it as PNG; a null image while there is no result.

@@ -318,6 +318,7 @@ void CMainFrame::create_menus() {
     file->addAction(actions_.file_save);
     file->addAction(actions_.file_save_as);
     file->addAction(view_->save_figure_action());
+    connect(file, &QMenu::aboutToShow, view_, &ClumoraView::refresh_figure_action);
     // Choosing an example sets up its problem and runs it, as OK in the setup dialog would.
     QMenu* examples = make_examples_menu(this, [this](const example_problem& example) {
         if (!runs_->running() && !studies_->running()) {

@@ -107,11 +107,11 @@ void main_frame_test::menus_hold_their_items_data() {
                                          "&Open...\tCtrl+O",
                                          "&Save\tCtrl+S",
                                          "Save &As...",
-                                         "Save Figure As…",
+                                         "Save &Figure As…",
                                          "&Examples",
                                          "|",
                                          "E&xit"}
-                          << QList<bool>{true, true, true, true, true, true, true, true};
+                          << QList<bool>{true, true, true, true, false, true, true, true};
     QTest::newRow("Edit") << "&Edit"
                           << QStringList{"&Undo\tCtrl+Z", "|", "Cu&t\tCtrl+X", "&Copy\tCtrl+C",
                                          "&Paste\tCtrl+V"}

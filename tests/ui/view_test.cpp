@@ -587,7 +587,7 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
     const QStringList anywhere = taken + scales;
     const QStringList items =
-        QStringList{"Copy Picture", "Save Picture As…", "Save Figure As…",        "Copy Results",
+        QStringList{"Copy Picture", "Save Picture As…", "Save &Figure As…",       "Copy Results",
                     "Copy Chart",   "Save Chart As…",   "Study from Many Starts…"} +
         scales;
     QTest::newRow("middle of the plot") << default_fields << QPoint(250, 250) << items;
@@ -597,7 +597,7 @@ void view_test::the_right_button_opens_the_plot_menu_data() {
     QTest::newRow("results block") << default_fields << QPoint(520, 60) << anywhere;
     // The graph and the slice offer their pictures and a study too; the slice its coordinates
     // anywhere.
-    const QStringList picture = {"Copy Picture", "Save Picture As…", "Save Figure As…"};
+    const QStringList picture = {"Copy Picture", "Save Picture As…", "Save &Figure As…"};
     const QStringList study = {"Study from Many Starts…"};
     const QStringList three = {"-1 -1 -1", "1 1 1", "0.5 0.5 0.5"};
     QTest::newRow("three variables, over the slice")
@@ -618,7 +618,7 @@ void view_test::the_keyboard_opens_the_plot_menu_data() {
     QTest::addColumn<QStringList>("menu");  // empty: no menu
     const QStringList scales = {"", "Value",         "Distance to the Best (log)",
                                 "", "Against Steps", "Against Evaluations"};
-    const QStringList picture = {"Copy Picture", "Save Picture As…", "Save Figure As…"};
+    const QStringList picture = {"Copy Picture", "Save Picture As…", "Save &Figure As…"};
     const QStringList taken = {"Copy Results", "Copy Chart", "Save Chart As…"};
     // The menu opens over the picture, so the picture's items are offered too.
     const QStringList two = picture + taken + QStringList{"Study from Many Starts…"} + scales;

@@ -118,6 +118,7 @@ class window_use_test : public testing::main_window_test {
     void a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay_data();
     void a_dialogs_ok_by_keys_leaves_the_keys_to_the_views_replay();
     void zoom_and_whole_rectangle_are_reached_by_keys();
+    void save_figure_as_is_offered_while_a_result_is_shown();
     void tab_in_the_window_keeps_the_replay_in_reach();
     void compare_methods_waits_while_a_study_goes_on();
     void a_property_dialog_cancelled_gives_the_focus_back_to_its_button();
@@ -392,6 +393,33 @@ void window_use_test::zoom_and_whole_rectangle_are_reached_by_keys() {
     QVERIFY(frame_->view().log_colours());
 }
 
+// Alt+F opens the File menu, whose Save Figure As… has a letter of its own and is enabled only
+// while there is a figure to save.
+void window_use_test::save_figure_as_is_offered_while_a_result_is_shown() {
+    QAction* save = menu_item("&File", "Save Figure As…");
+    QVERIFY(save != nullptr);
+    QVERIFY(!mnemonic_of(save->text()).isNull());
+    const auto enabled_when_the_file_menu_opens = [this, save] {
+        QTest::keyClick(frame_.get(), Qt::Key_F, Qt::AltModifier);
+        if (!QTest::qWaitFor([] {
+                return qobject_cast<QMenu*>(QApplication::activePopupWidget()) != nullptr;
+            })) {
+            return std::optional<bool>{};
+        }
+        const bool enabled = save->isEnabled();
+        QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+        if (!QTest::qWaitFor([] { return QApplication::activePopupWidget() == nullptr; })) {
+            return std::optional<bool>{};
+        }
+        return std::optional<bool>(enabled);
+    };
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QCOMPARE(enabled_when_the_file_menu_opens(), std::optional<bool>(false));  // no result yet
+    QVERIFY(run_problem({"-2 -2", "2 2", "-1 -1"}));
+    QVERIFY(testing::ready_for_keys(*frame_));
+    QCOMPARE(enabled_when_the_file_menu_opens(), std::optional<bool>(true));
+}
+
 void window_use_test::a_property_dialog_cancelled_gives_the_focus_back_to_its_button() {
     const Function_Method settings_before = doc_->settings;
     QString focused_after_property_dialog;
@@ -457,7 +485,7 @@ void window_use_test::a_study_by_keys_leaves_the_keys_to_the_view() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10, Qt::ShiftModifier);
     QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
     QVERIFY2(items.contains("Show Run…"), qPrintable(items.join(", ")));
-    QVERIFY2(items.contains("Save Figure As…"), qPrintable(items.join(", ")));
+    QVERIFY2(items.contains("Save &Figure As…"), qPrintable(items.join(", ")));
     QVERIFY2(!items.contains("Save Chart As…"), qPrintable(items.join(", ")));
     QCOMPARE(QApplication::focusWidget(), &frame_->view());
 }
