@@ -1,29 +1,14 @@
 #include "optimization/box_steps.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
-#include <cstdint>
 #include <limits>
+
+#include "numeric/same_bits.h"
 
 namespace lumora {
 
-namespace {
-
-// Whether a and b hold the same doubles bit for bit.
-bool same_bits(const RealVector& a, const RealVector& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 RealVector clamped(const RealVector& x, const box_bounds& box) {
     RealVector y = x;
@@ -124,7 +109,7 @@ double distance(std::span<const double> a, std::span<const double> b) {
 }
 
 const RealVector& cached_gradient::at(const function& f, const RealVector& x) {
-    if (!holds_ || !same_bits(point_, x)) {
+    if (!holds_ || !same_bits(point_.components(), x.components())) {
         gradient_ = finder_.at(f, x.components());
         point_ = x;
         holds_ = true;

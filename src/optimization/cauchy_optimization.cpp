@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "numeric/objective_functions.h"
+#include "numeric/same_bits.h"
 
 namespace lumora {
 
@@ -19,19 +20,6 @@ constexpr double epsilon = 2.220446049250313e-16;  // 2^-52
 
 bool is_usable_direction(double di) {
     return di > epsilon || di < -epsilon;
-}
-
-// Whether a and b hold the same doubles bit for bit: -0 and +0 differ, a NaN equals itself.
-bool same_bits(std::span<const double> a, std::span<const double> b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) {
-            return false;
-        }
-    }
-    return true;
 }
 
 // The Euclidean distance of a and b: norm(a - b), without a vector for the difference.

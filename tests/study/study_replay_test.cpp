@@ -4,26 +4,13 @@
 
 #include <gtest/gtest.h>
 
-#include <bit>
-#include <cstdint>
 #include <span>
 
+#include "numeric/same_bits.h"
 #include "study/study_summary.h"
 
 namespace lumora {
 namespace {
-
-bool same_bits(std::span<const double> a, const RealVector& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 TEST(StudyReplay, EveryRunMadeAgainEndsAtTheStudysEndPointBitForBit) {
     struct Case {
@@ -52,10 +39,10 @@ TEST(StudyReplay, EveryRunMadeAgainEndsAtTheStudysEndPointBitForBit) {
             const optimization_run again = replay_study_run(plan, run);
             const path_store& path = again.approximations();
             const std::span<const double> end = path[path.size() - 1];
-            EXPECT_TRUE(same_bits(end, run.point)) << c.label << " run " << run.index;
+            EXPECT_TRUE(same_bits(end, run.point.components())) << c.label << " run " << run.index;
             EXPECT_EQ(again.summary.evaluations, run.evaluation_count) << c.label;
             // The whole path is kept: it starts at the run's start.
-            EXPECT_TRUE(same_bits(path[0], run.start)) << c.label;
+            EXPECT_TRUE(same_bits(path[0], run.start.components())) << c.label;
         }
     }
 }

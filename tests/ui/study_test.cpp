@@ -22,10 +22,9 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QTimer>
-#include <bit>
-#include <span>
 
 #include "cli_process.h"
+#include "numeric/same_bits.h"
 #include "problem/examples.h"
 #include "problem/problem_document.h"
 #include "ui/clumora_view.h"
@@ -206,18 +205,6 @@ void study_test::the_picture_and_the_table_are_those_of_the_cli() {
 }
 
 namespace {
-
-bool same_bits(std::span<const double> a, const RealVector& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::bit_cast<std::uint64_t>(a[i]) != std::bit_cast<std::uint64_t>(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
 
 void click_at(QWidget& widget, QPoint position) {
     QMouseEvent press(QEvent::MouseButtonPress, position, widget.mapToGlobal(position),
