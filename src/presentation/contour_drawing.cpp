@@ -1,4 +1,5 @@
-// Drawing the contour lines: the pixels of contour_segments' ends, found edge by edge.
+// Drawing the contour lines: the pixels at the ends of marching squares' segments, found edge by
+// edge.
 //
 // Every end of a segment lies on an edge between two neighbouring pixels, and rounds to one of
 // them; so the picture is a set of pixels marked at the ends of edges. An edge whose two pixels

@@ -29,26 +29,6 @@ struct value_grid {
     }
 };
 
-// A piece of a contour line, from (x0, y0) to (x1, y1) in pixels: x the column, y the row from
-// the top, a whole number at the pixel whose value it is.
-struct contour_segment {
-    double x0 = 0.0;
-    double y0 = 0.0;
-    double x1 = 0.0;
-    double y1 = 0.0;
-
-    friend bool operator==(const contour_segment&, const contour_segment&) = default;
-};
-
-// The contour lines of grid at each of levels (ascending) by marching squares: in every cell of
-// four neighbouring pixels whose values lie on both sides of a level (a value counts as above
-// when it is the level or more), a segment between the crossings of its edges, each found by
-// linear interpolation along the edge. A cell of two opposite corners above takes the mean of
-// its four values to tell whether they connect. A cell with a value that is not finite has no
-// lines.
-std::vector<contour_segment> contour_segments(const value_grid& grid,
-                                              std::span<const double> levels);
-
 // The borders between the levels of a legend, ascending: where the colours change, so that the
 // contour lines and the legend agree. Infinite borders are left out.
 std::vector<double> legend_borders(const colour_legend& legend);
@@ -66,8 +46,9 @@ contour_field contour_field_of(const colour_cache& cache);
 inline constexpr rgb32 contour_rgb32 = white_rgb32;
 
 // Draws the contour lines of grid at levels (ascending) over surface, whose origin is the
-// grid's first pixel: every segment of contour_segments a line between its ends rounded to the
-// nearest pixels, both included; within one cell those are the two end pixels. An end that is
+// grid's first pixel: the ends of the segments that marching squares finds (linear interpolation
+// along each crossed edge of a cell of four neighbouring pixels), rounded to the nearest
+// pixels. An end that is
 // not a number (from a difference of values that overflows) lies nowhere and is not drawn.
 // At most max_contour_levels levels (a legend has at most 36 levels, 35 borders between them).
 // The work is shared among at most threads threads (0 counts as 1).

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "contour_reference.h"
 #include "presentation/colour_legend.h"
 #include "presentation/plot_composition.h"
 #include "support/checked_conversion.h"
