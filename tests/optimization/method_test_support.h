@@ -18,6 +18,30 @@
 
 namespace lumora::testing {
 
+// A built-in function seen through a function of another kind, which the random search
+// evaluates through its virtual value, as any objective, one trial after another; its results
+// are those of the built-in function's own fast path.
+class forwarded final : public function {
+  public:
+    explicit forwarded(std::unique_ptr<function> f) : function(f->dimension), f_(std::move(f)) {}
+    [[nodiscard]] double value(const RealVector& x) const override { return f_->value(x); }
+
+  private:
+    std::unique_ptr<function> f_;
+};
+
+// The built-in function of index (0, 1, or 2 and above) in n variables.
+inline std::unique_ptr<function> builtin(int index, std::int32_t n) {
+    switch (index) {
+        case 0:
+            return std::make_unique<dome_function>(n);
+        case 1:
+            return std::make_unique<my_function_1>(n);
+        default:
+            return std::make_unique<my_function_2>(n);
+    }
+}
+
 // An objective given as a C++ function, counting its evaluations.
 class test_function final : public function {
   public:

@@ -11,10 +11,14 @@
 #include <thread>
 #include <vector>
 
+#include "method_test_support.h"
 #include "numeric/random_source.h"
 
 namespace lumora {
 namespace {
+
+using testing::builtin;
+using testing::forwarded;
 
 // The dome, counting its evaluations in a counter the test keeps: the method owns the function.
 class counted_dome final : public function {
@@ -303,28 +307,6 @@ TEST(RandomOptimization, AnotherThreadReadsTheTrialsOfALongStepAndStopsIt) {
     EXPECT_EQ(trials.step.load(), made);
 }
 
-// A built-in function seen through a function of another kind, which the random search
-// evaluates through its virtual value, as any objective.
-class forwarded final : public function {
-  public:
-    explicit forwarded(std::unique_ptr<function> f) : function(f->dimension), f_(std::move(f)) {}
-    double value(const RealVector& x) const override { return f_->value(x); }
-
-  private:
-    std::unique_ptr<function> f_;
-};
-
-std::unique_ptr<function> builtin(int index, std::int32_t n) {
-    switch (index) {
-        case 0:
-            return std::make_unique<dome_function>(n);
-        case 1:
-            return std::make_unique<my_function_1>(n);
-        default:
-            return std::make_unique<my_function_2>(n);
-    }
-}
-
 // A run's path as bits, its step and evaluation counts, and the source's state after it.
 struct run_record {
     std::vector<std::uint64_t> path;
@@ -376,7 +358,7 @@ TEST(RandomOptimization, BuiltInFunctionsAndWideDrawsRunAsAnyObjectiveWithPlainD
     for (const int index : {0, 1, 2}) {
         for (const Case& c : cases) {
             for (const std::uint32_t seed : {1U, 987654321U}) {
-                SCOPED_TRACE(testing::Message()
+                SCOPED_TRACE(::testing::Message()
                              << "function " << index << ", n " << c.n << ", radius " << c.radius
                              << ", mixture " << c.mixture << ", seed " << seed);
                 allow_wide_draws(false);

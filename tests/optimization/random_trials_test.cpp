@@ -11,33 +11,15 @@
 #include <utility>
 #include <vector>
 
+#include "method_test_support.h"
 #include "numeric/random_source.h"
 #include "optimization/random_optimization.h"
 
 namespace lumora {
 namespace {
 
-// A built-in function seen through a function of another kind, which the random search
-// evaluates through its virtual value, one trial after another.
-class forwarded final : public function {
-  public:
-    explicit forwarded(std::unique_ptr<function> f) : function(f->dimension), f_(std::move(f)) {}
-    double value(const RealVector& x) const override { return f_->value(x); }
-
-  private:
-    std::unique_ptr<function> f_;
-};
-
-std::unique_ptr<function> builtin(int index, std::int32_t n) {
-    switch (index) {
-        case 0:
-            return std::make_unique<dome_function>(n);
-        case 1:
-            return std::make_unique<my_function_1>(n);
-        default:
-            return std::make_unique<my_function_2>(n);
-    }
-}
+using testing::builtin;
+using testing::forwarded;
 
 // Shown every value (its threshold stays at infinity), with its evaluation's number; asks the
 // run to stop once it has been shown evaluation stop_at, if that is not 0.
@@ -161,7 +143,7 @@ TEST(RandomTrials, BuiltInTrialsMakeThePlainTrialsRuns) {
                 for (const bool maximize : {false, true}) {
                     const trial_case c{function,           s.n,      maximize, s.radius, s.mixture,
                                        e.max_unsuccessful, e.budget, e.stop_at};
-                    SCOPED_TRACE(testing::Message()
+                    SCOPED_TRACE(::testing::Message()
                                  << "function " << function << ", n " << s.n << ", radius "
                                  << s.radius << ", mixture " << s.mixture << ", "
                                  << (maximize ? "max" : "min") << ", trials " << e.max_unsuccessful
