@@ -11,24 +11,12 @@
 #include "presentation/line_chart_layout.h"
 #include "presentation/runtime_art_chart.h"
 
+#include "recorded_study_run.h"
+
 namespace lumora {
 namespace {
 
-study_run run_of(std::uint64_t index, study_method method, const std::vector<double>& values,
-                 std::uint64_t budget) {
-    target_recorder recorder(0.0, false);
-    for (const double v : values) {
-        recorder.observe(v);
-    }
-    study_run run;
-    run.index = index;
-    run.method = method;
-    run.value = values.back();
-    run.evaluation_count = values.size();
-    run.max_evaluations = budget;
-    run.record = recorder.finish();
-    return run;
-}
+using testing::recorded_study_run;
 
 runtime_curves curves_of(const std::vector<study_run>& runs) {
     curves_builder builder(false, target_source::known_minimum, 0.0);
@@ -44,10 +32,10 @@ runtime_curves curves_of(const std::vector<study_run>& runs) {
 // 0.3 (targets 0 ... 11, then 12); no random run gets closer than target 12.
 std::vector<study_run> two_methods(std::uint64_t cauchy_budget, std::uint64_t random_budget) {
     return {
-        run_of(0, study_method::cauchy, {50, 0.5, 1e-9}, cauchy_budget),
-        run_of(0, study_method::random, {200, 50}, random_budget),
-        run_of(1, study_method::cauchy, {1e-3}, cauchy_budget),
-        run_of(1, study_method::random, {0.5, 0.4, 0.3}, random_budget),
+        recorded_study_run(0, study_method::cauchy, {50, 0.5, 1e-9}, cauchy_budget),
+        recorded_study_run(0, study_method::random, {200, 50}, random_budget),
+        recorded_study_run(1, study_method::cauchy, {1e-3}, cauchy_budget),
+        recorded_study_run(1, study_method::random, {0.5, 0.4, 0.3}, random_budget),
     };
 }
 
@@ -236,8 +224,9 @@ TEST(FixedBudgetChart, DrawsTheMedianAndQuartilesOfTheBestDeltaAtEachBudget) {
 
 TEST(FixedBudgetChart, DrawsRunsAboveTheFirstTargetAtTheTopEdge) {
     // Neither run gets within 10^2 of f_opt.
-    const runtime_curves curves = curves_of({run_of(0, study_method::cauchy, {500, 400}, 10),
-                                             run_of(1, study_method::cauchy, {300}, 10)});
+    const runtime_curves curves =
+        curves_of({recorded_study_run(0, study_method::cauchy, {500, 400}, 10),
+                   recorded_study_run(1, study_method::cauchy, {300}, 10)});
     const line_chart chart = fixed_budget_chart(curves, "Sphere");
     ASSERT_EQ(chart.series.size(), 1U);
     const line_chart_layout layout = lay_out_line_chart(chart);

@@ -10,24 +10,12 @@
 #include "presentation/line_chart_drawing.h"
 #include "presentation/plot_composition.h"
 
+#include "recorded_study_run.h"
+
 namespace lumora {
 namespace {
 
-study_run run_of(std::uint64_t index, study_method method, const std::vector<double>& values,
-                 std::uint64_t budget) {
-    target_recorder recorder(0.0, false);
-    for (const double v : values) {
-        recorder.observe(v);
-    }
-    study_run run;
-    run.index = index;
-    run.method = method;
-    run.value = values.back();
-    run.evaluation_count = values.size();
-    run.max_evaluations = budget;
-    run.record = recorder.finish();
-    return run;
-}
+using testing::recorded_study_run;
 
 runtime_curves curves_of(const std::vector<study_run>& runs, target_source source) {
     curves_builder builder(false, source, 0.0);
@@ -41,10 +29,10 @@ runtime_curves curves_of(const std::vector<study_run>& runs, target_source sourc
 // file's) between them.
 std::vector<study_run> two_methods() {
     std::vector<study_run> runs{
-        run_of(0, study_method::cauchy, {50, 0.5, 1e-9}, 100),
-        run_of(0, study_method::random, {200, 50}, 400),
-        run_of(1, study_method::cauchy, {1e-3}, 100),
-        run_of(1, study_method::random, {0.5, 0.4, 0.3}, 400),
+        recorded_study_run(0, study_method::cauchy, {50, 0.5, 1e-9}, 100),
+        recorded_study_run(0, study_method::random, {200, 50}, 400),
+        recorded_study_run(1, study_method::cauchy, {1e-3}, 100),
+        recorded_study_run(1, study_method::random, {0.5, 0.4, 0.3}, 400),
     };
     study_run old;
     old.index = 2;
@@ -155,7 +143,7 @@ TEST(RuntimeEcdfChart, AFaintCurveTellsItsRun) {
 TEST(RuntimeEcdfChart, TheFirstThousandRunsOfAMethodAreDrawnBehindIt) {
     std::vector<study_run> runs;
     for (std::uint64_t i = 0; i <= faint_curves_per_method; ++i) {
-        runs.push_back(run_of(i, study_method::cauchy, {50, 0.5}, 0));
+        runs.push_back(recorded_study_run(i, study_method::cauchy, {50, 0.5}, 0));
     }
     const runtime_curves curves = curves_of(runs, target_source::known_minimum);
     const line_chart chart = runtime_ecdf_chart(curves, runs, "Sphere");
